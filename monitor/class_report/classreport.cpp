@@ -1,0 +1,10 @@
+#include "classreport.h"
+
+namespace monitor {
+
+GridChange runClassReport(QByteArrayView, QByteArrayView, const Selection &)
+{
+    return {};
+}
+
+} // namespace monitor

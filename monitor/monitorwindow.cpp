@@ -1,0 +1,433 @@
+#include "monitorwindow.h"
+
+#include "class_report/classreport.h"
+#include "gridlabel.h"
+#include "signatureline.h"
+#include "startup.h"
+#include "teacher_report/teacherreport.h"
+#include "warningbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace monitor {
+
+namespace {
+
+constexpr QSize kOuterSize(1109, 784);
+const QString kSansSerif = QStringLiteral("MS Sans Serif");
+
+QFont makeFont(const QString &family, qreal size, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    return font;
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
+                     const QString &text, qreal fontSize)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    // The text typed is the text read: no inline completion, Enter adds nothing.
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    combo->setEditText(text);
+    combo->setGeometry(place);
+    combo->setFont(makeFont(kSansSerif, fontSize, true));
+    return combo;
+}
+
+} // namespace
+
+MonitorWindow::MonitorWindow(store::DataStore store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(std::move(store))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Мониторинг знаний учащихся"));
+    setFixedSize(kOuterSize);
+    setBackground(this, QColor(0, 192, 192));
+
+    buildSelectionRow();
+    buildGrid();
+    buildBottomRow();
+}
+
+void MonitorWindow::buildSelectionRow()
+{
+    m_frame1 = new QGroupBox(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setTitle(QStringLiteral(
+        "       Уч. год                       Учитель                           Предмет               Класс   "
+        "Четв. полуг. Кол-во час.      Уровень            Категория предм."));
+    m_frame1->setGeometry(64, 64, 977, 81);
+    m_frame1->setFont(makeFont(kSansSerif, 9.75, true));
+
+    m_year = makeCombo(QStringLiteral("Combo6"), m_frame1, {8, 32, 121, 28},
+                       {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013"),
+                        QStringLiteral("Общий")},
+                       QStringLiteral("2010-2011"), 12);
+    m_teacher = makeCombo(QStringLiteral("Combo8"), m_frame1, {144, 32, 153, 24}, {}, {}, 9.75);
+    m_subject = makeCombo(QStringLiteral("Combo7"), m_frame1, {304, 32, 153, 24}, {}, {}, 9.75);
+
+    m_class = new QListWidget(m_frame1);
+    m_class->setObjectName(QStringLiteral("List2"));
+    m_class->setGeometry(472, 32, 49, 24);
+    m_class->setFont(makeFont(kSansSerif, 12, true));
+    m_class->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_class->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_class->verticalScrollBar()->setFixedWidth(14);
+    for (int c = 5; c <= 11; ++c)
+        m_class->addItem(QString::number(c));
+    m_class->setCurrentRow(-1);
+    m_class->clearSelection();
+    connect(m_class, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_programSelects && !m_class->selectedItems().isEmpty())
+            checkClassPick();
+    });
+
+    m_quarter = makeCombo(QStringLiteral("Combo2"), m_frame1, {544, 32, 49, 28},
+                          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                          QStringLiteral("1"), 12);
+    m_hours = makeCombo(QStringLiteral("Combo3"), m_frame1, {632, 32, 57, 28},
+                        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                         QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")},
+                        QStringLiteral("3"), 12);
+    m_level = makeCombo(QStringLiteral("Combo4"), m_frame1, {712, 32, 105, 24},
+                        {QStringLiteral("Базовый"), QStringLiteral("Гуманитарный"), QStringLiteral("Профильный")},
+                        QStringLiteral("Базовый"), 9.75);
+    m_category = makeCombo(QStringLiteral("Combo5"), m_frame1, {856, 32, 81, 28},
+                           {QStringLiteral("1"), QStringLiteral("1,05"), QStringLiteral("1,1"), QStringLiteral("1,15")},
+                           QStringLiteral("1"), 12);
+}
+
+GridLabel *MonitorWindow::addGridLabel(const QString &name, QWidget *parent, const QRect &place,
+                                       const QColor &background, const QString &family, qreal size,
+                                       Qt::Alignment alignment, bool header)
+{
+    auto *label = new GridLabel(name, parent);
+    label->setGeometry(place);
+    setBackground(label, background);
+    label->setFont(makeFont(family, size, true));
+    label->setAlignment(alignment | Qt::AlignTop);
+    if (header) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        label->setPalette(palette);
+    } else {
+        label->installEventFilter(this);
+    }
+    m_labels.insert(name, label);
+    return label;
+}
+
+void MonitorWindow::buildGrid()
+{
+    m_frame6 = new QFrame(this);
+    m_frame6->setObjectName(QStringLiteral("Frame6"));
+    m_frame6->setFrameStyle(QFrame::NoFrame);
+    m_frame6->setGeometry(8, 184, 689, 417);
+
+    struct Column
+    {
+        const char16_t *header;
+        const char16_t *caption;
+        QColor background;
+        const char16_t *family;
+        qreal size;
+        const char16_t *body;
+        int x;
+        int width;
+    };
+    const QColor green(192, 255, 192);
+    const QColor cyan(128, 255, 255);
+    const QColor pale(192, 255, 255);
+    const Column columns[] = {
+        {u"Label3", u"", green, u"MS Sans Serif", 12, u"Label2", 0, 177},
+        {u"Label4", u"Рейтинг (%)", cyan, u"MS Sans Serif", 12, u"Label15", 176, 89},
+        {u"Label5", u"Рейтинг учебных достижений ", pale, u"Georgia", 8.25, u"Label16", 264, 81},
+        {u"Label6", u"Процент успев.", cyan, u"MS Sans Serif", 9.75, u"Label17", 344, 81},
+        {u"Label7", u"Процент качества знаний", pale, u"MS Sans Serif", 9.75, u"Label18", 424, 81},
+        {u"Label8", u"Процент пропусков занятий", cyan, u"MS Sans Serif", 9.75, u"Label19", 504, 89},
+        {u"Label9", u"Процент активности", pale, u"MS Sans Serif", 9.75, u"Label20", 592, 97},
+        {u"Label12", u"Степень     обученности учащихся", pale, u"MS Sans Serif", 8.25, u"Label21", 696, 97},
+        {u"Label13", u"Дисперсия стабильности успеваемости", cyan, u"MS Sans Serif", 8.25, u"Label22", 792, 97},
+        {u"Label14", u"                       Коэффиц. вариации", pale, u"MS Sans Serif", 8.25, u"Label10", 888, 89},
+        {u"Label23", u"    Рекомендуемая оценка ", cyan, u"Georgia", 9, u"Label11", 976, 121},
+    };
+    for (int i = 0; i < 11; ++i) {
+        const Column &c = columns[i];
+        const bool inFrame = i < 7;
+        QWidget *parent = inFrame ? static_cast<QWidget *>(m_frame6) : this;
+        const int headerTop = inFrame ? 0 : 184;
+        const int bodyTop = inFrame ? 56 : 240;
+        const QString header = QString::fromUtf16(c.header);
+        const QString body = QString::fromUtf16(c.body);
+        const Qt::Alignment headerAlign = header == u"Label13" ? Qt::AlignLeft : Qt::AlignHCenter;
+        Qt::Alignment bodyAlign = Qt::AlignHCenter;
+        QColor bodyBackground = palette().color(QPalette::Button);
+        if (body == u"Label2") {
+            bodyAlign = Qt::AlignRight;
+            bodyBackground = green;
+        } else if (body == u"Label11") {
+            bodyAlign = Qt::AlignLeft;
+        }
+        // The body comes first so that the header's border is drawn over it.
+        addGridLabel(body, parent, {c.x, bodyTop, c.width, 361}, bodyBackground, kSansSerif, 9.75, bodyAlign, false);
+        GridLabel *head = addGridLabel(header, parent, {c.x, headerTop, c.width, 57}, c.background,
+                                       QString::fromUtf16(c.family), c.size, headerAlign, true);
+        head->setCaption(QString::fromUtf16(c.caption));
+    }
+
+    m_gridScroll = new QScrollBar(Qt::Vertical, this);
+    m_gridScroll->setObjectName(QStringLiteral("GridScroll"));
+    m_gridScroll->hide();
+    connect(m_gridScroll, &QScrollBar::valueChanged, this, [this](int value) {
+        for (const QString &name : bodyLabels())
+            m_labels.value(name)->setScrollOffset(value);
+    });
+
+    m_verdicts = new QPlainTextEdit(this);
+    m_verdicts->setObjectName(QStringLiteral("VerdictPanel"));
+    m_verdicts->setReadOnly(true);
+    m_verdicts->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_verdicts->setGeometry(905, 185, 196, 417);
+    m_verdicts->setFont(makeFont(kSansSerif, 8.25, false));
+    m_verdicts->hide();
+}
+
+void MonitorWindow::buildBottomRow()
+{
+    auto *label1 = new QLabel(this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setText(QStringLiteral("Введите все необходимые данные и нажмите            кнопку           ВВОД"));
+    label1->setTextFormat(Qt::PlainText);
+    label1->setWordWrap(true);
+    label1->setGeometry(64, 616, 177, 113);
+    label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label1->setFont(makeFont(QStringLiteral("Tahoma"), 12, true));
+    setBackground(label1, QColor(192, 192, 255));
+    QPalette palette = label1->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    label1->setPalette(palette);
+
+    auto *frame2 = new QGroupBox(QStringLiteral(" Данные по классу"), this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    frame2->setGeometry(472, 632, 161, 73);
+    frame2->setFont(makeFont(kSansSerif, 9.75, true));
+    auto *command1 = new QPushButton(QStringLiteral("ВВОД"), frame2);
+    command1->setObjectName(QStringLiteral("Command1"));
+    command1->setGeometry(40, 24, 73, 41);
+    command1->setFont(QApplication::font());
+    connect(command1, &QPushButton::clicked, this, &MonitorWindow::runClassReport);
+
+    auto *frame5 = new QGroupBox(QStringLiteral("Данные по учителю"), this);
+    frame5->setObjectName(QStringLiteral("Frame5"));
+    frame5->setGeometry(712, 632, 161, 73);
+    frame5->setFont(makeFont(kSansSerif, 9.75, true));
+    auto *command3 = new QPushButton(QStringLiteral("ВВОД"), frame5);
+    command3->setObjectName(QStringLiteral("Command3"));
+    command3->setGeometry(56, 24, 57, 33);
+    command3->setFont(QApplication::font());
+    connect(command3, &QPushButton::clicked, this, &MonitorWindow::runTeacherReport);
+
+    auto *command2 = new QPushButton(QStringLiteral("Выход"), this);
+    command2->setObjectName(QStringLiteral("Command2"));
+    command2->setGeometry(976, 656, 97, 33);
+    command2->setFont(makeFont(kSansSerif, 9.75, true));
+    setBackground(command2, QColor(255, 0, 0));
+    connect(command2, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+Selection MonitorWindow::selection() const
+{
+    const auto selected = m_class->selectedItems();
+    return Selection{m_year->currentText(),
+                     m_teacher->currentText(),
+                     m_subject->currentText(),
+                     selected.isEmpty() ? QString() : selected.first()->text(),
+                     m_quarter->currentText(),
+                     m_hours->currentText(),
+                     m_level->currentText(),
+                     m_category->currentText()};
+}
+
+void MonitorWindow::clearClassSelection()
+{
+    // Cleared by the program: no class-list check.
+    m_programSelects = true;
+    m_class->clearSelection();
+    m_class->setCurrentRow(-1, QItemSelectionModel::Clear);
+    m_programSelects = false;
+}
+
+void MonitorWindow::applyChange(const GridChange &change)
+{
+    bool gridTouched = false;
+    for (const auto &[name, caption] : change.captions) {
+        if (GridLabel *label = m_labels.value(name)) {
+            label->setCaption(caption);
+            gridTouched = gridTouched || bodyLabels().contains(name);
+        }
+    }
+    for (const auto &[name, shown] : change.visibility) {
+        if (QWidget *widget = findChild<QWidget *>(name))
+            widget->setVisible(shown);
+    }
+    for (const FontChange &fontChange : change.fonts) {
+        if (GridLabel *label = m_labels.value(fontChange.label)) {
+            QFont font = label->font();
+            if (fontChange.family)
+                font.setFamily(*fontChange.family);
+            font.setPointSizeF(fontChange.pointSize);
+            label->setFont(font);
+        }
+    }
+    if (change.frame6Pos)
+        m_frame6->move(*change.frame6Pos);
+    if (change.clearClassSelection)
+        clearClassSelection();
+    if (change.clearQuarter)
+        m_quarter->setEditText(QString());
+    if (change.verdicts)
+        m_verdicts->setPlainText(*change.verdicts);
+    else if (gridTouched)
+        m_verdicts->clear();
+    updateGridScroll();
+    if (!change.message.isEmpty())
+        common::showWarning(this, change.message);
+}
+
+void MonitorWindow::updateGridScroll()
+{
+    int needed = 0;
+    int visibleHeight = 0;
+    for (const QString &name : bodyLabels()) {
+        GridLabel *label = m_labels.value(name);
+        if (!label->isVisibleTo(this))
+            continue;
+        needed = std::max(needed, label->contentHeight());
+        visibleHeight = label->contentsRect().height();
+    }
+    const int overflow = std::max(0, needed - visibleHeight);
+    m_gridScroll->setRange(0, overflow);
+    m_gridScroll->setPageStep(visibleHeight);
+    m_gridScroll->setSingleStep(QFontMetrics(m_labels.value(QStringLiteral("Label2"))->font()).lineSpacing());
+    m_gridScroll->setValue(0);
+    // Beside the last visible column, over the right edge of its body.
+    GridLabel *last = m_labels.value(QStringLiteral("Label11"));
+    if (!last->isVisibleTo(this))
+        last = m_labels.value(QStringLiteral("Label20"));
+    const QRect body(last->mapTo(this, QPoint(0, 0)), last->size());
+    m_gridScroll->setGeometry(body.right() - 15, body.top() + 1, 15, body.height() - 2);
+    m_gridScroll->setVisible(overflow > 0);
+    m_gridScroll->raise();
+}
+
+bool MonitorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && m_gridScroll->isVisible()) {
+        QCoreApplication::sendEvent(m_gridScroll, event);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::optional<QByteArray> MonitorWindow::readOrWarn(QStringView fileName)
+{
+    store::ReadResult result = m_store.readWholeFile(fileName);
+    if (result.error) {
+        common::showWarning(this, result.error->message());
+        return std::nullopt;
+    }
+    return std::move(result.bytes);
+}
+
+void MonitorWindow::loadStartupLists()
+{
+    // A missing grade book leaves both lists empty: the window works without them.
+    const store::ReadResult book = m_store.readWholeFile(store::kGradeBookFile);
+    const StartupLists lists = buildStartupLists(book.bytes, m_year->currentText());
+    m_teacher->addItems(lists.teachers);
+    m_teacher->setEditText(lists.teacherText);
+    m_subject->addItems(lists.subjects);
+    m_subject->setEditText(lists.subjectText);
+    if (book.error)
+        QTimer::singleShot(0, this, [this, message = book.error->message()] { common::showWarning(this, message); });
+}
+
+void MonitorWindow::checkClassPick()
+{
+    const auto classLists = readOrWarn(store::kClassListFile);
+    if (!classLists)
+        return;
+    const Selection current = selection();
+    const ClassCheck check = checkClassList(*classLists, current.year, current.classText);
+    m_class->setToolTip(check.found ? check.pupils.join(QLatin1Char('\n')) : QString());
+    applyChange(check.change);
+}
+
+void MonitorWindow::runClassReport()
+{
+    const auto classLists = readOrWarn(store::kClassListFile);
+    if (!classLists)
+        return;
+    const auto gradeBook = readOrWarn(store::kGradeBookFile);
+    if (!gradeBook)
+        return;
+    applyChange(monitor::runClassReport(*classLists, *gradeBook, selection()));
+}
+
+void MonitorWindow::runTeacherReport()
+{
+    const auto gradeBook = readOrWarn(store::kGradeBookFile);
+    if (!gradeBook)
+        return;
+    applyChange(monitor::runTeacherReport(*gradeBook, selection()));
+}
+
+void MonitorWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    common::paintSignatureLine(painter, *this);
+}
+
+void MonitorWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_frameFitted)
+        return;
+    m_frameFitted = true;
+    // The outer size includes the frame where the platform draws one.
+    QTimer::singleShot(0, this, [this] {
+        const QSize frame = frameGeometry().size() - size();
+        if (frame.width() > 0 || frame.height() > 0)
+            setFixedSize(kOuterSize - frame);
+    });
+}
+
+} // namespace monitor

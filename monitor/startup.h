@@ -1,0 +1,32 @@
+#pragma once
+
+#include "selection.h"
+
+#include <QByteArrayView>
+#include <QStringList>
+
+namespace monitor {
+
+struct StartupLists
+{
+    QStringList teachers; // each name once, in the order of its first sheet
+    QStringList subjects;
+    QString teacherText;  // the last name added, or empty
+    QString subjectText;
+};
+
+// The teachers and subjects of the sheets of one year, in one linear pass
+// over the grade book's bytes; only new names are decoded.
+StartupLists buildStartupLists(QByteArrayView gradeBook, QStringView year);
+
+struct ClassCheck
+{
+    bool found = false;
+    QStringList pupils; // the names of the list found, shown as a hint
+    GridChange change;  // when none is found: the grid cleared, the selector asked for
+};
+
+// Class pick: is a class list recorded for the year and class?
+ClassCheck checkClassList(QByteArrayView classLists, QStringView year, QStringView classText);
+
+} // namespace monitor

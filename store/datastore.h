@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+class QLockFile;
+
+namespace store {
+
+inline constexpr auto kClassListFile = QStringView(u"spisok.txt");
+inline constexpr auto kGradeBookFile = QStringView(u"uhet.txt");
+inline constexpr auto kGradeBookCopyFile = QStringView(u"uhet1.txt");
+
+// A failed file operation, told in words a teacher can act on.
+struct StoreError
+{
+    enum class Kind { MissingDirectory, ReadFailed, WriteFailed, Unrepresentable, Busy };
+
+    Kind kind = Kind::ReadFailed;
+    QString path;   // the file (or folder) concerned, in native form
+    QString detail; // the system's reason, or the character that cannot be stored
+
+    // Full text for a warning box: what failed and on which file.
+    QString message() const;
+    friend bool operator==(const StoreError &, const StoreError &) = default;
+};
+
+struct ReadResult
+{
+    QByteArray bytes; // the file's windows-1251 text: byte i is character i
+    std::optional<StoreError> error;
+};
+
+// The only file access of the suite: whole-file reads, appends of one line
+// and whole-file copies inside one data directory. Nothing is cached and no
+// file stays open between calls.
+class DataStore final
+{
+public:
+    explicit DataStore(QString dataDirectory);
+
+    // basa/copi beside the running program's executable.
+    static DataStore besideExecutable();
+
+    QString dataDirectory() const { return m_dir; }
+    QString dataFilePath(QStringView fileName) const;
+
+    // A missing file reads as the empty text; a missing directory or an
+    // unreadable file is an error.
+    ReadResult readWholeFile(QStringView fileName) const;
+
+    // Writes the text and CR LF in one write and flushes it to disk before it
+    // reports success; creates the file when missing. A text with a character
+    // that windows-1251 cannot hold is refused before anything is written; a
+    // failed write leaves the file as it was.
+    std::optional<StoreError> appendLine(QStringView fileName, QStringView text) const;
+    std::optional<StoreError> appendBytes(QStringView fileName, QByteArray bytes) const;
+
+    // Replaces the target atomically with a byte-for-byte copy of the source:
+    // a crash leaves the old or the new copy, never part of one.
+    std::optional<StoreError> copyFile(QStringView sourceName, QStringView targetName) const;
+
+private:
+    std::optional<StoreError> missingDirectory() const;
+
+    QString m_dir;
+};
+
+// Cross-process lock around a read-test-append sequence of the writers.
+class WriteLock final
+{
+public:
+    explicit WriteLock(const DataStore &store);
+    ~WriteLock();
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+
+    // Waits a short while for another program to finish its write.
+    std::optional<StoreError> acquire(int timeoutMs = 3000);
+
+private:
+    QString m_path;
+    QLockFile *m_lock;
+};
+
+} // namespace store

@@ -1,0 +1,81 @@
+#include "records.h"
+
+#include "codepage1251.h"
+
+#include <algorithm>
+
+namespace store {
+
+qsizetype findBytes(QByteArrayView text, QByteArrayView key, qsizetype from)
+{
+    if (from < 0 || from > text.size() || key.size() > text.size() - from)
+        return -1;
+    return text.indexOf(key, from);
+}
+
+qsizetype findKey(QByteArrayView text, QStringView key, qsizetype from)
+{
+    const auto encoded = cp1251::encode(key);
+    if (!encoded)
+        return -1;
+    return findBytes(text, *encoded, from);
+}
+
+QString classCode(QStringView classText)
+{
+    if (classText.size() == 1)
+        return QLatin1Char('0') + classText.toString();
+    return classText.toString();
+}
+
+QString classKey(QStringView year, QStringView classCode)
+{
+    return QLatin1Char('|') + year.toString() + QLatin1Char(';') + classCode.toString();
+}
+
+qsizetype findClassKey(QByteArrayView text, QStringView year, QStringView code)
+{
+    const QString key = classKey(year, code);
+    if (key.size() != 13)
+        return -1;
+    return findKey(text, key);
+}
+
+std::optional<QByteArrayView> findClassListBody(QByteArrayView text, QStringView year, QStringView code)
+{
+    const qsizetype bar = findClassKey(text, year, code);
+    if (bar < 0)
+        return std::nullopt;
+    const qsizetype start = bar + 1;
+    qsizetype end = text.indexOf('|', start);
+    if (end < 0)
+        end = text.size();
+    return text.sliced(start, end - start);
+}
+
+QStringList classListNames(QByteArrayView body)
+{
+    // year (9), ";", class code (2), "01": the first name starts at index 14.
+    QStringList names;
+    qsizetype pos = 14;
+    while (pos < body.size()) {
+        const qsizetype comma = body.indexOf(',', pos);
+        if (comma < 0)
+            break;
+        names.append(cp1251::decode(body.sliced(pos, comma - pos)));
+        // Skip the next pupil's code; an entry without one (a lone comma) is
+        // still an entry, with an empty name.
+        const qsizetype codeEnd = std::min(comma + 5, body.size());
+        const qsizetype next = body.sliced(comma + 1, codeEnd - comma - 1).indexOf(',');
+        pos = next < 0 ? codeEnd : comma + 1 + next;
+    }
+    return names;
+}
+
+QString SheetKey::text() const
+{
+    return year + QLatin1Char('|') + teacher + QLatin1Char('|') + subject + QLatin1Char('|') + quarter
+        + QLatin1Char('\\') + classCode;
+}
+
+} // namespace store

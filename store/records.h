@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// Layout of the two shared record formats: class lists in spisok.txt and grade
+// sheets in uhet.txt. Texts are the files' windows-1251 bytes; byte positions
+// are character positions.
+namespace store {
+
+// Searches compare exactly, case included; the first match counts. A key that
+// windows-1251 cannot hold matches nothing. Returns a 0-based index or -1.
+qsizetype findKey(QByteArrayView text, QStringView key, qsizetype from = 0);
+qsizetype findBytes(QByteArrayView text, QByteArrayView key, qsizetype from = 0);
+
+// ---- Class lists --------------------------------------------------------
+
+// "7" gives "07"; a text of any other length stays as it is.
+QString classCode(QStringView classText);
+
+// "|" year ";" class code: 13 characters for a nine-character year.
+QString classKey(QStringView year, QStringView classCode);
+
+// Index of the opening bar of the first class list of the year and class, or -1.
+// A key of another length than 13 characters never matches.
+qsizetype findClassKey(QByteArrayView text, QStringView year, QStringView classCode);
+
+// The class-list body of the first record of the year and class: everything
+// after its opening bar up to the next bar (or the end of the text).
+std::optional<QByteArrayView> findClassListBody(QByteArrayView text, QStringView year, QStringView classCode);
+
+// The names of a class-list body, in order: one per comma. The four
+// characters after a comma are the next pupil's code, not part of a name;
+// a blank line typed between names gives an empty name in its place.
+QStringList classListNames(QByteArrayView body);
+
+// ---- Grade sheets ---------------------------------------------------------
+
+inline constexpr auto kEndWord = QStringView(u"окончание");
+
+// Identifies one grade sheet: the first characters of its record.
+struct SheetKey
+{
+    QString year;
+    QString teacher;
+    QString subject;
+    QString quarter;
+    QString classCode;
+
+    // year|teacher|subject|quarter\class code
+    QString text() const;
+    // Length of the key up to and including its third bar.
+    qsizetype headerLength() const { return year.size() + teacher.size() + subject.size() + 3; }
+    friend bool operator==(const SheetKey &, const SheetKey &) = default;
+};
+
+} // namespace store
