@@ -1,7 +1,7 @@
 #include "monitorwindow.h"
 
 #include "class_report/classreport.h"
-#include "gridlabel.h"
+#include "captionlabel.h"
 #include "signatureline.h"
 #include "startup.h"
 #include "teacher_report/teacherreport.h"
@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,8 @@
 #include <QWheelEvent>
 
 namespace monitor {
+
+using common::CaptionLabel;
 
 namespace {
 
@@ -84,7 +87,12 @@ void MonitorWindow::buildSelectionRow()
         "       Уч. год                       Учитель                           Предмет               Класс   "
         "Четв. полуг. Кол-во час.      Уровень            Категория предм."));
     m_frame1->setGeometry(64, 64, 977, 81);
-    m_frame1->setFont(makeFont(kSansSerif, 9.75, true));
+    QFont titleFont = makeFont(kSansSerif, 9.75, true);
+    // The runs of spaces in the title were measured in a wider face than the
+    // stand-ins have: widen the letters so each title stays over its control.
+    if (QFontInfo(titleFont).family() != kSansSerif)
+        titleFont.setLetterSpacing(QFont::PercentageSpacing, 114);
+    m_frame1->setFont(titleFont);
 
     m_year = makeCombo(QStringLiteral("Combo6"), m_frame1, {8, 32, 121, 28},
                        {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013"),
@@ -100,8 +108,12 @@ void MonitorWindow::buildSelectionRow()
     m_class->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_class->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_class->verticalScrollBar()->setFixedWidth(14);
-    for (int c = 5; c <= 11; ++c)
-        m_class->addItem(QString::number(c));
+    // One item at a time at the box's height.
+    const int itemHeight = 24 - 2 * m_class->frameWidth();
+    for (int c = 5; c <= 11; ++c) {
+        auto *item = new QListWidgetItem(QString::number(c), m_class);
+        item->setSizeHint(QSize(0, itemHeight));
+    }
     m_class->setCurrentRow(-1);
     m_class->clearSelection();
     connect(m_class, &QListWidget::itemSelectionChanged, this, [this] {
@@ -124,11 +136,13 @@ void MonitorWindow::buildSelectionRow()
                            QStringLiteral("1"), 12);
 }
 
-GridLabel *MonitorWindow::addGridLabel(const QString &name, QWidget *parent, const QRect &place,
+CaptionLabel *MonitorWindow::addCaptionLabel(const QString &name, QWidget *parent, const QRect &place,
                                        const QColor &background, const QString &family, qreal size,
                                        Qt::Alignment alignment, bool header)
 {
-    auto *label = new GridLabel(name, parent);
+    auto *label = new CaptionLabel(name, parent);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
     label->setGeometry(place);
     setBackground(label, background);
     label->setFont(makeFont(family, size, true));
@@ -196,8 +210,8 @@ void MonitorWindow::buildGrid()
             bodyAlign = Qt::AlignLeft;
         }
         // The body comes first so that the header's border is drawn over it.
-        addGridLabel(body, parent, {c.x, bodyTop, c.width, 361}, bodyBackground, kSansSerif, 9.75, bodyAlign, false);
-        GridLabel *head = addGridLabel(header, parent, {c.x, headerTop, c.width, 57}, c.background,
+        addCaptionLabel(body, parent, {c.x, bodyTop, c.width, 361}, bodyBackground, kSansSerif, 9.75, bodyAlign, false);
+        CaptionLabel *head = addCaptionLabel(header, parent, {c.x, headerTop, c.width, 57}, c.background,
                                        QString::fromUtf16(c.family), c.size, headerAlign, true);
         head->setCaption(QString::fromUtf16(c.caption));
     }
@@ -221,11 +235,8 @@ void MonitorWindow::buildGrid()
 
 void MonitorWindow::buildBottomRow()
 {
-    auto *label1 = new QLabel(this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setText(QStringLiteral("Введите все необходимые данные и нажмите            кнопку           ВВОД"));
-    label1->setTextFormat(Qt::PlainText);
-    label1->setWordWrap(true);
+    auto *label1 = new CaptionLabel(QStringLiteral("Label1"), this);
+    label1->setCaption(QStringLiteral("Введите все необходимые данные и нажмите            кнопку           ВВОД"));
     label1->setGeometry(64, 616, 177, 113);
     label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -289,7 +300,7 @@ void MonitorWindow::applyChange(const GridChange &change)
 {
     bool gridTouched = false;
     for (const auto &[name, caption] : change.captions) {
-        if (GridLabel *label = m_labels.value(name)) {
+        if (CaptionLabel *label = m_labels.value(name)) {
             label->setCaption(caption);
             gridTouched = gridTouched || bodyLabels().contains(name);
         }
@@ -299,7 +310,7 @@ void MonitorWindow::applyChange(const GridChange &change)
             widget->setVisible(shown);
     }
     for (const FontChange &fontChange : change.fonts) {
-        if (GridLabel *label = m_labels.value(fontChange.label)) {
+        if (CaptionLabel *label = m_labels.value(fontChange.label)) {
             QFont font = label->font();
             if (fontChange.family)
                 font.setFamily(*fontChange.family);
@@ -327,7 +338,7 @@ void MonitorWindow::updateGridScroll()
     int needed = 0;
     int visibleHeight = 0;
     for (const QString &name : bodyLabels()) {
-        GridLabel *label = m_labels.value(name);
+        CaptionLabel *label = m_labels.value(name);
         if (!label->isVisibleTo(this))
             continue;
         needed = std::max(needed, label->contentHeight());
@@ -339,7 +350,7 @@ void MonitorWindow::updateGridScroll()
     m_gridScroll->setSingleStep(QFontMetrics(m_labels.value(QStringLiteral("Label2"))->font()).lineSpacing());
     m_gridScroll->setValue(0);
     // Beside the last visible column, over the right edge of its body.
-    GridLabel *last = m_labels.value(QStringLiteral("Label11"));
+    CaptionLabel *last = m_labels.value(QStringLiteral("Label11"));
     if (!last->isVisibleTo(this))
         last = m_labels.value(QStringLiteral("Label20"));
     const QRect body(last->mapTo(this, QPoint(0, 0)), last->size());

@@ -14,9 +14,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 
+namespace common {
+class CaptionLabel;
+}
+
 namespace monitor {
 
-class GridLabel;
 
 // Form1 of the monitoring program: the selection row, the eleven-column
 // result grid and the two report buttons. Handlers read the controls, call
@@ -47,7 +50,7 @@ private:
     void buildSelectionRow();
     void buildGrid();
     void buildBottomRow();
-    GridLabel *addGridLabel(const QString &name, QWidget *parent, const QRect &place, const QColor &background,
+    common::CaptionLabel *addCaptionLabel(const QString &name, QWidget *parent, const QRect &place, const QColor &background,
                             const QString &family, qreal size, Qt::Alignment alignment, bool header);
     void clearClassSelection();
     // The file's bytes, or nothing after a warning box that names it.
@@ -65,7 +68,7 @@ private:
     QComboBox *m_level = nullptr;
     QComboBox *m_category = nullptr;
     QFrame *m_frame6 = nullptr;
-    QHash<QString, GridLabel *> m_labels;
+    QHash<QString, common::CaptionLabel *> m_labels;
     QScrollBar *m_gridScroll = nullptr;
     QPlainTextEdit *m_verdicts = nullptr;
     bool m_programSelects = false;
