@@ -26,8 +26,8 @@ void setupApplication(QApplication &app)
 {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    // Debian's fonts-wine ships faces metric-compatible with Tahoma and MS Sans
-    // Serif outside fontconfig's folders; fonts-liberation and fonts-crosextra-caladea are found by name.
+    // Debian's fonts-wine ships a Tahoma-compatible face outside fontconfig's
+    // folders; fonts-liberation and fonts-crosextra-caladea are found by name.
     const QStringList families = QFontDatabase::families();
     const QString wineFonts = QStringLiteral("/usr/share/wine/fonts");
     if (!families.contains(QStringLiteral("Tahoma")))
