@@ -35,6 +35,8 @@ QFont makeFont(const QString &family, qreal size, bool bold)
     QFont font(family);
     font.setPointSizeF(size);
     font.setBold(bold);
+    // Set explicitly, so that no control inherits the title row's spacing.
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
 }
 
