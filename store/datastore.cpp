@@ -113,7 +113,9 @@ std::optional<StoreError> DataStore::appendBytes(QStringView fileName, QByteArra
     if (QFileInfo(path).isDir())
         return StoreError{StoreError::Kind::WriteFailed, path, QStringLiteral("На месте файла стоит папка.")};
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: a failed write must not linger in a buffer that close()
+    // would flush after the file has been cut back.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
     const qint64 sizeBefore = file.size();
     bytes.append("\r\n", 2);
@@ -135,7 +137,9 @@ std::optional<StoreError> DataStore::copyFile(QStringView sourceName, QStringVie
     if (QFileInfo(path).isDir())
         return StoreError{StoreError::Kind::WriteFailed, path, QStringLiteral("На месте файла стоит папка.")};
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk fails the write itself: a buffered
+    // QSaveFile may commit an empty copy when only its final flush fails.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
     if (file.write(source.bytes) != source.bytes.size()) {
         const QString reason = file.errorString();

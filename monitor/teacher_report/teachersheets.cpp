@@ -1,0 +1,151 @@
+#include "teachersheets.h"
+
+#include "codepage1251.h"
+#include "records.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace monitor::teacher {
+
+namespace {
+
+// CR and "окончание" stand between a sheet's last entry and its closing bar.
+constexpr qsizetype kSheetTail = 10;
+// After a "\": the four characters of the pupil code.
+constexpr qsizetype kPupilCode = 4;
+
+void appendWithoutCr(QByteArray &out, QByteArrayView part)
+{
+    qsizetype from = 0;
+    for (qsizetype cr = part.indexOf('\r'); cr >= 0; cr = part.indexOf('\r', from)) {
+        out.append(part.sliced(from, cr - from));
+        from = cr + 1;
+    }
+    out.append(part.sliced(from));
+}
+
+} // namespace
+
+LevelWeights levelWeights(QStringView level)
+{
+    if (level == u"Базовый")
+        return {0.64, 0.36, 0.16, 0.07};
+    if (level == u"Гуманитарный")
+        return {0.36, 0.16, 0.04, 0.02};
+    if (level == u"Профильный")
+        return {1, 0.64, 0.36, 0.16};
+    return {};
+}
+
+QStringList yearPieces(QStringView yearText)
+{
+    QStringList pieces;
+    for (qsizetype at = 0; at < yearText.size(); at += kYearLength)
+        pieces.append(yearText.mid(at, kYearLength).toString());
+    return pieces;
+}
+
+void appendSheetMarks(QByteArray &marks, QByteArrayView body)
+{
+    // The removed stretches may overlap (a "\" inside a pupil code); `kept`
+    // is where the text not yet removed or copied begins.
+    qsizetype kept = 0;
+    for (qsizetype slash = body.indexOf('\\'); slash >= 0; slash = body.indexOf('\\', slash + 1)) {
+        const qsizetype quarter = slash - 1;
+        if (quarter > kept)
+            appendWithoutCr(marks, body.sliced(kept, quarter - kept));
+        kept = std::max(kept, std::min(slash + 1 + kPupilCode, body.size()));
+    }
+    appendWithoutCr(marks, body.sliced(kept));
+}
+
+TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStringView subject,
+                           const std::optional<QList<QByteArray>> &years)
+{
+    TeacherSheets sheets;
+    QString tailText;
+    tailText.append(u'|').append(teacher).append(u'|').append(subject).append(u'|');
+    const auto tail = cp1251::encode(tailText);
+    if (!tail || (years && years->isEmpty()))
+        return sheets;
+    QSet<QByteArray> wanted;
+    if (years)
+        wanted = QSet<QByteArray>(years->cbegin(), years->cend());
+
+    // Buckets by index, so that the last one used stays at hand while others
+    // are added.
+    QHash<QByteArray, qsizetype> bucketOf;
+    QList<QByteArray> buckets;
+    QByteArrayView lastYear;
+    qsizetype lastBucket = -1;
+
+    for (qsizetype at = store::findBytes(gradeBook, *tail); at >= 0;
+         at = store::findBytes(gradeBook, *tail, at + 1)) {
+        if (at < kYearLength)
+            continue; // no year before it: not a sheet
+        const QByteArrayView year = gradeBook.sliced(at - kYearLength, kYearLength);
+        if (lastBucket < 0 || year != lastYear) {
+            const QByteArray probe = QByteArray::fromRawData(year.data(), year.size());
+            if (years && !wanted.contains(probe))
+                continue;
+            auto found = bucketOf.constFind(probe);
+            if (found == bucketOf.constEnd()) {
+                found = bucketOf.insert(QByteArray(year.data(), year.size()), buckets.size());
+                buckets.append(QByteArray());
+            }
+            lastBucket = *found;
+            lastYear = year;
+            sheets.yearRuns.append(found.key());
+        }
+
+        // The sheet's body ends 10 characters before the first bar after the
+        // key; a sheet with no bar after it gives no marks.
+        const qsizetype bodyStart = at + tail->size();
+        const qsizetype bar = gradeBook.indexOf('|', bodyStart);
+        if (bar < 0)
+            continue;
+        const qsizetype bodyEnd = bar - kSheetTail;
+        if (bodyEnd > bodyStart)
+            appendSheetMarks(buckets[lastBucket], gradeBook.sliced(bodyStart, bodyEnd - bodyStart));
+    }
+
+    for (auto it = bucketOf.cbegin(); it != bucketOf.cend(); ++it)
+        sheets.marks.insert(it.key(), std::move(buckets[it.value()]));
+    return sheets;
+}
+
+QList<YearMarks> gatherYearMarks(QByteArrayView gradeBook, const Selection &selection)
+{
+    QList<YearMarks> rows;
+    if (selection.year == kAllYears) {
+        const TeacherSheets sheets = gatherSheets(gradeBook, selection.teacher, selection.subject);
+        rows.reserve(sheets.yearRuns.size());
+        for (const QByteArray &year : sheets.yearRuns)
+            rows.append({cp1251::decode(year), sheets.marks.value(year)});
+        return rows;
+    }
+
+    // A piece of another length than nine characters matches no sheet.
+    const QStringList pieces = yearPieces(selection.year);
+    QList<QByteArray> wanted;
+    for (const QString &piece : pieces) {
+        if (piece.size() == kYearLength) {
+            if (auto bytes = cp1251::encode(piece))
+                wanted.append(*bytes);
+        }
+    }
+    const TeacherSheets sheets = gatherSheets(gradeBook, selection.teacher, selection.subject, wanted);
+    for (const QString &piece : pieces) {
+        QByteArray marks;
+        if (piece.size() == kYearLength) {
+            if (auto bytes = cp1251::encode(piece))
+                marks = sheets.marks.value(*bytes);
+        }
+        rows.append({piece, marks});
+    }
+    return rows;
+}
+
+} // namespace monitor::teacher

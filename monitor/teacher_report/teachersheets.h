@@ -1,0 +1,72 @@
+#pragma once
+
+#include "selection.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// Gathering a teacher's grade sheets by school year. The grade book is the
+// windows-1251 text of uhet.txt: byte i is character i.
+namespace monitor::teacher {
+
+inline constexpr auto kAllYears = QStringView(u"Общий");
+inline constexpr qsizetype kYearLength = 9;
+
+// Weights of the marks 5, 4, 3 and 2 in the degree of learning.
+struct LevelWeights
+{
+    double w5 = 0;
+    double w4 = 0;
+    double w3 = 0;
+    double w2 = 0;
+    friend bool operator==(const LevelWeights &, const LevelWeights &) = default;
+};
+
+// The teacher report's own table; any other level text weighs nothing.
+LevelWeights levelWeights(QStringView level);
+
+// A year text cut into pieces of nine characters; the last may be shorter.
+QStringList yearPieces(QStringView yearText);
+
+// The marks of one sheet body (everything between the key and the CR before
+// the end word): every "\" goes with the character before it (the quarter)
+// and the four after it (the pupil code), and every CR goes; the rest is
+// appended to marks in order.
+void appendSheetMarks(QByteArray &marks, QByteArrayView body);
+
+// The sheets of one teacher and subject, found in one pass over the grade
+// book: every "|teacher|subject|" with nine characters before it starts the
+// sheet of the year those nine characters spell.
+struct TeacherSheets
+{
+    // The year of each sheet in file order, runs of equal neighbours merged.
+    QList<QByteArray> yearRuns;
+    // Nine-byte year -> the marks of all its sheets, in file order.
+    QHash<QByteArray, QByteArray> marks;
+};
+
+// years: gather only these nine-byte years; every year when not given.
+TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStringView subject,
+                           const std::optional<QList<QByteArray>> &years = std::nullopt);
+
+// One row of the report: a year piece and the marks gathered for it.
+struct YearMarks
+{
+    QString year;
+    QByteArray marks;
+    friend bool operator==(const YearMarks &, const YearMarks &) = default;
+};
+
+// The rows of the selection in year-list order. A year named by the year
+// text, or met again in the file for "Общий", gathers all sheets of that year
+// each time; rows of one year share one marks buffer.
+QList<YearMarks> gatherYearMarks(QByteArrayView gradeBook, const Selection &selection);
+
+} // namespace monitor::teacher

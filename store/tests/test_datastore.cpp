@@ -1,0 +1,201 @@
+#include "codepage1251.h"
+#include "datastore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+using store::DataStore;
+using store::StoreError;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+bool run(const QString &program, const QStringList &args)
+{
+    return QProcess::execute(program, args) == 0;
+}
+
+} // namespace
+
+class TestDataStore final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+    }
+
+    void pathIsInsideTheDataDirectory()
+    {
+        const DataStore store(m_dir->path());
+        QCOMPARE(store.dataFilePath(store::kGradeBookFile), m_dir->path() + QStringLiteral("/uhet.txt"));
+    }
+
+    void missingFileReadsEmpty()
+    {
+        const store::ReadResult result = DataStore(m_dir->path()).readWholeFile(store::kClassListFile);
+        QVERIFY(!result.error);
+        QVERIFY(result.bytes.isEmpty());
+    }
+
+    void readKeepsEveryByte()
+    {
+        // Lone CR inside a record, a last line without CR LF: n bytes, n characters.
+        const QByteArray bytes = QByteArray("2011-2012|A|B|2\\0701545\r2\\0702\r") + *cp1251::encode(u"окончание")
+            + "|\r\n\r\nlast";
+        writeBytes(m_dir->filePath(QStringLiteral("uhet.txt")), bytes);
+        const store::ReadResult result = DataStore(m_dir->path()).readWholeFile(store::kGradeBookFile);
+        QVERIFY(!result.error);
+        QCOMPARE(result.bytes, bytes);
+        QCOMPARE(cp1251::decode(result.bytes).size(), bytes.size());
+    }
+
+    void appendCreatesAndEndsEveryLine()
+    {
+        const DataStore store(m_dir->path());
+        QVERIFY(!store.appendLine(store::kGradeBookCopyFile, u""));
+        QVERIFY(!store.appendLine(store::kGradeBookCopyFile, u"окончание|"));
+        QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookCopyFile)),
+                 QByteArray("\r\n") + *cp1251::encode(u"окончание|") + "\r\n");
+    }
+
+    void appendFollowsALastLineWithoutLineEnd()
+    {
+        const DataStore store(m_dir->path());
+        writeBytes(store.dataFilePath(store::kClassListFile), "|typed by hand");
+        QVERIFY(!store.appendLine(store::kClassListFile, u"|next"));
+        QCOMPARE(fileBytes(store.dataFilePath(store::kClassListFile)), QByteArray("|typed by hand|next\r\n"));
+    }
+
+    void unrepresentableCharacterWritesNothing()
+    {
+        const DataStore store(m_dir->path());
+        const auto error = store.appendLine(store::kClassListFile, u"Jos\u00E9");
+        QVERIFY(error);
+        QCOMPARE(error->kind, StoreError::Kind::Unrepresentable);
+        QCOMPARE(error->detail, QStringLiteral("\u00E9"));
+        QVERIFY(error->message().contains(QStringLiteral("spisok.txt")));
+        QVERIFY(!QFile::exists(store.dataFilePath(store::kClassListFile)));
+    }
+
+    void missingDirectoryIsReported()
+    {
+        const DataStore store(m_dir->filePath(QStringLiteral("basa/copi")));
+        QCOMPARE(store.readWholeFile(store::kGradeBookFile).error->kind, StoreError::Kind::MissingDirectory);
+        QCOMPARE(store.appendLine(store::kGradeBookFile, u"x")->kind, StoreError::Kind::MissingDirectory);
+        QCOMPARE(store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile)->kind,
+                 StoreError::Kind::MissingDirectory);
+        QVERIFY(store.readWholeFile(store::kGradeBookFile).error->message().contains(QStringLiteral("basa")));
+        QVERIFY(!QDir(m_dir->filePath(QStringLiteral("basa"))).exists());
+    }
+
+    void directoryInPlaceOfAFile()
+    {
+        const DataStore store(m_dir->path());
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("uhet.txt")));
+        QCOMPARE(store.readWholeFile(store::kGradeBookFile).error->kind, StoreError::Kind::ReadFailed);
+        QCOMPARE(store.appendLine(store::kGradeBookFile, u"x")->kind, StoreError::Kind::WriteFailed);
+        QCOMPARE(store.copyFile(store::kClassListFile, store::kGradeBookFile)->kind, StoreError::Kind::WriteFailed);
+    }
+
+    void copyReplacesTheTargetWhole()
+    {
+        const DataStore store(m_dir->path());
+        writeBytes(store.dataFilePath(store::kGradeBookFile), "a\r\nb\r\n");
+        writeBytes(store.dataFilePath(store::kGradeBookCopyFile), "old and longer\r\n\r\n\r\n");
+        QVERIFY(!store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile));
+        QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookCopyFile)), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2); // no temporary left behind
+    }
+
+    void readOnlyDirectoryRefusesAndKeepsFiles()
+    {
+        const QString mountPoint = m_dir->filePath(QStringLiteral("ro"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}))
+            QSKIP("mounting a tmpfs is not permitted here");
+        const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {mountPoint}); });
+        const DataStore store(mountPoint);
+        writeBytes(store.dataFilePath(store::kGradeBookFile), "kept\r\n");
+        const bool remounted = run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint});
+        if (remounted) {
+            QCOMPARE(store.appendLine(store::kGradeBookFile, u"x")->kind, StoreError::Kind::WriteFailed);
+            QCOMPARE(store.appendLine(store::kGradeBookCopyFile, u"x")->kind, StoreError::Kind::WriteFailed);
+            QCOMPARE(store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile)->kind,
+                     StoreError::Kind::WriteFailed);
+            QCOMPARE(store.readWholeFile(store::kGradeBookFile).bytes, QByteArray("kept\r\n"));
+            QVERIFY(!QFile::exists(store.dataFilePath(store::kGradeBookCopyFile)));
+        }
+        QVERIFY(remounted);
+    }
+
+    void fullDiskLeavesNoPartialRecord()
+    {
+        const QString mountPoint = m_dir->filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                           QStringLiteral("size=16k"), QStringLiteral("tmpfs"), mountPoint}))
+            QSKIP("mounting a tmpfs is not permitted here");
+        const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {mountPoint}); });
+        const DataStore store(mountPoint);
+        writeBytes(store.dataFilePath(store::kGradeBookFile), "first\r\n");
+        writeBytes(store.dataFilePath(store::kGradeBookCopyFile), "old\r\n");
+        // Fill the disk to the brim.
+        const auto fill = [&] {
+            QFile filler(store.dataFilePath(u"filler"));
+            QVERIFY(filler.open(QIODevice::Append | QIODevice::Unbuffered));
+            const QByteArray block(512, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+        };
+        fill();
+        const auto error = store.appendLine(store::kGradeBookFile, QString(8192, QLatin1Char('5')));
+        QVERIFY(error);
+        QCOMPARE(error->kind, StoreError::Kind::WriteFailed);
+        QVERIFY(error->message().contains(QStringLiteral("uhet.txt")));
+        QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookFile)), QByteArray("first\r\n"));
+        // The copy cannot be made either: the old one stays whole.
+        fill();
+        const auto copyError = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile);
+        QVERIFY(copyError);
+        QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookCopyFile)), QByteArray("old\r\n"));
+    }
+
+    void lockIsExclusive()
+    {
+        const DataStore store(m_dir->path());
+        store::WriteLock first(store);
+        QVERIFY(!first.acquire(0));
+        store::WriteLock second(store);
+        const auto busy = second.acquire(50);
+        QVERIFY(busy);
+        QCOMPARE(busy->kind, StoreError::Kind::Busy);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_APPLESS_MAIN(TestDataStore)
+#include "test_datastore.moc"
