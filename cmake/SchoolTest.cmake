@@ -5,6 +5,10 @@ function(school_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     target_compile_definitions(${name} PRIVATE SCHOOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # Tests compare against plain literals; the programs keep the strict casts.
+    if(NOT MSVC)
+        target_compile_options(${name} PRIVATE -UQT_NO_CAST_FROM_ASCII)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES

@@ -28,6 +28,9 @@ QStringList wrapCaption(const QString &caption, const QFontMetrics &metrics, int
                 line += token;
                 continue;
             }
+            // A line ended by a break loses its trailing spaces.
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
             lines.append(line);
             line = space ? QString() : token;
         }

@@ -255,7 +255,7 @@ void MonitorWindow::buildBottomRow()
     auto *command1 = new QPushButton(QStringLiteral("ВВОД"), frame2);
     command1->setObjectName(QStringLiteral("Command1"));
     command1->setGeometry(40, 24, 73, 41);
-    command1->setFont(QApplication::font());
+    command1->setFont(makeFont(kSansSerif, 8.25, false));
     connect(command1, &QPushButton::clicked, this, &MonitorWindow::runClassReport);
 
     auto *frame5 = new QGroupBox(QStringLiteral("Данные по учителю"), this);
@@ -265,7 +265,7 @@ void MonitorWindow::buildBottomRow()
     auto *command3 = new QPushButton(QStringLiteral("ВВОД"), frame5);
     command3->setObjectName(QStringLiteral("Command3"));
     command3->setGeometry(56, 24, 57, 33);
-    command3->setFont(QApplication::font());
+    command3->setFont(makeFont(kSansSerif, 8.25, false));
     connect(command3, &QPushButton::clicked, this, &MonitorWindow::runTeacherReport);
 
     auto *command2 = new QPushButton(QStringLiteral("Выход"), this);

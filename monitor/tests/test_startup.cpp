@@ -1,0 +1,108 @@
+#include "codepage1251.h"
+#include "startup.h"
+
+#include <QTest>
+
+using namespace monitor;
+
+namespace {
+
+// One sheet line per (year, teacher, subject).
+QByteArray book(const QStringList &sheets)
+{
+    QString text;
+    for (const QString &sheet : sheets)
+        text += sheet + QStringLiteral("|1\\0501545\rокончание|\r\n");
+    return *cp1251::encode(text);
+}
+
+} // namespace
+
+class TestStartup final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void lists_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("teachers");
+        QTest::addColumn<QString>("teacherText");
+        QTest::addColumn<QStringList>("subjects");
+        QTest::addColumn<QString>("subjectText");
+        QTest::newRow("A, B, A gives A, B with text B")
+            << book({QStringLiteral("2010-2011|A|X"), QStringLiteral("2010-2011|B|Y"), QStringLiteral("2010-2011|A|Y")})
+            << QStringList({QStringLiteral("A"), QStringLiteral("B")}) << QStringLiteral("B")
+            << QStringList({QStringLiteral("X"), QStringLiteral("Y")}) << QStringLiteral("Y");
+        QTest::newRow("other years add nothing")
+            << book({QStringLiteral("2011-2012|C|Z"), QStringLiteral("2010-2011|A|X"), QStringLiteral("2012-2013|D|W")})
+            << QStringList({QStringLiteral("A")}) << QStringLiteral("A") << QStringList({QStringLiteral("X")})
+            << QStringLiteral("X");
+        QTest::newRow("prefix names listed on their own")
+            << book({QStringLiteral("2010-2011|Иванова|Физика"), QStringLiteral("2010-2011|Иванов|Физ"),
+                     QStringLiteral("2010-2011|Иванова|Физика")})
+            << QStringList({QStringLiteral("Иванова"), QStringLiteral("Иванов")}) << QStringLiteral("Иванов")
+            << QStringList({QStringLiteral("Физика"), QStringLiteral("Физ")}) << QStringLiteral("Физ");
+        QTest::newRow("empty teacher field, subject still after it")
+            << book({QStringLiteral("2010-2011|A|X"), QStringLiteral("2010-2011||Химия")})
+            << QStringList({QStringLiteral("A"), QString()}) << QString()
+            << QStringList({QStringLiteral("X"), QStringLiteral("Химия")}) << QStringLiteral("Химия");
+        QTest::newRow("no sheet of the year") << book({QStringLiteral("2011-2012|A|X")}) << QStringList() << QString()
+                                              << QStringList() << QString();
+        QTest::newRow("empty file") << QByteArray() << QStringList() << QString() << QStringList() << QString();
+        QTest::newRow("cut after the teacher")
+            << QByteArray("2010-2011|A") << QStringList({QStringLiteral("A")}) << QStringLiteral("A") << QStringList()
+            << QString();
+        QTest::newRow("cut in the subject")
+            << QByteArray("2010-2011|A|Hist") << QStringList({QStringLiteral("A")}) << QStringLiteral("A")
+            << QStringList({QStringLiteral("Hist")}) << QStringLiteral("Hist");
+    }
+    void lists()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, teachers);
+        QFETCH(QString, teacherText);
+        QFETCH(QStringList, subjects);
+        QFETCH(QString, subjectText);
+        const StartupLists lists = buildStartupLists(file, u"2010-2011");
+        QCOMPARE(lists.teachers, teachers);
+        QCOMPARE(lists.teacherText, teacherText);
+        QCOMPARE(lists.subjects, subjects);
+        QCOMPARE(lists.subjectText, subjectText);
+    }
+
+    void classCheck_data()
+    {
+        QTest::addColumn<QString>("lists");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("classText");
+        QTest::addColumn<bool>("found");
+        const QString one = QStringLiteral("|2010-2011;0701Орлова Анна,0702Белов Илья,|\r\n");
+        QTest::newRow("found") << one << QStringLiteral("2010-2011") << QStringLiteral("7") << true;
+        QTest::newRow("other class") << one << QStringLiteral("2010-2011") << QStringLiteral("8") << false;
+        QTest::newRow("Общий") << one << QStringLiteral("Общий") << QStringLiteral("7") << false;
+        QTest::newRow("nothing selected") << one << QStringLiteral("2010-2011") << QString() << false;
+        QTest::newRow("empty file") << QString() << QStringLiteral("2010-2011") << QStringLiteral("7") << false;
+    }
+    void classCheck()
+    {
+        QFETCH(QString, lists);
+        QFETCH(QString, year);
+        QFETCH(QString, classText);
+        QFETCH(bool, found);
+        const ClassCheck check = checkClassList(*cp1251::encode(lists), year, classText);
+        QCOMPARE(check.found, found);
+        if (found) {
+            QCOMPARE(check.pupils, QStringList({QStringLiteral("Орлова Анна"), QStringLiteral("Белов Илья")}));
+            QVERIFY(check.change.captions.isEmpty());
+            QVERIFY(check.change.message.isEmpty());
+        } else {
+            QCOMPARE(check.change.message, QStringLiteral("Используйте переключатель {Класс}"));
+            QCOMPARE(check.change.captions.size(), 12);
+            QCOMPARE(check.change.captionOf(QStringLiteral("Label3")), std::optional<QString>(QString()));
+            QVERIFY(!check.change.captionOf(QStringLiteral("Label4")));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestStartup)
+#include "test_startup.moc"
