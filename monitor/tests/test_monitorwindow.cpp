@@ -239,7 +239,7 @@ private Q_SLOTS:
         auto *classes = m_window->findChild<QListWidget *>(QStringLiteral("List2"));
         classes->scrollToItem(classes->item(3));
         QTest::mouseClick(classes->viewport(), Qt::LeftButton, {}, classes->visualItemRect(classes->item(3)).center());
-        qDebug() << m_window->selection().classText << classes->visualItemRect(classes->item(3));
+        qDebug() << m_window->selection().classText << boxes.take() << QApplication::topLevelWidgets();
         QTRY_COMPARE(boxes.take(), QStringList({QStringLiteral("Сообщение|%1|Используйте переключатель {Класс}")
                                                     .arg(int(QMessageBox::Warning))}));
         QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label15"))->caption(), QString());
