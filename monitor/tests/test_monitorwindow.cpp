@@ -239,8 +239,7 @@ private Q_SLOTS:
         auto *classes = m_window->findChild<QListWidget *>(QStringLiteral("List2"));
         classes->scrollToItem(classes->item(3));
         QTest::mouseClick(classes->viewport(), Qt::LeftButton, {}, classes->visualItemRect(classes->item(3)).center());
-        qDebug() << m_window->selection().classText << boxes.take() << QApplication::topLevelWidgets();
-        QTRY_COMPARE(boxes.take(), QStringList({QStringLiteral("Сообщение|%1|Используйте переключатель {Класс}")
+        QCOMPARE(boxes.take(), QStringList({QStringLiteral("Сообщение|%1|Используйте переключатель {Класс}")
                                                     .arg(int(QMessageBox::Warning))}));
         QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label15"))->caption(), QString());
         QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label3"))->caption(), QString());
@@ -283,11 +282,11 @@ private Q_SLOTS:
         for (int y = 0; y < white.bottom() + 2; ++y) {
             for (int x = 598; x < white.right() + 2; ++x) {
                 const QColor c = image.pixelColor(x, y);
-                whitePixels += c == QColor(255, 255, 255);
-                greyPixels += c == QColor(64, 64, 64);
+                // Glyphs are antialiased: count the pixels close to each colour.
+                whitePixels += c.red() > 230 && c.green() > 230 && c.blue() > 230;
+                greyPixels += c.red() < 90 && c.green() < 90 && c.blue() < 90;
             }
         }
-        qDebug() << whitePixels << greyPixels << white;
         QVERIFY(whitePixels > 20);
         QVERIFY(greyPixels > 20);
     }
