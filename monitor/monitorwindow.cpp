@@ -74,7 +74,10 @@ MonitorWindow::MonitorWindow(store::DataStore store, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Мониторинг знаний учащихся"));
     setFixedSize(kOuterSize);
-    setBackground(this, QColor(0, 192, 192));
+    QPalette own = palette();
+    own.setColor(QPalette::Window, QColor(0, 192, 192));
+    setPalette(own);
+    setAutoFillBackground(true);
 
     buildSelectionRow();
     buildGrid();
@@ -204,7 +207,8 @@ void MonitorWindow::buildGrid()
         const QString body = QString::fromUtf16(c.body);
         const Qt::Alignment headerAlign = header == u"Label13" ? Qt::AlignLeft : Qt::AlignHCenter;
         Qt::Alignment bodyAlign = Qt::AlignHCenter;
-        QColor bodyBackground = palette().color(QPalette::Button);
+        // The system's face colour.
+        QColor bodyBackground = QApplication::palette().color(QPalette::Button);
         if (body == u"Label2") {
             bodyAlign = Qt::AlignRight;
             bodyBackground = green;

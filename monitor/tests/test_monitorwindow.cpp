@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -270,6 +271,36 @@ private Q_SLOTS:
         const QStringList texts = boxes.texts();
         QCOMPARE(texts.size(), 1);
         QVERIFY(texts.first().contains(QStringLiteral("spisok.txt")));
+    }
+
+    void longReportScrollsAsOne()
+    {
+        // 30 pupils, an empty line and the class row: more than the bodies hold.
+        QString column;
+        for (int i = 1; i <= 30; ++i)
+            column += QStringLiteral(" %1\r").arg(i);
+        column += QStringLiteral("\r 17.66\r");
+        monitor::GridChange change;
+        change.setCaptions(monitor::bodyLabels(), column);
+        m_window->applyChange(change);
+        auto *scroll = m_window->findChild<QScrollBar *>(QStringLiteral("GridScroll"));
+        QVERIFY(scroll->isVisible());
+        QVERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum());
+        for (const QString &name : monitor::bodyLabels())
+            QCOMPARE(m_window->findChild<CaptionLabel *>(name)->scrollOffset(), scroll->maximum());
+        QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label4"))->scrollOffset(), 0);
+        // The last line is in view at the bottom of every body.
+        auto *body = m_window->findChild<CaptionLabel *>(QStringLiteral("Label15"));
+        QVERIFY(body->contentHeight() - scroll->maximum() <= body->contentsRect().height());
+        m_window->grab().save(QDir::current().filePath(QStringLiteral("monitor-scrolled.png")));
+
+        // A short report needs no scrolling and starts at the top.
+        change.captions.clear();
+        change.setCaptions(monitor::bodyLabels(), QStringLiteral(" 1\r"));
+        m_window->applyChange(change);
+        QVERIFY(!scroll->isVisible());
+        QCOMPARE(body->scrollOffset(), 0);
     }
 
     void signatureLine()
