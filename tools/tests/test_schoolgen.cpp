@@ -153,7 +153,8 @@ private Q_SLOTS:
             QCOMPARE(info.pupils, names.value(key.year + key.classCode, -1));
             classesSeen.insert(key.year + key.classCode);
 
-            const QByteArrayView body = record.sliced(key.headerLength(), record.size() - key.headerLength() - end.size());
+            const qsizetype header = key.headerLength();
+            const QByteArrayView body = record.sliced(header, record.size() - header - end.size());
             const QList<QByteArray> entries = body.toByteArray().split('\r');
             QCOMPARE(entries.size(), info.pupils);
             QCOMPARE(record.count('\\'), info.pupils);
