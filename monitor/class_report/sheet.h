@@ -17,7 +17,7 @@ namespace monitor::classreport {
 struct SheetBody
 {
     qsizetype pupilCount = 0; // entries of the sheet, at least 1
-    QByteArrayView body;      // from the first entry to one past the last entry's line end
+    QByteArrayView body;      // from the first entry to the CR after the last entry's marks
 };
 
 // The first sheet whose record starts with the key, or nothing. A record cut
