@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -29,15 +30,13 @@ double learningDegree(const YearTally &tally, const LevelWeights &weights, doubl
 
 YearTally tallyMarks(QByteArrayView marks)
 {
+    // Branch-free so that the compiler can count many bytes at a time.
     YearTally tally;
     for (const char ch : marks) {
-        switch (ch) {
-        case '5': ++tally.f5; break;
-        case '4': ++tally.f4; break;
-        case '3': ++tally.f3; break;
-        case '2': ++tally.f2; break;
-        default: break;
-        }
+        tally.f5 += ch == '5';
+        tally.f4 += ch == '4';
+        tally.f3 += ch == '3';
+        tally.f2 += ch == '2';
     }
     return tally;
 }
@@ -53,14 +52,16 @@ std::optional<RowIndicators> rowIndicators(QByteArrayView marks, const YearTally
     row.success = cutInt((1000 * double(tally.g())) / n) / 10;
     row.quality = cutInt((1000 * double(tally.h())) / n) / 10;
 
-    double v = 0;
-    for (const char ch : marks) {
-        if (ch >= '2' && ch <= '5') {
-            const double diff = row.average - double(ch - '0');
-            const double square = diff * diff;
-            v = v + square;
-        }
+    // (A - m)^2 of each character; 0 for those that are no mark, which leaves
+    // the sum as it is.
+    std::array<double, 256> squares{};
+    for (int mark = 2; mark <= 5; ++mark) {
+        const double diff = row.average - double(mark);
+        squares['0' + mark] = diff * diff;
     }
+    double v = 0;
+    for (const char ch : marks)
+        v = v + squares[static_cast<unsigned char>(ch)];
     row.dispersion = cut2(v / (n - 1));
     // A is at least 2: every mark is.
     row.variation = cut2(std::sqrt(row.dispersion) / row.average);
@@ -100,6 +101,12 @@ QList<TeacherRow> teacherRows(const QList<YearMarks> &rows, const LevelWeights &
 QStringList columnTexts(const QList<TeacherRow> &rows)
 {
     QStringList columns(7, QString());
+    for (qsizetype column = 0; column < columns.size(); ++column) {
+        qsizetype size = 0;
+        for (const TeacherRow &row : rows)
+            size += (column == 0 ? row.year : row.texts.value(column - 1)).size() + 1;
+        columns[column].reserve(size);
+    }
     for (const TeacherRow &row : rows) {
         columns[0].append(row.year).append(u'\r');
         for (qsizetype i = 0; i < 6; ++i)
@@ -111,12 +118,12 @@ QStringList columnTexts(const QList<TeacherRow> &rows)
 QStringView unevennessVerdict(double c, double a)
 {
     if (c >= 0.4 && a > 3.7)
-        return u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обучения пущен на "
-               u"самотёк. Учащимся   не уделялось должного внимания, и как следствие они не получили необходимых "
+        return u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обучения пущен "
+               u"на самотёк. Учащимся   не уделялось должного внимания, и как следствие они не получили необходимых "
                u"знаний.В классе существует резкое разделение учащихся на {ЭЛИТУ} и элементарно {ЗАПУЩЕННЫХ} детей. ";
     if (c >= 0.4)
-        return u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обучения пущен на "
-               u"самотёк. Учащимся  в  не уделялось должного внимания, и как следствие они не получили необходимых "
+        return u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обучения пущен "
+               u"на самотёк. Учащимся  в  не уделялось должного внимания, и как следствие они не получили необходимых "
                u"знаний. ";
     if (c <= 0.1)
         return u" Анализ свидетельствует о необъективности текущих оценок, выставленных   учащимся за данный период. ";
@@ -163,17 +170,34 @@ QStringView masteryVerdict(double d, QStringView level)
 
 QString verdictsText(const QList<TeacherRow> &rows, QStringView level)
 {
-    QString text;
+    struct Piece
+    {
+        QStringView unevenness;
+        QStringView mastery;
+    };
+    QList<Piece> pieces;
+    pieces.reserve(rows.size());
+    qsizetype size = 0;
     for (const TeacherRow &row : rows) {
-        if (!text.isEmpty())
+        Piece piece;
+        if (row.values) {
+            piece.unevenness = unevennessVerdict(row.values->variation, row.values->average);
+            piece.mastery = masteryVerdict(row.values->learning, level);
+        }
+        pieces.append(piece);
+        size += row.year.size() + piece.unevenness.size() + piece.mastery.size() + 4;
+    }
+
+    QString text;
+    text.reserve(size);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0)
             text.append(u"\n\n");
-        text.append(row.year);
-        if (!row.values)
-            continue;
-        text.append(u'\n').append(unevennessVerdict(row.values->variation, row.values->average));
-        const QStringView mastery = masteryVerdict(row.values->learning, level);
-        if (!mastery.isEmpty())
-            text.append(u'\n').append(mastery);
+        text.append(rows[i].year);
+        if (!pieces[i].unevenness.isEmpty())
+            text.append(u'\n').append(pieces[i].unevenness);
+        if (!pieces[i].mastery.isEmpty())
+            text.append(u'\n').append(pieces[i].mastery);
     }
     return text;
 }

@@ -5,8 +5,6 @@
 
 #include <QSet>
 
-#include <algorithm>
-
 namespace monitor::teacher {
 
 namespace {
@@ -15,16 +13,6 @@ namespace {
 constexpr qsizetype kSheetTail = 10;
 // After a "\": the four characters of the pupil code.
 constexpr qsizetype kPupilCode = 4;
-
-void appendWithoutCr(QByteArray &out, QByteArrayView part)
-{
-    qsizetype from = 0;
-    for (qsizetype cr = part.indexOf('\r'); cr >= 0; cr = part.indexOf('\r', from)) {
-        out.append(part.sliced(from, cr - from));
-        from = cr + 1;
-    }
-    out.append(part.sliced(from));
-}
 
 } // namespace
 
@@ -49,16 +37,31 @@ QStringList yearPieces(QStringView yearText)
 
 void appendSheetMarks(QByteArray &marks, QByteArrayView body)
 {
-    // The removed stretches may overlap (a "\" inside a pupil code); `kept`
-    // is where the text not yet removed or copied begins.
-    qsizetype kept = 0;
-    for (qsizetype slash = body.indexOf('\\'); slash >= 0; slash = body.indexOf('\\', slash + 1)) {
-        const qsizetype quarter = slash - 1;
-        if (quarter > kept)
-            appendWithoutCr(marks, body.sliced(kept, quarter - kept));
-        kept = std::max(kept, std::min(slash + 1 + kPupilCode, body.size()));
+    // The marks are never longer than the body: room for all of it first,
+    // then cut to what was written.
+    const qsizetype start = marks.size();
+    marks.resize(start + body.size());
+    char *const first = marks.data() + start;
+    char *out = first;
+
+    // A byte stays unless it is a CR or lies in the stretch of a "\": the
+    // character before it up to the four after it. Stretches may overlap.
+    qsizetype skipUntil = 0; // end of the last stretch
+    qsizetype lastKept = -1; // body position of the last byte written
+    for (qsizetype at = 0; at < body.size(); ++at) {
+        const char ch = body[at];
+        if (ch == '\\') {
+            if (lastKept >= 0 && lastKept == at - 1) {
+                --out;
+                lastKept = -1;
+            }
+            skipUntil = at + 1 + kPupilCode;
+        } else if (at >= skipUntil && ch != '\r') {
+            *out++ = ch;
+            lastKept = at;
+        }
     }
-    appendWithoutCr(marks, body.sliced(kept));
+    marks.truncate(start + (out - first));
 }
 
 TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStringView subject,

@@ -1,0 +1,548 @@
+#include "teacher_report/teacherreport.h"
+#include "teacher_report/teacherrows.h"
+#include "teacher_report/teachersheets.h"
+
+#include "codepage1251.h"
+#include "numbertext.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace monitor;
+using namespace monitor::teacher;
+
+namespace {
+
+// The verdict texts, to the character.
+const QString kSplitClass = QString::fromUtf16(
+    u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обуче"
+    u"ния пущен на самотёк. Учащимся   не уделялось должного внимания, и как следствие они не по"
+    u"лучили необходимых знаний.В классе существует резкое разделение учащихся на {ЭЛИТУ} и элем"
+    u"ентарно {ЗАПУЩЕННЫХ} детей. ");
+const QString kUneven = QString::fromUtf16(
+    u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обуче"
+    u"ния пущен на самотёк. Учащимся  в  не уделялось должного внимания, и как следствие они не "
+    u"получили необходимых знаний. ");
+const QString kBiased = QString::fromUtf16(
+    u" Анализ свидетельствует о необъективности текущих оценок, выставленных   учащимся за данны"
+    u"й период. ");
+const QString kReal = QString::fromUtf16(
+    u" Анализ свидетельствует о реальной успеваемости  учащихся  за данный период. ");
+const QString kNearCritical = QString::fromUtf16(
+    u" Анализ свидетельствует о подходе к критической успеваемости учащихся  за данный период. ");
+const QString kCritical = QString::fromUtf16(
+    u" Анализ свидетельствует о критической успеваемости  учащихся  за данный период. ");
+const QString kProfHighest = QString::fromUtf16(
+    u" уровень усвоения учебного материала за данный период- высший. ");
+const QString kProfEnough = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- достаточный. ");
+const QString kProfFair = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- удовлетворительный.");
+const QString kProfLow = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- низкий.");
+const QString kBaseHighest = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- высший. ");
+const QString kBaseEnough = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- достаточный. ");
+const QString kBaseFair = QString::fromUtf16(
+    u" уровень усвоения учебного материала за данный период- удовлетворительный. ");
+const QString kBaseLow = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- низкий.");
+const QString kHumHighest = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- высший. ");
+const QString kHumEnough = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- достаточный. ");
+const QString kHumFair = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- удовлетворительный. ");
+const QString kHumLow = QString::fromUtf16(
+    u"  уровень усвоения учебного материала за данный период- низкий. ");
+
+QByteArray bytes(const QString &text)
+{
+    return cp1251::encode(text).value();
+}
+
+// One grade-sheet record as gradebook writes it, with its line end.
+QByteArray sheet(const QString &year, const QString &teacherName, const QString &subject, const QString &quarter,
+                 const QString &classCode, const QStringList &entries)
+{
+    QString text = year + u'|' + teacherName + u'|' + subject + u'|';
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            text += u'\r';
+        text += quarter + u'\\' + classCode + QString::number(i + 1).rightJustified(2, u'0') + entries[i];
+    }
+    text += u"\rокончание|\r\n";
+    return bytes(text);
+}
+
+// A sheet of Петров in История for class 7, first quarter.
+QByteArray history(const QString &year, const QStringList &entries)
+{
+    return sheet(year, u"Петров"_qs, u"История"_qs, u"1"_qs, u"07"_qs, entries);
+}
+
+Selection select(const QString &year, const QString &teacherName = u"Петров"_qs,
+                 const QString &subject = u"История"_qs, const QString &level = u"Базовый"_qs)
+{
+    Selection selection;
+    selection.year = year;
+    selection.teacher = teacherName;
+    selection.subject = subject;
+    selection.classText = u"7"_qs;
+    selection.quarter = u"1"_qs;
+    selection.hours = u"3"_qs;
+    selection.level = level;
+    selection.category = u"1"_qs;
+    return selection;
+}
+
+// Rows as "year=marks".
+QStringList rowTexts(const QList<YearMarks> &rows)
+{
+    QStringList texts;
+    for (const YearMarks &row : rows)
+        texts.append(row.year + u'=' + QString::fromLatin1(row.marks));
+    return texts;
+}
+
+QStringList captionTexts(const GridChange &change)
+{
+    QStringList texts;
+    for (const auto &[label, caption] : change.captions)
+        texts.append(label + u'=' + caption);
+    return texts;
+}
+
+QStringList stepTwoAndFive()
+{
+    return {u"Label15="_qs, u"Label19="_qs, u"Label20="_qs, u"Label2="_qs};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(monitor::Selection)
+Q_DECLARE_METATYPE(monitor::teacher::LevelWeights)
+
+class TestTeacherReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void levelWeights_data();
+    void levelWeights();
+    void indicators_data();
+    void indicators();
+    void gathering_data();
+    void gathering();
+    void malformedBook_data();
+    void malformedBook();
+    void stops_data();
+    void stops();
+    void teacherLayout();
+    void unevenness_data();
+    void unevenness();
+    void mastery_data();
+    void mastery();
+    void verdictPanel_data();
+    void verdictPanel();
+    void generalReportIsLinear();
+};
+
+void TestTeacherReport::levelWeights_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<LevelWeights>("weights");
+    QTest::newRow("base") << u"Базовый"_qs << LevelWeights{0.64, 0.36, 0.16, 0.07};
+    QTest::newRow("humanities: the smallest") << u"Гуманитарный"_qs << LevelWeights{0.36, 0.16, 0.04, 0.02};
+    QTest::newRow("specialised: the largest") << u"Профильный"_qs << LevelWeights{1, 0.64, 0.36, 0.16};
+    QTest::newRow("empty") << QString() << LevelWeights{};
+    QTest::newRow("other case") << u"базовый"_qs << LevelWeights{};
+    QTest::newRow("trailing space") << u"Базовый "_qs << LevelWeights{};
+}
+
+void TestTeacherReport::levelWeights()
+{
+    QFETCH(QString, level);
+    QFETCH(LevelWeights, weights);
+    QCOMPARE(teacher::levelWeights(level), weights);
+}
+
+void TestTeacherReport::indicators_data()
+{
+    QTest::addColumn<QByteArray>("marks");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QStringList>("texts"); // A, P, Q, D, V, C
+
+    QTest::newRow("5555") << QByteArray("5555") << u"Базовый"_qs
+                          << QStringList{u" 5"_qs, u" 100"_qs, u" 100"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs};
+    QTest::newRow("5432") << QByteArray("5432") << u"Базовый"_qs
+                          << QStringList{u" 3.5"_qs, u" 75"_qs, u" 50"_qs, u" .3"_qs, u" 1.66"_qs, u" .36"_qs};
+    QTest::newRow("5432 specialised")
+        << QByteArray("5432") << u"Профильный"_qs
+        << QStringList{u" 3.5"_qs, u" 75"_qs, u" 50"_qs, u" .54"_qs, u" 1.66"_qs, u" .36"_qs};
+    QTest::newRow("554 specialised")
+        << QByteArray("554") << u"Профильный"_qs
+        << QStringList{u" 4.66"_qs, u" 100"_qs, u" 100"_qs, u" .88"_qs, u" .33"_qs, u" .12"_qs};
+    QTest::newRow("432024: 0 is a missed lesson")
+        << QByteArray("432024") << u"Базовый"_qs
+        << QStringList{u" 3"_qs, u" 60"_qs, u" 40"_qs, u" .2"_qs, u" 1"_qs, u" .33"_qs};
+    QTest::newRow("542: cut, never raised")
+        << QByteArray("542") << u"Базовый"_qs
+        << QStringList{u" 3.66"_qs, u" 66.6"_qs, u" 66.6"_qs, u" .35"_qs, u" 2.33"_qs, u" .41"_qs};
+    QTest::newRow("55 specialised: D 1") << QByteArray("55") << u"Профильный"_qs
+                                         << QStringList{u" 5"_qs, u" 100"_qs, u" 100"_qs, u" 1"_qs, u" 0"_qs, u" 0"_qs};
+    QTest::newRow("unknown level: D 0")
+        << QByteArray("5432") << u"Иной"_qs
+        << QStringList{u" 3.5"_qs, u" 75"_qs, u" 50"_qs, u" 0"_qs, u" 1.66"_qs, u" .36"_qs};
+    QTest::newRow("0 and 1 count for nothing")
+        << QByteArray("1051403") << u"Базовый"_qs
+        << QStringList{u" 4"_qs, u" 100"_qs, u" 66.6"_qs, u" .38"_qs, u" 1"_qs, u" .25"_qs};
+    // Summed in text order; a sum by mark counts gives 2.3, 2.29 and .2.
+    QTest::newRow("22355: V in text order")
+        << QByteArray("22355") << u"Базовый"_qs
+        << QStringList{u" 3.4"_qs, u" 60"_qs, u" 40"_qs, u" .31"_qs, u" 2.29"_qs, u" .44"_qs};
+    QTest::newRow("22455: V in text order")
+        << QByteArray("22455") << u"Базовый"_qs
+        << QStringList{u" 3.6"_qs, u" 60"_qs, u" 60"_qs, u" .35"_qs, u" 2.3"_qs, u" .42"_qs};
+    QTest::newRow("23222: V in text order")
+        << QByteArray("23222") << u"Базовый"_qs
+        << QStringList{u" 2.2"_qs, u" 20"_qs, u" 0"_qs, u" .08"_qs, u" .19"_qs, u" .19"_qs};
+    QTest::newRow("no marks: empty texts")
+        << QByteArray("0011") << u"Базовый"_qs << QStringList(6, QString());
+}
+
+void TestTeacherReport::indicators()
+{
+    QFETCH(QByteArray, marks);
+    QFETCH(QString, level);
+    QFETCH(QStringList, texts);
+    const QList<TeacherRow> rows = teacherRows({{u"2010-2011"_qs, marks}}, teacher::levelWeights(level));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].year, u"2010-2011"_qs);
+    QCOMPARE(rows[0].texts, texts);
+}
+
+void TestTeacherReport::gathering_data()
+{
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("teacherName");
+    QTest::addColumn<QStringList>("rows");
+
+    const QByteArray oneYear =
+        sheet(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"54"_qs, QString(), u"3"_qs})
+        + sheet(u"2010-2011"_qs, u"Петров"_qs, u"Физика"_qs, u"1"_qs, u"07"_qs, {u"5555"_qs})
+        + sheet(u"2011-2012"_qs, u"Петров"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"4"_qs})
+        + sheet(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs, u"3"_qs, u"09"_qs, {u"2"_qs, u"0"_qs});
+    QTest::newRow("classes 7 and 9, quarters 1 and 3: one row")
+        << oneYear << u"2010-2011"_qs << u"Петров"_qs << QStringList{u"2010-2011=54320"_qs};
+    QTest::newRow("a year without sheets") << oneYear << u"2012-2013"_qs << u"Петров"_qs
+                                           << QStringList{u"2012-2013="_qs};
+    QTest::newRow("eight characters match nothing")
+        << oneYear << u"2010-201"_qs << u"Петров"_qs << QStringList{u"2010-201="_qs};
+    QTest::newRow("twelve characters: two rows")
+        << oneYear << u"2010-2011abc"_qs << u"Петров"_qs << QStringList{u"2010-2011=54320"_qs, u"abc="_qs};
+    QTest::newRow("a run of two years") << oneYear << u"2011-20122010-2011"_qs << u"Петров"_qs
+                                        << QStringList{u"2011-2012=4"_qs, u"2010-2011=54320"_qs};
+    QTest::newRow("empty year text: no row") << oneYear << QString() << u"Петров"_qs << QStringList{};
+
+    const QByteArray general = history(u"2010-2011"_qs, {u"5"_qs}) + history(u"2010-2011"_qs, {u"4"_qs})
+        + history(u"2011-2012"_qs, {u"3"_qs}) + history(u"2010-2011"_qs, {u"2"_qs});
+    QTest::newRow("general: a year that comes back")
+        << general << u"Общий"_qs << u"Петров"_qs
+        << QStringList{u"2010-2011=542"_qs, u"2011-2012=3"_qs, u"2010-2011=542"_qs};
+    QTest::newRow("general: no sheet") << general << u"Общий"_qs << u"Сидоров"_qs << QStringList{};
+
+    const QByteArray prefix = sheet(u"2010-2011"_qs, u"Иванов"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"55"_qs})
+        + sheet(u"2011-2012"_qs, u"Иванова"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"22"_qs});
+    QTest::newRow("prefix teacher: Иванов") << prefix << u"Общий"_qs << u"Иванов"_qs
+                                           << QStringList{u"2010-2011=55"_qs};
+    QTest::newRow("prefix teacher: Иванова") << prefix << u"Общий"_qs << u"Иванова"_qs
+                                            << QStringList{u"2011-2012=22"_qs};
+    QTest::newRow("other letter case, one year")
+        << prefix << u"2010-2011"_qs << u"иванов"_qs << QStringList{u"2010-2011="_qs};
+    QTest::newRow("other letter case, general") << prefix << u"Общий"_qs << u"ИВАНОВ"_qs << QStringList{};
+
+    QTest::newRow("only 0 and 1") << history(u"2010-2011"_qs, {u"01"_qs, u"10"_qs}) << u"2010-2011"_qs
+                                  << u"Петров"_qs << QStringList{u"2010-2011=0110"_qs};
+    QTest::newRow("a teacher windows-1251 cannot hold")
+        << oneYear << u"2010-2011"_qs << u"Петров✓"_qs << QStringList{u"2010-2011="_qs};
+}
+
+void TestTeacherReport::gathering()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(QString, year);
+    QFETCH(QString, teacherName);
+    QFETCH(QStringList, rows);
+    QCOMPARE(rowTexts(gatherYearMarks(book, select(year, teacherName))), rows);
+}
+
+void TestTeacherReport::malformedBook_data()
+{
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("teacherName"); // teacher and subject; Петров, История when empty
+
+    const QByteArray good = history(u"2010-2011"_qs, {u"4"_qs});
+    const QByteArray headless = bytes(u"|Петров|История|1\\070155\rокончание|\r\n"_qs);
+    QTest::newRow("general: a match at the start is no sheet")
+        << headless + good << u"Общий"_qs << QStringList{u"2010-2011=4"_qs} << QString();
+    QTest::newRow("general: five characters before the match")
+        << bytes(u"2010|Петров|История|1\\070155\rокончание|\r\n"_qs) + good << u"Общий"_qs
+        << QStringList{u"2010-2011=4"_qs} << QString();
+    QTest::newRow("no bar after the key: no marks")
+        << good + bytes(u"2010-2011|Петров|История|1\\070155\rокончание"_qs) << u"2010-2011"_qs
+        << QStringList{u"2010-2011=4"_qs} << QString();
+    QTest::newRow("cut in the pupil code") << bytes(u"2010-2011|Петров|История|1\\07"_qs) << u"Общий"_qs
+                                           << QStringList{u"2010-2011="_qs} << QString();
+    QTest::newRow("cut right after the key") << bytes(u"2010-2011|Петров|История|"_qs) << u"2010-2011"_qs
+                                             << QStringList{u"2010-2011="_qs} << QString();
+    QTest::newRow("closing bar too near: empty body")
+        << bytes(u"2010-2011|Петров|История|1\\070155|\r\n"_qs) + good << u"2010-2011"_qs
+        << QStringList{u"2010-2011=4"_qs} << QString();
+    QTest::newRow("no end word: the next record's bar closes it")
+        << bytes(u"2010-2011|Петров|История|1\\070155\r\n"_qs) + good << u"2010-2011"_qs
+        << QStringList{u"2010-2011=554"_qs} << QString();
+    QTest::newRow("no backslash: everything is marks")
+        << bytes(u"2010-2011|Петров|История|5544\rокончание|"_qs) << u"2010-2011"_qs
+        << QStringList{u"2010-2011=5544"_qs} << QString();
+    QTest::newRow("backslash first: nothing before it to remove")
+        << bytes(u"2010-2011|Петров|История|\\070155\rокончание|"_qs) << u"2010-2011"_qs
+        << QStringList{u"2010-2011=55"_qs} << QString();
+    QTest::newRow("backslash inside a pupil code")
+        << bytes(u"2010-2011|Петров|История|1\\07\\0155\r1\\070244\rокончание|"_qs) << u"2010-2011"_qs
+        << QStringList{u"2010-2011=44"_qs} << QString();
+    QTest::newRow("overlapping matches all count")
+        << bytes(u"2010-2011|А|А|А|1\\070155\rокончание|"_qs) << u"Общий"_qs
+        << QStringList{u"2010-2011="_qs, u"10-2011|А=55"_qs} << u"А"_qs;
+    QTest::newRow("binary noise") << QByteArray("\0\xff|\n\r\\|||\\", 11) + good << u"Общий"_qs
+                                  << QStringList{u"2010-2011=4"_qs} << QString();
+    QTest::newRow("empty book") << QByteArray() << u"Общий"_qs << QStringList{} << QString();
+}
+
+void TestTeacherReport::malformedBook()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(QString, year);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, teacherName);
+    const Selection selection = teacherName.isEmpty() ? select(year) : select(year, teacherName, teacherName);
+    // A view of exactly the book's bytes, so that any read past it is a fault
+    // the sanitizers see.
+    const QByteArray exact(book.constData(), book.size());
+    QCOMPARE(rowTexts(gatherYearMarks(QByteArrayView(exact), selection)), rows);
+    runTeacherReport(QByteArrayView(exact), selection);
+}
+
+void TestTeacherReport::stops_data()
+{
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<Selection>("selection");
+    QTest::addColumn<QStringList>("captions");
+
+    const QByteArray book = history(u"2010-2011"_qs, {u"5432"_qs}) + history(u"2011-2012"_qs, {u"5"_qs})
+        + history(u"2012-2013"_qs, {u"44"_qs});
+    const QStringList noData = stepTwoAndFive()
+        + QStringList{u"Label15="_qs, u"Label16="_qs, u"Label17="_qs, u"Label18="_qs, u"Label19="_qs,
+                      u"Label20="_qs, u"Label21="_qs, u"Label22="_qs, u"Label10="_qs, u"Label3="_qs,
+                      u"Label2=Нет данных!"_qs};
+
+    Selection empty = select(QString(), QString(), QString(), QString());
+    empty.category.clear();
+    QTest::newRow("all five texts empty") << book << empty
+                                          << QStringList{u"Label15="_qs, u"Label19="_qs, u"Label20="_qs};
+    Selection levelOnly = empty;
+    levelOnly.level = u"Базовый"_qs;
+    QTest::newRow("only the level") << book << levelOnly << noData;
+    Selection categoryOnly = empty;
+    categoryOnly.category = u"1"_qs;
+    QTest::newRow("only the coefficient") << book << categoryOnly << noData;
+    QTest::newRow("no sheet in the year") << book << select(u"2013-2014"_qs) << noData;
+    QTest::newRow("only 0 and 1") << history(u"2010-2011"_qs, {u"0"_qs, u"11"_qs}) << select(u"2010-2011"_qs)
+                                  << noData;
+    QTest::newRow("general without sheets") << book << select(u"Общий"_qs, u"Сидоров"_qs) << noData;
+    QTest::newRow("one mark, one year") << book << select(u"2011-2012"_qs) << stepTwoAndFive();
+    QTest::newRow("one mark in the second of three years: nothing shown")
+        << book << select(u"Общий"_qs) << stepTwoAndFive();
+}
+
+void TestTeacherReport::stops()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(Selection, selection);
+    QFETCH(QStringList, captions);
+    const GridChange change = runTeacherReport(book, selection);
+    QCOMPARE(captionTexts(change), captions);
+    QCOMPARE(change.verdicts, std::optional<QString>(QString()));
+    QVERIFY(change.visibility.isEmpty());
+    QVERIFY(change.fonts.isEmpty());
+    QVERIFY(!change.frame6Pos);
+    QVERIFY(change.message.isEmpty());
+}
+
+void TestTeacherReport::teacherLayout()
+{
+    const QByteArray book = history(u"2010-2011"_qs, {u"54"_qs, u"32"_qs}) + history(u"2011-2012"_qs, {u"0"_qs});
+    const GridChange change = runTeacherReport(book, select(u"Общий"_qs));
+
+    const QStringList captions = stepTwoAndFive()
+                 + QStringList{u"Label2=2010-2011\r2011-2012\r"_qs,
+                               u"Label15= 3.5\r\r"_qs,
+                               u"Label16= 75\r\r"_qs,
+                               u"Label17= 50\r\r"_qs,
+                               u"Label18= .3\r\r"_qs,
+                               u"Label19= 1.66\r\r"_qs,
+                               u"Label20= .36\r\r"_qs,
+                               u"Label3=     Учитель:     Петров"_qs,
+                               u"Label4=Рейтинг учебных достижений"_qs,
+                               u"Label5=Процент успев."_qs,
+                               u"Label6=Процент качества знаний."_qs,
+                               u"Label7=Степень обученности."_qs,
+                               u"Label8=Дисперсия стабильности успеваемости."_qs,
+                               u"Label9=Коэффициент вариации."_qs};
+    QCOMPARE(captionTexts(change), captions);
+    const QList<FontChange> fonts = {{u"Label4"_qs, std::nullopt, 8},
+                                     {u"Label6"_qs, u"Ms Sans Serif"_qs, 10},
+                                     {u"Label7"_qs, std::nullopt, 8},
+                                     {u"Label8"_qs, std::nullopt, 8},
+                                     {u"Label9"_qs, std::nullopt, 8}};
+    QCOMPARE(change.fonts, fonts);
+    const QList<std::pair<QString, bool>> visibility = {
+        {u"Label21"_qs, false}, {u"Label22"_qs, false}, {u"Label10"_qs, false}, {u"Label12"_qs, false},
+        {u"Label13"_qs, false}, {u"Label14"_qs, false}, {u"Label11"_qs, false}, {u"Label23"_qs, false},
+        {u"VerdictPanel"_qs, true}};
+    QCOMPARE(change.visibility, visibility);
+    QCOMPARE(change.frame6Pos, std::optional<QPoint>(QPoint(200, 185)));
+    QCOMPARE(change.verdicts, std::optional<QString>(u"2010-2011\n"_qs + kCritical + u"\n"_qs + kBaseFair
+                                                     + u"\n\n2011-2012"_qs));
+    QVERIFY(!change.clearClassSelection);
+    QVERIFY(!change.clearQuarter);
+    QVERIFY(change.message.isEmpty());
+
+    // One year picked from the list: one line per column, each ended by CR.
+    const GridChange single = runTeacherReport(book, select(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs,
+                                                            u"Профильный"_qs));
+    QCOMPARE(single.captionOf(u"Label2"_qs), std::optional<QString>(u"2010-2011\r"_qs));
+    QCOMPARE(single.captionOf(u"Label18"_qs), std::optional<QString>(u" .54\r"_qs));
+    QCOMPARE(single.captionOf(u"Label3"_qs), std::optional<QString>(u"     Учитель:     Петров"_qs));
+}
+
+void TestTeacherReport::unevenness_data()
+{
+    QTest::addColumn<double>("c");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("C 0") << 0.0 << 5.0 << kBiased;
+    QTest::newRow("C 0.1") << 0.1 << 3.0 << kBiased;
+    QTest::newRow("C 0.11") << 0.11 << 3.0 << kReal;
+    QTest::newRow("C 0.2") << 0.2 << 3.0 << kReal;
+    QTest::newRow("C 0.21") << 0.21 << 3.0 << kNearCritical;
+    QTest::newRow("C 0.3") << 0.3 << 3.0 << kNearCritical;
+    QTest::newRow("C 0.31") << 0.31 << 3.0 << kCritical;
+    QTest::newRow("C 0.39, A 5") << 0.39 << 5.0 << kCritical;
+    QTest::newRow("C 0.4, A 3.7") << 0.4 << 3.7 << kUneven;
+    QTest::newRow("C 0.4, A 3.71") << 0.4 << 3.71 << kSplitClass;
+    QTest::newRow("C 0.5, A 2") << 0.5 << 2.0 << kUneven;
+    // The values as the report cuts them: Int(100 x) / 100.
+    QTest::newRow("cut C 0.1") << cut2(0.10999) << 3.0 << kBiased;
+    QTest::newRow("cut C 0.4, cut A 3.7") << cut2(0.40001) << cut2(3.70999) << kUneven;
+}
+
+void TestTeacherReport::unevenness()
+{
+    QFETCH(double, c);
+    QFETCH(double, a);
+    QFETCH(QString, text);
+    QCOMPARE(unevennessVerdict(c, a).toString(), text);
+}
+
+void TestTeacherReport::mastery_data()
+{
+    QTest::addColumn<double>("d");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("text");
+    const QString prof = u"Профильный"_qs;
+    const QString base = u"Базовый"_qs;
+    const QString hum = u"Гуманитарный"_qs;
+    QTest::newRow("prof 1") << 1.0 << prof << kProfHighest;
+    QTest::newRow("prof 0.9") << 0.9 << prof << kProfHighest;
+    QTest::newRow("prof 0.89") << 0.89 << prof << kProfEnough;
+    QTest::newRow("prof 0.64") << 0.64 << prof << kProfEnough;
+    QTest::newRow("prof 0.63") << 0.63 << prof << kProfFair;
+    QTest::newRow("prof 0.36") << 0.36 << prof << kProfFair;
+    QTest::newRow("prof 0.35") << 0.35 << prof << kProfLow;
+    QTest::newRow("base 1") << 1.0 << base << kBaseHighest;
+    QTest::newRow("base 0.64") << 0.64 << base << kBaseHighest;
+    QTest::newRow("base 0.63") << 0.63 << base << kBaseEnough;
+    QTest::newRow("base 0.36") << 0.36 << base << kBaseEnough;
+    QTest::newRow("base 0.35") << 0.35 << base << kBaseFair;
+    QTest::newRow("base 0.16") << 0.16 << base << kBaseFair;
+    QTest::newRow("base 0.15") << 0.15 << base << kBaseLow;
+    QTest::newRow("hum 0.36") << 0.36 << hum << kHumHighest;
+    QTest::newRow("hum 0.35") << 0.35 << hum << kHumEnough;
+    QTest::newRow("hum 0.16") << 0.16 << hum << kHumEnough;
+    QTest::newRow("hum 0.15") << 0.15 << hum << kHumFair;
+    QTest::newRow("hum 0.04") << 0.04 << hum << kHumFair;
+    QTest::newRow("hum 0.03") << 0.03 << hum << kHumLow;
+    QTest::newRow("hum 0") << 0.0 << hum << kHumLow;
+    QTest::newRow("other level") << 0.5 << u"Иной"_qs << QString();
+    QTest::newRow("empty level") << 0.5 << QString() << QString();
+}
+
+void TestTeacherReport::mastery()
+{
+    QFETCH(double, d);
+    QFETCH(QString, level);
+    QFETCH(QString, text);
+    QCOMPARE(masteryVerdict(d, level).toString(), text);
+}
+
+void TestTeacherReport::verdictPanel_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("text");
+    // 2010-2011: 5432 (C .36, D .3); 2011-2012: none; 2012-2013: 5555 (C 0, D .64).
+    QTest::newRow("base") << u"Базовый"_qs
+                          << u"2010-2011\n"_qs + kCritical + u'\n' + kBaseFair + u"\n\n2011-2012\n\n2012-2013\n"_qs
+            + kBiased + u'\n' + kBaseHighest;
+    QTest::newRow("no mastery verdicts at another level")
+        << u"Иной"_qs << u"2010-2011\n"_qs + kCritical + u"\n\n2011-2012\n\n2012-2013\n"_qs + kBiased;
+}
+
+void TestTeacherReport::verdictPanel()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, text);
+    const QByteArray book = history(u"2010-2011"_qs, {u"5432"_qs}) + history(u"2012-2013"_qs, {u"5555"_qs});
+    const GridChange change = runTeacherReport(book, select(u"2010-20112011-20122012-2013"_qs, u"Петров"_qs,
+                                                            u"История"_qs, level));
+    QCOMPARE(change.verdicts, std::optional<QString>(text));
+}
+
+void TestTeacherReport::generalReportIsLinear()
+{
+    // Sheets of two years in turn: every sheet starts a year piece. Rescanning
+    // the book per piece would take hours here.
+    constexpr int kSheets = 40000;
+    QByteArray book;
+    const QByteArray other = sheet(u"2010-2011"_qs, u"Сидоров"_qs, u"Физика"_qs, u"2"_qs, u"08"_qs,
+                                   QStringList(25, u"5432054320"_qs));
+    const QByteArray even = history(u"2010-2011"_qs, QStringList(25, u"5432054320"_qs));
+    const QByteArray odd = history(u"2011-2012"_qs, QStringList(25, u"4444333322"_qs));
+    book.reserve(kSheets * (other.size() + even.size()));
+    for (int i = 0; i < kSheets; ++i)
+        book += other + (i % 2 == 0 ? even : odd);
+
+    QElapsedTimer timer;
+    timer.start();
+    const GridChange change = runTeacherReport(book, select(u"Общий"_qs));
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(change.captionOf(u"Label2"_qs)->count(u'\r'), kSheets);
+    QVERIFY2(elapsed < 20000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+}
+
+QTEST_APPLESS_MAIN(TestTeacherReport)
+#include "test_teacher_report.moc"
