@@ -7,12 +7,12 @@ program=${1:-monitor}
 case "$program" in monitor|gradebook|roster) ;; *) echo "usage: $0 [monitor|gradebook|roster]" >&2; exit 2;; esac
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCHOOL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$top/build" --target monitor gradebook roster
+cmake -S "$top" -B "$top/build-run" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCHOOL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$top/build-run" --target monitor gradebook roster
 
 demo="$top/demo"
 mkdir -p "$demo/basa/copi"
-cp -f "$top/build/bin/monitor" "$top/build/bin/gradebook" "$top/build/bin/roster" "$demo/"
+cp -f "$top/build-run/bin/monitor" "$top/build-run/bin/gradebook" "$top/build-run/bin/roster" "$demo/"
 # The sample goes only into the demo's own data directory, and only once:
 # what is typed in the demo stays.
 for f in spisok.txt uhet.txt; do
