@@ -1,0 +1,206 @@
+#include "appsetup.h"
+#include "captionlabel.h"
+#include "codepage1251.h"
+#include "messageboxes.h"
+#include "monitorwindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using common::CaptionLabel;
+using monitor::MonitorWindow;
+
+namespace {
+
+void writeFile(const QString &path, QStringView text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(*cp1251::encode(text));
+}
+
+// The worked class: nine pupils of class 7, quarter 1.
+const QStringList kMarks = {u"5555"_qs, u"5554"_qs, u"4443"_qs, u"222"_qs, u"55000000"_qs,
+                            u"5500000000"_qs, u"5"_qs, QString(), u"3332"_qs};
+
+} // namespace
+
+class TestReportsWindow final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { common::setupApplication(*qApp); }
+
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QString names = u"|2010-2011;07"_qs;
+        QString sheet = u"2010-2011|Петрова|Алгебра|"_qs;
+        for (int i = 1; i <= 9; ++i) {
+            names += (i == 1 ? QString() : u"07"_qs) + QStringLiteral("0%1Ученик %1,").arg(i);
+            sheet += QStringLiteral("1\\070%1%2\r").arg(i).arg(kMarks.at(i - 1));
+        }
+        names += u"|\r\n"_qs;
+        sheet += u"окончание|\r\n"_qs;
+        // A second year of the same teacher and subject for the teacher report.
+        sheet += u"2011-2012|Петрова|Алгебра|2\\08015432\r2\\080255\rокончание|\r\n"_qs;
+        writeFile(m_dir->filePath(u"spisok.txt"_qs), names);
+        writeFile(m_dir->filePath(u"uhet.txt"_qs), sheet);
+        m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
+        m_window->loadStartupLists();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() { m_window.reset(); }
+
+    void workedClassInTheWindow()
+    {
+        MessageBoxCatcher boxes;
+        pickClass(u"7"_qs);
+        setText("Combo3", u"2"_qs);
+        click("Command1");
+        QVERIFY(boxes.take().isEmpty());
+        QString names;
+        for (int i = 1; i <= 9; ++i)
+            names += QStringLiteral("Ученик %1\r").arg(i);
+        names.chop(1);
+        QCOMPARE(caption("Label2"), names + u"\r\rПо классу:\r"_qs);
+        QCOMPARE(caption("Label15"), u" 33\r 33\r 33\r 25\r 1\r 1\r-\r-\r 33\r\r 17.66\r"_qs);
+        QCOMPARE(caption("Label16"), u" 5\r 4.75\r 3.75\r-\r-\r-\r-\r-\r 2.75\r\r 3.13\r"_qs);
+        QCOMPARE(caption("Label17"), u" 100\r 100\r 100\r-\r-\r-\r-\r-\r 75\r\r 63.88\r"_qs);
+        QCOMPARE(caption("Label18"), u" 100\r 100\r 75\r-\r-\r-\r-\r-\r 0\r\r 52.77\r"_qs);
+        QCOMPARE(caption("Label19"), u" 0\r 0\r 0\r 0\r 37\r 50\r-\r-\r 0\r\r 9.66\r"_qs);
+        QCOMPARE(caption("Label20"), u" 33\r 33\r 33\r 25\r 16\r 16\r-\r-\r 33\r\r 21\r"_qs);
+        QCOMPARE(caption("Label21"), u" .64\r .56\r .31\r .07\r .64\r .64\r-\r-\r .13\r\r .33\r"_qs);
+        QCOMPARE(caption("Label22"), u" 0\r .25\r .25\r 0\r 0\r 0\r-\r-\r .25\r\r .08\r"_qs);
+        QCOMPARE(caption("Label10"), u" 0\r .1\r .13\r 0\r 0\r 0\r-\r-\r .18\r\r .04\r"_qs);
+        QCOMPARE(caption("Label11"), u" 1. 5(+) отл.\r  2. 5 отл.\r  3. 4(-) хор.\r  4. н/а-оценки\r  5. н/а-оценки\r"
+                                     u"  6. н/а-проп.\r  7  ----\r  8  ----\r  9. 3(-) удовл.\r\r"_qs);
+        QCOMPARE(caption("Label3"), u"      Список     учащихся"_qs);
+        QCOMPARE(caption("Label5"), u"Рейтинг учебных достижений"_qs);
+        QCOMPARE(label("Label7")->font().pointSizeF(), 8.0);
+        m_window->grab().save(QDir::current().filePath(u"monitor-class-report.png"_qs));
+    }
+
+    void failedChecks_data()
+    {
+        QTest::addColumn<QString>("classText");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("label2");
+        QTest::addColumn<bool>("valuesKept");
+        QTest::addColumn<bool>("classCleared");
+        QTest::addColumn<bool>("quarterCleared");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("quarter --") << "7" << "--" << "2" << "Ученик" << true << false << false
+                                    << "Введите четверть (полугодие)";
+        QTest::newRow("no class") << "" << "1" << "2" << "Нет данных!" << false << false << false << "";
+        QTest::newRow("class 10 quarter 3") << "10" << "3" << "2" << "10-11 класс результаты по двум полугодиям!"
+                                            << false << true << true << "";
+        QTest::newRow("hours 8") << "7" << "1" << "8" << "" << false << true << true << "";
+        QTest::newRow("quarter 5") << "7" << "5" << "2" << "" << true << false << true << "";
+        QTest::newRow("hours letters") << "7" << "1" << "три" << "Нет данных!" << false << false << false << "";
+        QTest::newRow("no sheet") << "7" << "2" << "2" << "Нет данных!" << false << false << false << "";
+        QTest::newRow("hours test") << "7" << "1" << "1" << "Увеличьте количество часов!" << false << false << false
+                                    << "Используйте переключатель {Кол-во часов}";
+    }
+    void failedChecks()
+    {
+        QFETCH(QString, classText);
+        QFETCH(QString, quarter);
+        QFETCH(QString, hours);
+        QFETCH(QString, label2);
+        QFETCH(bool, valuesKept);
+        QFETCH(bool, classCleared);
+        QFETCH(bool, quarterCleared);
+        QFETCH(QString, message);
+        MessageBoxCatcher boxes;
+        // A report in the grid first.
+        pickClass(u"7"_qs);
+        setText("Combo3", u"2"_qs);
+        click("Command1");
+        const QString grades = caption("Label11");
+        pickClass(classText);
+        boxes.take(); // the class check of class 10 (no list) is not what is tested
+        setText("Combo2", quarter);
+        setText("Combo3", hours);
+        click("Command1");
+        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (label2 == u"Ученик")
+            QVERIFY(caption("Label2").startsWith(label2));
+        else
+            QCOMPARE(caption("Label2"), label2);
+        QCOMPARE(caption("Label15").isEmpty(), !valuesKept);
+        if (hours == u"8")
+            QCOMPARE(caption("Label11"), grades);
+        QCOMPARE(m_window->selection().classText.isEmpty(), classCleared || classText.isEmpty());
+        QCOMPARE(m_window->selection().quarter.isEmpty(), quarterCleared);
+    }
+
+    void teacherReportAndBack()
+    {
+        MessageBoxCatcher boxes;
+        setText("Combo6", u"Общий"_qs);
+        setText("Combo8", u"Петрова"_qs);
+        setText("Combo7", u"Алгебра"_qs);
+        click("Command3");
+        QVERIFY(boxes.take().isEmpty());
+        QCOMPARE(caption("Label2"), u"2010-2011\r2011-2012\r"_qs);
+        QCOMPARE(caption("Label3"), u"     Учитель:     Петрова"_qs);
+        QCOMPARE(m_window->findChild<QWidget *>(u"Frame6"_qs)->pos(), QPoint(200, 185));
+        for (const char *hidden : {"Label21", "Label22", "Label10", "Label12", "Label13", "Label14", "Label11", "Label23"})
+            QVERIFY2(!label(hidden)->isVisible(), hidden);
+        auto *verdicts = m_window->findChild<QPlainTextEdit *>(u"VerdictPanel"_qs);
+        QVERIFY(verdicts->isVisible());
+        QVERIFY(verdicts->toPlainText().contains(u"2011-2012"_qs));
+        QCOMPARE(label("Label6")->font().pointSizeF(), 10.0);
+        m_window->grab().save(QDir::current().filePath(u"monitor-teacher-report.png"_qs));
+
+        // The class report puts the grid back.
+        setText("Combo6", u"2010-2011"_qs);
+        pickClass(u"7"_qs);
+        setText("Combo3", u"2"_qs);
+        click("Command1");
+        QCOMPARE(m_window->findChild<QWidget *>(u"Frame6"_qs)->pos(), QPoint(8, 184));
+        QVERIFY(label("Label11")->isVisible());
+        QVERIFY(!verdicts->isVisible());
+        QCOMPARE(caption("Label4"), u"Рейтинг (%)"_qs);
+        QCOMPARE(caption("Label7"), u"Процент качества знаний"_qs);
+        QCOMPARE(label("Label6")->font().pointSizeF(), 10.0); // fonts stay
+        QCOMPARE(label("Label7")->font().pointSizeF(), 8.0);
+    }
+
+private:
+    CaptionLabel *label(const char *name) { return m_window->findChild<CaptionLabel *>(QLatin1String(name)); }
+    QString caption(const char *name) { return label(name)->caption(); }
+    void setText(const char *combo, const QString &text)
+    {
+        m_window->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
+    }
+    void click(const char *button)
+    {
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
+    void pickClass(const QString &classText)
+    {
+        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
+        const auto found = classes->findItems(classText, Qt::MatchExactly);
+        if (found.isEmpty())
+            classes->clearSelection();
+        else
+            classes->setCurrentItem(found.first());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MonitorWindow> m_window;
+};
+
+QTEST_MAIN(TestReportsWindow)
+#include "test_reportswindow.moc"
