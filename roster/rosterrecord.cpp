@@ -1,0 +1,178 @@
+#include "rosterrecord.h"
+
+#include "codepage1251.h"
+#include "datastore.h"
+#include "records.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace roster {
+
+namespace {
+
+// A whole number of one or two digits from 5 to 11: any other text would give
+// a class code that no reader looks for.
+bool isClassNumber(QStringView classText)
+{
+    if (classText.isEmpty() || classText.size() > 2)
+        return false;
+    for (QChar c : classText) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int number = classText.toInt();
+    return number >= 5 && number <= 11;
+}
+
+// The character at `index` as the user sees it: both halves of a surrogate pair.
+QString characterAt(QStringView text, qsizetype index)
+{
+    const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate();
+    return text.mid(index, pair ? 2 : 1).toString();
+}
+
+// The warning for the first line the record format cannot carry, or nothing.
+QString lineWarning(const QStringList &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        const QString number = QString::number(i + 1);
+        const qsizetype bad = cp1251::firstUnrepresentable(line);
+        if (bad >= 0) {
+            return QStringLiteral("Символ «%1» в строке %2 списка нельзя сохранить в файле.\n"
+                                  "Замените его и повторите запись.")
+                .arg(characterAt(line, bad), number);
+        }
+        for (QChar mark : {QLatin1Char(','), QLatin1Char('|')}) {
+            if (line.contains(mark)) {
+                return QStringLiteral("В строке %1 списка стоит знак «%2»: он разделяет записи в файле списков.\n"
+                                      "Уберите его и повторите запись.")
+                    .arg(number, QString(mark));
+            }
+        }
+    }
+    if (lines.size() > kMaxPupils) {
+        return QStringLiteral("В списке не может быть больше %1 учащихся: строка %2 и следующие не получат номера.")
+            .arg(kMaxPupils)
+            .arg(kMaxPupils + 1);
+    }
+    return {};
+}
+
+QString pupilNumber(qsizetype number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString crLfText(QStringView text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            result += QLatin1String("\r\n");
+        } else if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            result += QLatin1String("\r\n");
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringView typedNames)
+{
+    RosterRecord result;
+    QString names = crLfText(typedNames);
+    // Blank lines after the last name are no pupils: every reader would count them.
+    while (names.endsWith(QLatin1String("\r\n")))
+        names.chop(2);
+
+    if (classText.isEmpty() || year.isEmpty() || names.isEmpty()) {
+        result.warning = kEmptyFieldWarning.toString();
+        return result;
+    }
+    if (!isClassNumber(classText)) {
+        result.clearClass = true;
+        result.warning = kFieldWarning.toString();
+        return result;
+    }
+    result.classCode = store::classCode(classText);
+    result.year = year.toString();
+    result.year.remove(QLatin1Char(' '));
+    result.yearCleaned = true;
+    if (names.size() < 2) {
+        result.clearNames = true;
+        result.warning = kFieldWarning.toString();
+        return result;
+    }
+
+    const qsizetype badInYear = cp1251::firstUnrepresentable(result.year);
+    if (badInYear >= 0) {
+        result.warning = QStringLiteral("Символ «%1» в поле «Учебный год» нельзя сохранить в файле.\n"
+                                        "Замените его и повторите запись.")
+                             .arg(characterAt(result.year, badInYear));
+        return result;
+    }
+    result.warning = lineWarning(names.split(QLatin1String("\r\n")));
+    if (!result.built())
+        return result;
+
+    // A text that does not end with a line break gets a lone CR.
+    if (names.at(names.size() - 2) != QLatin1Char('\r'))
+        names += QLatin1Char('\r');
+    // Each line break becomes a comma; the LF after its CR is skipped.
+    QString joined;
+    joined.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i] == QLatin1Char('\r')) {
+            joined += QLatin1Char(',');
+            ++i;
+        } else {
+            joined += names[i];
+        }
+    }
+    // The m-th comma carries the code of pupil m + 1 when a name can follow it.
+    QString entries;
+    entries.reserve(joined.size() * 2);
+    qsizetype commas = 0;
+    for (qsizetype i = 0; i < joined.size(); ++i) {
+        entries += joined[i];
+        if (joined[i] != QLatin1Char(','))
+            continue;
+        ++commas;
+        if (joined.size() - i - 1 >= 2)
+            entries += result.classCode + pupilNumber(commas + 1);
+    }
+    result.text = store::classKey(result.year, result.classCode) + QLatin1String("01") + entries + QLatin1Char('|');
+    return result;
+}
+
+std::optional<QString> appendClassList(const store::DataStore &store, const RosterRecord &record, int lockTimeoutMs)
+{
+    // Told before the lock, which would only say that it cannot be created.
+    if (!QFileInfo(store.dataDirectory()).isDir())
+        return store::StoreError{store::StoreError::Kind::MissingDirectory, store.dataDirectory(), {}}.message();
+    store::WriteLock lock(store);
+    if (auto error = lock.acquire(lockTimeoutMs))
+        return error->message();
+    const store::ReadResult file = store.readWholeFile(store::kClassListFile);
+    if (file.error)
+        return file.error->message();
+    // Readers only ever use the first list of a year and class.
+    if (store::findClassKey(file.bytes, record.year, record.classCode) >= 0) {
+        return QStringLiteral("Список %1 класса за %2 учебный год уже записан.")
+            .arg(QString::number(record.classCode.toInt()), record.year);
+    }
+    if (auto error = store.appendLine(store::kClassListFile, record.text))
+        return error->message();
+    return std::nullopt;
+}
+
+} // namespace roster

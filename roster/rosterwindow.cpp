@@ -1,0 +1,274 @@
+#include "rosterwindow.h"
+
+#include "captionlabel.h"
+#include "rosterrecord.h"
+#include "signatureline.h"
+#include "warningbox.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace roster {
+
+using common::CaptionLabel;
+
+namespace {
+
+constexpr QSize kOuterSize(783, 664);
+const QColor kGrey(224, 224, 224);
+
+QFont makeFont(const QString &family, qreal size, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    return font;
+}
+
+QFont sansSerif(qreal size, bool bold)
+{
+    return makeFont(QStringLiteral("MS Sans Serif"), size, bold);
+}
+
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+void setButtonColour(QPushButton *button, const QColor &colour)
+{
+    setColour(button, QPalette::Button, colour);
+    setColour(button, QPalette::Window, colour);
+    button->setAutoFillBackground(true);
+}
+
+QGroupBox *makeFrame(const QString &name, const QString &title, QWidget *parent, const QRect &place)
+{
+    auto *frame = new QGroupBox(title, parent);
+    frame->setObjectName(name);
+    frame->setGeometry(place);
+    frame->setFont(sansSerif(12, true));
+    return frame;
+}
+
+QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
+                     const QString &text)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    // The text typed is the text read: no inline completion, Enter adds nothing.
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    combo->setEditText(text);
+    combo->setGeometry(place);
+    combo->setFont(sansSerif(13.5, true));
+    return combo;
+}
+
+CaptionLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent, const QRect &place,
+                        Qt::Alignment alignment, bool border)
+{
+    auto *label = new CaptionLabel(name, parent);
+    label->setCaption(caption);
+    label->setGeometry(place);
+    label->setFont(sansSerif(13.5, false));
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setFrameStyle(border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    label->setLineWidth(1);
+    setColour(label, QPalette::Window, kGrey);
+    return label;
+}
+
+// Draws a row number from the column's left edge: the style's item margins
+// leave no room for " №" in the narrow list.
+class NumberDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(option.rect.adjusted(2, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                          index.data().toString());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+RosterWindow::RosterWindow(store::DataStore store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(std::move(store))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("список"));
+    setFixedSize(kOuterSize);
+    buildControls();
+
+    // The window's cancel button: Esc presses ЗАПИСЬ wherever the focus is.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, m_record, &QPushButton::click);
+}
+
+void RosterWindow::buildControls()
+{
+    const QString spaces33(33, QLatin1Char(' '));
+    const QString spaces43(43, QLatin1Char(' '));
+    CaptionLabel *label1 = makeLabel(QStringLiteral("Label1"),
+                                     QStringLiteral("Введите: учебный год, класс, заполните") + spaces33
+                                         + QStringLiteral("список.") + spaces43
+                                         + QStringLiteral("Проверьте поля и нажмите \"ЗАПИСЬ\"."),
+                                     this, {176, 24, 393, 97}, Qt::AlignLeft, false);
+    // The runs of spaces were measured in a wider face than most stand-ins
+    // have: widen the letters just enough that they still break the caption
+    // into its three lines.
+    const auto runsBreakLines = [label1] {
+        const QStringList lines = label1->shownLines();
+        return std::none_of(lines.begin(), lines.end(),
+                            [](const QString &line) { return line.trimmed().contains(QLatin1String("  ")); });
+    };
+    QFont label1Font = label1->font();
+    for (int percent = 102; percent <= 130 && !runsBreakLines(); percent += 2) {
+        label1Font.setLetterSpacing(QFont::PercentageSpacing, percent);
+        label1->setFont(label1Font);
+    }
+
+    QGroupBox *frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral("Учебный год"), this, {120, 208, 137, 65});
+    m_year = makeCombo(QStringLiteral("Combo1"), frame1, {8, 24, 121, 32},
+                       {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")},
+                       QStringLiteral("2010-2011"));
+
+    QGroupBox *frame2 = makeFrame(QStringLiteral("Frame2"), QStringLiteral("     Класс"), this, {120, 368, 137, 65});
+    QStringList classes;
+    for (int c = 5; c <= 11; ++c)
+        classes.append(QString::number(c));
+    m_class = makeCombo(QStringLiteral("Combo2"), frame2, {8, 24, 97, 32}, classes, QStringLiteral("11"));
+
+    makeLabel(QStringLiteral("Label2"), QStringLiteral("Список учащихся"), this, {328, 144, 193, 33}, Qt::AlignHCenter,
+              true);
+
+    m_numbers = new QListWidget(this);
+    m_numbers->setObjectName(QStringLiteral("NumberList"));
+    m_numbers->setGeometry(304, 144, 25, 287);
+    m_numbers->setFont(makeFont(QStringLiteral("Arial"), 9.75, true));
+    setColour(m_numbers, QPalette::Base, kGrey);
+    // Only a column of numbers beside the names: nothing to pick or scroll.
+    m_numbers->setFocusPolicy(Qt::NoFocus);
+    m_numbers->setSelectionMode(QAbstractItemView::NoSelection);
+    m_numbers->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_numbers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_numbers->setItemDelegate(new NumberDelegate(m_numbers));
+    m_numbers->addItems({QString(), QStringLiteral(" №")});
+    for (int n = 1; n <= 15; ++n)
+        m_numbers->addItem(n < 10 ? QLatin1Char(' ') + QString::number(n) : QString::number(n));
+
+    m_names = new QPlainTextEdit(this);
+    m_names->setObjectName(QStringLiteral("Text1"));
+    m_names->setGeometry(328, 176, 193, 257);
+    m_names->setFont(makeFont(QStringLiteral("Arial"), 9.75, true));
+    setColour(m_names, QPalette::Base, kGrey);
+    setColour(m_names, QPalette::Text, Qt::black);
+    // One name per line, so that each stays beside its number.
+    m_names->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_names->setTabChangesFocus(true);
+
+    m_record = new QPushButton(QStringLiteral("ЗАПИСЬ"), this);
+    m_record->setObjectName(QStringLiteral("Command1"));
+    m_record->setGeometry(560, 512, 89, 41);
+    m_record->setFont(sansSerif(8.25, true));
+    setButtonColour(m_record, Qt::white);
+    connect(m_record, &QPushButton::clicked, this, &RosterWindow::recordList);
+
+    auto *exit = new QPushButton(QStringLiteral("Выход"), this);
+    exit->setObjectName(QStringLiteral("Command2"));
+    exit->setGeometry(680, 512, 81, 41);
+    exit->setFont(sansSerif(9.75, true));
+    setButtonColour(exit, QColor(255, 0, 0));
+    connect(exit, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void RosterWindow::alignNumbers()
+{
+    // The list's first two rows head the column; they take up the space above
+    // Text1's first line, and every other row is one line of Text1 high.
+    const QRect firstLine = m_names->cursorRect(QTextCursor(m_names->document()->firstBlock()));
+    const int row = firstLine.height();
+    const int lineTop = m_names->viewport()->mapTo(this, firstLine.topLeft()).y();
+    const int listTop = m_numbers->viewport()->mapTo(this, QPoint(0, 0)).y();
+    const int heading = lineTop - listTop;
+    for (int i = 0; i < m_numbers->count(); ++i) {
+        const int height = i == 0 ? heading / 2 : i == 1 ? heading - heading / 2 : row;
+        m_numbers->item(i)->setSizeHint(QSize(0, height));
+    }
+    m_numbers->doItemsLayout();
+}
+
+QString RosterWindow::namesText() const
+{
+    return crLfText(m_names->toPlainText());
+}
+
+void RosterWindow::recordList()
+{
+    const RosterRecord record = buildRosterRecord(m_year->currentText(), m_class->currentText(), namesText());
+    if (record.clearClass)
+        m_class->setEditText(QString());
+    if (record.yearCleaned)
+        m_year->setEditText(record.year);
+    if (record.clearNames)
+        m_names->clear();
+    if (!record.built()) {
+        common::showWarning(this, record.warning);
+        return;
+    }
+    // The names stay until the list is safely on disk.
+    if (const auto warning = appendClassList(m_store, record)) {
+        common::showWarning(this, *warning);
+        return;
+    }
+    m_names->clear();
+}
+
+void RosterWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    common::paintSignatureLine(painter, *this);
+}
+
+void RosterWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_frameFitted)
+        return;
+    m_frameFitted = true;
+    alignNumbers();
+    // The outer size includes the frame where the platform draws one.
+    QTimer::singleShot(0, this, [this] {
+        const QSize frame = frameGeometry().size() - size();
+        if (frame.width() > 0 || frame.height() > 0)
+            setFixedSize(kOuterSize - frame);
+    });
+}
+
+} // namespace roster

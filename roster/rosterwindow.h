@@ -1,0 +1,46 @@
+#pragma once
+
+#include "datastore.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace roster {
+
+// Form1 of the class-list program: year, class and names in, one class-list
+// record out. ЗАПИСЬ (or Esc) reads the controls, builds the record and
+// applies what the builder says; Выход ends the program.
+class RosterWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RosterWindow(store::DataStore store, QWidget *parent = nullptr);
+
+    // The names as typed, every line break as CR LF.
+    QString namesText() const;
+
+    // The handler of ЗАПИСЬ and of the Esc key.
+    void recordList();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void alignNumbers();
+
+    store::DataStore m_store;
+    QComboBox *m_year = nullptr;
+    QComboBox *m_class = nullptr;
+    QListWidget *m_numbers = nullptr;
+    QPlainTextEdit *m_names = nullptr;
+    QPushButton *m_record = nullptr;
+    bool m_frameFitted = false;
+};
+
+} // namespace roster

@@ -1,0 +1,243 @@
+#include "rosterrecord.h"
+
+#include "codepage1251.h"
+#include "datastore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace roster;
+
+namespace {
+
+const QString kWorked = QStringLiteral("|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|");
+
+QString lines(int count, int from = 1)
+{
+    QStringList names;
+    for (int n = from; n < from + count; ++n)
+        names.append(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+    return names.join(QLatin1String("\r\n"));
+}
+
+// The warning of an append, or the empty text once it is on disk.
+QString appendWarning(const store::DataStore &store, const RosterRecord &record, int lockTimeoutMs = 3000)
+{
+    return appendClassList(store, record, lockTimeoutMs).value_or(QString());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestRosterRecord final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The steps of the builder: the record, or which warning and what is cleared.
+    void steps_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("classText");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("shownYear"); // null when the year box is left alone
+        QTest::addColumn<bool>("clearClass");
+        QTest::addColumn<bool>("clearNames");
+
+        const QString year = QStringLiteral("2011-2012");
+        const QString three = QStringLiteral("Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
+        const QString empty = kEmptyFieldWarning.toString();
+        const QString field = kFieldWarning.toString();
+        auto ok = [&](const char *name, const QString &y, const QString &c, const QString &names,
+                      const QString &record) {
+            QTest::newRow(name) << y << c << names << record << QString() << QString(y).remove(QLatin1Char(' '))
+                                << false << false;
+        };
+
+        ok("worked example", year, QStringLiteral("7"), three, kWorked);
+        ok("worked example, Enter after the last", year, QStringLiteral("7"), three + QLatin1String("\r\n"), kWorked);
+        ok("line feeds alone count as line breaks", year, QStringLiteral("7"),
+           QStringLiteral("Орлова Анна\nБелов Илья\nЗайцев Олег\n"), kWorked);
+        ok("spaces removed from the year", QStringLiteral(" 2011 - 2012 "), QStringLiteral("7"), three, kWorked);
+        ok("class 5", year, QStringLiteral("5"), QStringLiteral("Аа\r\nБб"),
+           QStringLiteral("|2011-2012;0501Аа,0502Бб,|"));
+        ok("class 11", year, QStringLiteral("11"), QStringLiteral("Аа\r\nБб"),
+           QStringLiteral("|2011-2012;1101Аа,1102Бб,|"));
+        ok("class 05 keeps its code", year, QStringLiteral("05"), QStringLiteral("Аа"),
+           QStringLiteral("|2011-2012;0501Аа,|"));
+        ok("two characters are a list", year, QStringLiteral("7"), QStringLiteral("Аа"),
+           QStringLiteral("|2011-2012;0701Аа,|"));
+        ok("one-letter names in a longer list", year, QStringLiteral("7"), QStringLiteral("А\r\nБ\r\nВ"),
+           QStringLiteral("|2011-2012;0701А,0702Б,0703В,|"));
+        ok("blank line between names", year, QStringLiteral("7"), QStringLiteral("Аа\r\n\r\nБб"),
+           QStringLiteral("|2011-2012;0701Аа,0702,0703Бб,|"));
+        ok("one blank line at the end dropped", year, QStringLiteral("7"), QStringLiteral("Аа\r\nБб\r\n\r\n"),
+           QStringLiteral("|2011-2012;0701Аа,0702Бб,|"));
+        ok("two blank lines at the end dropped", year, QStringLiteral("7"), QStringLiteral("Аа\r\nБб\r\n\r\n\r\n"),
+           QStringLiteral("|2011-2012;0701Аа,0702Бб,|"));
+        ok("a line of spaces is a name", year, QStringLiteral("7"), QStringLiteral("Аа\r\n   "),
+           QStringLiteral("|2011-2012;0701Аа,0702   ,|"));
+        ok("twelve names", year, QStringLiteral("7"), lines(12),
+           QStringLiteral("|2011-2012;070101,070202,070303,070404,070505,070606,070707,070808,070909,071010,"
+                          "071111,071212,|"));
+        QString ninetyNine = QStringLiteral("|2011-2012;");
+        for (int n = 1; n <= 99; ++n)
+            ninetyNine += QStringLiteral("07%1%1,").arg(n, 2, 10, QLatin1Char('0'));
+        ok("99 names", year, QStringLiteral("7"), lines(99), ninetyNine + QLatin1Char('|'));
+
+        auto refused = [&](const char *name, const QString &y, const QString &c, const QString &names,
+                           const QString &warning, const QString &shown, bool clearClass, bool clearNames) {
+            QTest::newRow(name) << y << c << names << QString() << warning << shown << clearClass << clearNames;
+        };
+        refused("empty class", year, QString(), three, empty, QString(), false, false);
+        refused("empty year", QString(), QStringLiteral("7"), three, empty, QString(), false, false);
+        refused("empty names", QStringLiteral(" 2011 - 2012"), QStringLiteral("7"), QString(), empty, QString(), false,
+                false);
+        refused("only a line break", year, QStringLiteral("7"), QStringLiteral("\r\n"), empty, QString(), false, false);
+        refused("only line breaks", year, QStringLiteral("7"), QStringLiteral("\r\n\r\n\r\n"), empty, QString(), false,
+                false);
+        refused("class 4", year, QStringLiteral("4"), three, field, QString(), true, false);
+        refused("class 12", year, QStringLiteral("12"), three, field, QString(), true, false);
+        refused("class 0", year, QStringLiteral("0"), three, field, QString(), true, false);
+        refused("class with a comma", year, QStringLiteral("7,0"), three, field, QString(), true, false);
+        refused("class with a space", year, QStringLiteral(" 7"), three, field, QString(), true, false);
+        refused("class with a letter", year, QStringLiteral("7А"), three, field, QString(), true, false);
+        refused("class of three digits", year, QStringLiteral("007"), three, field, QString(), true, false);
+        refused("class with a sign", year, QStringLiteral("+7"), three, field, QString(), true, false);
+        refused("class in other digits", year, QStringLiteral("٧"), three, field, QString(), true, false);
+        refused("one character, year cleaned first", QStringLiteral("2011 -2012"), QStringLiteral("7"),
+                QStringLiteral("А"), field, year, false, true);
+        refused("one character before blank lines", year, QStringLiteral("7"), QStringLiteral("А\r\n\r\n"), field, year,
+                false, true);
+    }
+    void steps()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, classText);
+        QFETCH(QString, names);
+        QFETCH(QString, record);
+        QFETCH(QString, warning);
+        QFETCH(QString, shownYear);
+        QFETCH(bool, clearClass);
+        QFETCH(bool, clearNames);
+
+        const RosterRecord result = buildRosterRecord(year, classText, names);
+        QCOMPARE(result.text, record);
+        QCOMPARE(result.warning, warning);
+        QCOMPARE(result.yearCleaned, !shownYear.isNull());
+        if (result.yearCleaned)
+            QCOMPARE(result.year, shownYear);
+        QCOMPARE(result.clearClass, clearClass);
+        QCOMPARE(result.clearNames, clearNames);
+        QVERIFY(!result.text.contains(QLatin1Char('\n')));
+        QVERIFY(!result.text.contains(QLatin1Char('\r')));
+    }
+
+    // Lists the record format cannot carry: refused with what and where,
+    // nothing cleared.
+    void refusedLists_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QStringList>("said");
+
+        const QString year = QStringLiteral("2011-2012");
+        QTest::newRow("comma in a name") << year << QStringLiteral("Орлова, Анна\r\nБб")
+                                         << QStringList{QStringLiteral("строке 1"), QStringLiteral("«,»")};
+        QTest::newRow("bar in a name") << year << QStringLiteral("Аа\r\nБб\r\nВ|в")
+                                       << QStringList{QStringLiteral("строке 3"), QStringLiteral("«|»")};
+        QTest::newRow("bar in the last name before blank lines")
+            << year << QStringLiteral("Аа\r\n|\r\n\r\n")
+            << QStringList{QStringLiteral("строке 2"), QStringLiteral("«|»")};
+        QTest::newRow("100 names") << year << lines(100)
+                                   << QStringList{QStringLiteral("99"), QStringLiteral("строка 100")};
+        QTest::newRow("character outside the code page")
+            << year << QStringLiteral("Аа\r\nБ\u0151б")
+            << QStringList{QStringLiteral("«\u0151»"), QStringLiteral("строке 2")};
+        QTest::newRow("character outside the plane")
+            << year << QStringLiteral("Аа\r\nБб\r\n\U0001F600")
+            << QStringList{QStringLiteral("«\U0001F600»"), QStringLiteral("строке 3")};
+        QTest::newRow("character outside the code page in the year")
+            << QStringLiteral("2011\u20132012\u2713") << QStringLiteral("Аа")
+            << QStringList{QStringLiteral("«\u2713»"), QStringLiteral("Учебный год")};
+    }
+    void refusedLists()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, names);
+        QFETCH(QStringList, said);
+
+        const RosterRecord result = buildRosterRecord(year, QStringLiteral("7"), names);
+        QVERIFY(!result.built());
+        QVERIFY(result.text.isEmpty());
+        for (const QString &part : said)
+            QVERIFY2(result.warning.contains(part), qPrintable(result.warning));
+        QVERIFY(!result.clearClass);
+        QVERIFY(!result.clearNames);
+    }
+
+    void crLfModel_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("LF") << QStringLiteral("a\nb\n") << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("CR LF kept") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
+        QTest::newRow("lone CR") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
+        QTest::newRow("separators") << QStringLiteral("a\u2029b\u2028c") << QStringLiteral("a\r\nb\r\nc");
+        QTest::newRow("blank lines") << QStringLiteral("\n\n") << QStringLiteral("\r\n\r\n");
+    }
+    void crLfModel()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, model);
+        QCOMPARE(crLfText(typed), model);
+    }
+
+    // The append: under the write lock, refused for a year and class on record.
+    void append()
+    {
+        QTemporaryDir dir;
+        const store::DataStore store(dir.path());
+        const QString path = store.dataFilePath(store::kClassListFile);
+        const RosterRecord seven = buildRosterRecord(u"2011-2012", u"7", u"Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
+        QCOMPARE(appendWarning(store, seven), QString());
+        const QByteArray first = *cp1251::encode(kWorked + QLatin1String("\r\n"));
+        QCOMPARE(fileBytes(path), first);
+
+        // Same year and class: nothing written, even with other names.
+        const RosterRecord again = buildRosterRecord(u"2011 - 2012", u"7", u"Другое Имя\r\nЕщё Одно");
+        QCOMPARE(appendWarning(store, again), QStringLiteral("Список 7 класса за 2011-2012 учебный год уже записан."));
+        QCOMPARE(fileBytes(path), first);
+
+        // Another class of the year, the same class of another year: recorded.
+        QCOMPARE(appendWarning(store, buildRosterRecord(u"2011-2012", u"10", u"Аа")), QString());
+        QCOMPARE(appendWarning(store, buildRosterRecord(u"2012-2013", u"7", u"Аа")), QString());
+        QCOMPARE(fileBytes(path), first + *cp1251::encode(u"|2011-2012;1001Аа,|\r\n|2012-2013;0701Аа,|\r\n"));
+
+        // Another program holds the lock: told so, nothing written.
+        store::WriteLock other(store);
+        QVERIFY(!other.acquire(0));
+        const QString busy = appendWarning(store, buildRosterRecord(u"2012-2013", u"8", u"Аа"), 0);
+        QVERIFY2(busy.contains(QStringLiteral("заняты")), qPrintable(busy));
+        QCOMPARE(fileBytes(path).size(), first.size() + 42);
+    }
+
+    void appendWithoutDataDirectory()
+    {
+        QTemporaryDir dir;
+        const store::DataStore store(dir.filePath(QStringLiteral("basa/copi")));
+        const QString warning = appendWarning(store, buildRosterRecord(u"2011-2012", u"7", u"Аа"));
+        QVERIFY2(warning.contains(QStringLiteral("Папка данных не найдена")), qPrintable(warning));
+        QVERIFY2(warning.contains(QStringLiteral("copi")), qPrintable(warning));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRosterRecord)
+#include "test_rosterrecord.moc"

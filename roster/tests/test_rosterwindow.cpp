@@ -1,0 +1,561 @@
+#include "rosterwindow.h"
+
+#include "appsetup.h"
+#include "captionlabel.h"
+#include "codepage1251.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The worked record and its line end, as the 61 bytes on disk.
+const QByteArray kWorkedBytes = QByteArray::fromHex(
+    "7C323031312D323031323B30373031CEF0EBEEE2E020C0EDEDE02C30373032C1E5EBEEE220C8EBFCFF2C30373033C7E0E9F6E5E220CEEBE5E3"
+    "2C7C0D0A");
+
+const QString kThree = QStringLiteral("Орлова Анна\nБелов Илья\nЗайцев Олег");
+
+// Closes every modal box as soon as it is open and keeps its text.
+class WarningCatcher final : public QObject
+{
+public:
+    WarningCatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (box->windowTitle() != QStringLiteral("Сообщение") || box->icon() != QMessageBox::Warning)
+                m_odd.append(box->windowTitle());
+            m_texts.append(box->text());
+            box->accept();
+        });
+        m_timer.start(5);
+    }
+    QStringList take() { return std::exchange(m_texts, {}); }
+    QStringList oddBoxes() { return std::exchange(m_odd, {}); }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+    QStringList m_odd;
+};
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray cp(const QString &text)
+{
+    return *cp1251::encode(text);
+}
+
+// The window on a data directory, driven with the mouse and the keyboard.
+class Form
+{
+public:
+    explicit Form(const QString &dataDirectory)
+        : window(store::DataStore(dataDirectory))
+    {
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+    }
+
+    template<typename T>
+    T *control(const char *name) const
+    {
+        return window.findChild<T *>(QString::fromLatin1(name));
+    }
+    QComboBox *year() const { return control<QComboBox>("Combo1"); }
+    QComboBox *classBox() const { return control<QComboBox>("Combo2"); }
+    QPlainTextEdit *names() const { return control<QPlainTextEdit>("Text1"); }
+
+    static void type(QWidget *widget, const QString &text)
+    {
+        qsizetype i = 0;
+        while (i < text.size()) {
+            if (text[i] == QLatin1Char('\n')) {
+                QTest::keyClick(widget, Qt::Key_Return);
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < text.size() && text[end].unicode() < 0x80 && text[end] != QLatin1Char('\n'))
+                ++end;
+            if (end > i) {
+                QTest::keyClicks(widget, text.mid(i, end - i));
+                i = end;
+                continue;
+            }
+            // A letter that has no Latin-1 key: the key event carries its text.
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString letter = text.mid(i, length);
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(letter.toUpper().at(0).unicode()), letter,
+                                Qt::NoModifier);
+            i += length;
+        }
+    }
+    static void setCombo(QComboBox *combo, const QString &text)
+    {
+        QLineEdit *edit = combo->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        type(edit, text);
+    }
+    void typeNames(const QString &text)
+    {
+        QTest::mouseClick(names()->viewport(), Qt::LeftButton);
+        type(names(), text);
+    }
+    void fill(const QString &yearText, const QString &classText, const QString &namesText)
+    {
+        setCombo(year(), yearText);
+        setCombo(classBox(), classText);
+        typeNames(namesText);
+    }
+    void press() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
+    // Text1 in the window's CR LF model.
+    QString namesText() const { return window.namesText(); }
+
+    roster::RosterWindow window;
+    bool active = false;
+};
+
+} // namespace
+
+class TestRosterWindow final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { common::setupApplication(*qApp); }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup()
+    {
+        QCOMPARE(m_warnings.oddBoxes(), QStringList());
+        m_warnings.take();
+        if (!m_mounted.isEmpty()) {
+            run(QStringLiteral("umount"), {m_mounted});
+            m_mounted.clear();
+        }
+        m_dir.reset();
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<bool>("bold");
+        const QString sans = QStringLiteral("MS Sans Serif");
+        const QString arial = QStringLiteral("Arial");
+        QTest::newRow("Label1") << QStringLiteral("Label1") << QRect(176, 24, 393, 97) << QString() << sans << 13.5
+                                << false;
+        QTest::newRow("Frame1") << QStringLiteral("Frame1") << QRect(120, 208, 137, 65) << QStringLiteral("Учебный год")
+                                << sans << 12.0 << true;
+        QTest::newRow("Combo1") << QStringLiteral("Combo1") << QRect(8, 24, 121, 32) << QStringLiteral("2010-2011")
+                                << sans << 13.5 << true;
+        QTest::newRow("Frame2") << QStringLiteral("Frame2") << QRect(120, 368, 137, 65) << QStringLiteral("     Класс")
+                                << sans << 12.0 << true;
+        QTest::newRow("Combo2") << QStringLiteral("Combo2") << QRect(8, 24, 97, 32) << QStringLiteral("11") << sans
+                                << 13.5 << true;
+        QTest::newRow("Label2") << QStringLiteral("Label2") << QRect(328, 144, 193, 33)
+                                << QStringLiteral("Список учащихся") << sans << 13.5 << false;
+        QTest::newRow("NumberList") << QStringLiteral("NumberList") << QRect(304, 144, 25, 287) << QString() << arial
+                                    << 9.75 << true;
+        QTest::newRow("Text1") << QStringLiteral("Text1") << QRect(328, 176, 193, 257) << QString() << arial << 9.75
+                               << true;
+        QTest::newRow("Command1") << QStringLiteral("Command1") << QRect(560, 512, 89, 41) << QStringLiteral("ЗАПИСЬ")
+                                  << sans << 8.25 << true;
+        QTest::newRow("Command2") << QStringLiteral("Command2") << QRect(680, 512, 81, 41) << QStringLiteral("Выход")
+                                  << sans << 9.75 << true;
+    }
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, caption);
+        QFETCH(QString, family);
+        QFETCH(qreal, size);
+        QFETCH(bool, bold);
+        Form form(m_dir->path());
+        QCOMPARE(form.window.objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form.window.windowTitle(), QStringLiteral("список"));
+        QCOMPARE(form.window.frameGeometry().size(), QSize(783, 664));
+        auto *widget = form.window.findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), place);
+        QCOMPARE(widget->font().family(), family);
+        QCOMPARE(widget->font().pointSizeF(), size);
+        QCOMPARE(widget->font().bold(), bold);
+        if (auto *button = qobject_cast<QPushButton *>(widget))
+            QCOMPARE(button->text(), caption);
+        if (auto *frame = qobject_cast<QGroupBox *>(widget))
+            QCOMPARE(frame->title(), caption);
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            QCOMPARE(combo->currentText(), caption);
+        if (auto *label = qobject_cast<common::CaptionLabel *>(widget); label && !caption.isEmpty())
+            QCOMPARE(label->caption(), caption);
+    }
+
+    void itemsAndColours()
+    {
+        Form form(m_dir->path());
+        auto items = [](QComboBox *combo) {
+            QStringList texts;
+            for (int i = 0; i < combo->count(); ++i)
+                texts.append(combo->itemText(i));
+            return texts;
+        };
+        QCOMPARE(items(form.year()),
+                 QStringList({QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")}));
+        QCOMPARE(items(form.classBox()),
+                 QStringList({QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                              QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11")}));
+        QVERIFY(form.year()->isEditable());
+        QVERIFY(form.classBox()->isEditable());
+        auto *numbers = form.control<QListWidget>("NumberList");
+        QStringList rows;
+        for (int i = 0; i < numbers->count(); ++i)
+            rows.append(numbers->item(i)->text());
+        QStringList expected{QString(), QStringLiteral(" №")};
+        for (int n = 1; n <= 15; ++n)
+            expected.append(QStringLiteral("%1").arg(n, 2));
+        QCOMPARE(rows, expected);
+
+        auto *label1 = form.control<common::CaptionLabel>("Label1");
+        const QString caption = label1->caption();
+        QCOMPARE(caption.size(), 155);
+        QCOMPARE(caption,
+                 QStringLiteral("Введите: учебный год, класс, заполните") + QString(33, QLatin1Char(' '))
+                     + QStringLiteral("список.") + QString(43, QLatin1Char(' '))
+                     + QStringLiteral("Проверьте поля и нажмите \"ЗАПИСЬ\"."));
+        // Shown as three lines, each run of spaces breaking one.
+        QStringList shown;
+        for (const QString &line : label1->shownLines())
+            shown.append(line.trimmed());
+        QCOMPARE(shown,
+                 QStringList({QStringLiteral("Введите: учебный год, класс, заполните"), QStringLiteral("список."),
+                              QStringLiteral("Проверьте поля и нажмите \"ЗАПИСЬ\".")}));
+
+        const QColor grey(224, 224, 224);
+        QCOMPARE(label1->palette().color(QPalette::Window), grey);
+        QCOMPARE(form.control<QWidget>("Label2")->palette().color(QPalette::Window), grey);
+        QCOMPARE(numbers->palette().color(QPalette::Base), grey);
+        QCOMPARE(form.names()->palette().color(QPalette::Base), grey);
+        QCOMPARE(form.names()->palette().color(QPalette::Text), QColor(0, 0, 0));
+        QCOMPARE(form.control<QWidget>("Command1")->palette().color(QPalette::Button), QColor(255, 255, 255));
+        QCOMPARE(form.control<QWidget>("Command2")->palette().color(QPalette::Button), QColor(255, 0, 0));
+    }
+
+    // Each number stands beside its line of Text1, on the same baseline.
+    void numbersBesideLines()
+    {
+        Form form(m_dir->path());
+        QStringList names;
+        for (int n = 1; n <= 15; ++n)
+            names.append(QStringLiteral("Имя %1").arg(n));
+        form.typeNames(names.join(QLatin1Char('\n')));
+        auto *numbers = form.control<QListWidget>("NumberList");
+        QPlainTextEdit *text = form.names();
+        for (int n = 1; n <= 15; ++n) {
+            QTextCursor cursor(text->document()->findBlockByNumber(n - 1));
+            const QRect line = text->cursorRect(cursor);
+            const int lineTop = text->viewport()->mapTo(&form.window, line.topLeft()).y();
+            const QRect row = numbers->visualItemRect(numbers->item(n + 1));
+            const int rowTop = numbers->viewport()->mapTo(&form.window, row.topLeft()).y();
+            QCOMPARE(rowTop, lineTop);
+            QCOMPARE(row.height(), line.height());
+            QVERIFY(numbers->viewport()->rect().contains(row));
+        }
+    }
+
+    // The worked record from three typed lines, byte for byte.
+    void workedExample_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("no Enter after the last name") << QStringLiteral("2011-2012") << kThree;
+        QTest::newRow("Enter after the last name") << QStringLiteral("2011-2012") << kThree + QLatin1Char('\n');
+        QTest::newRow("year typed with spaces") << QStringLiteral("2011 - 2012") << kThree;
+    }
+    void workedExample()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, typed);
+        Form form(m_dir->path());
+        form.fill(year, QStringLiteral("7"), typed);
+        form.press();
+        QCOMPARE(m_warnings.take(), QStringList());
+        const QByteArray written = fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")));
+        QCOMPARE(written.size(), 61);
+        QCOMPARE(written, kWorkedBytes);
+        QCOMPARE(form.names()->toPlainText(), QString());
+        QCOMPARE(form.year()->currentText(), QStringLiteral("2011-2012"));
+        QCOMPARE(form.classBox()->currentText(), QStringLiteral("7"));
+    }
+
+    // What typed lists become on disk.
+    void entries_data()
+    {
+        QTest::addColumn<QString>("classText");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("class 5") << QStringLiteral("5") << QStringLiteral("Аа\nБб")
+                                 << QStringLiteral("|2011-2012;0501Аа,0502Бб,|");
+        QTest::newRow("class 11") << QStringLiteral("11") << QStringLiteral("Аа\nБб")
+                                  << QStringLiteral("|2011-2012;1101Аа,1102Бб,|");
+        QTest::newRow("blank line between names")
+            << QStringLiteral("7") << QStringLiteral("Аа\n\nБб") << QStringLiteral("|2011-2012;0701Аа,0702,0703Бб,|");
+        QTest::newRow("one blank line at the end")
+            << QStringLiteral("7") << QStringLiteral("Аа\nБб\n\n") << QStringLiteral("|2011-2012;0701Аа,0702Бб,|");
+        QTest::newRow("two blank lines at the end")
+            << QStringLiteral("7") << QStringLiteral("Аа\nБб\n\n\n") << QStringLiteral("|2011-2012;0701Аа,0702Бб,|");
+        QTest::newRow("one letter, then blank lines")
+            << QStringLiteral("7") << QStringLiteral("Аа\nБ\n\n") << QStringLiteral("|2011-2012;0701Аа,0702Б,|");
+        QStringList twelve;
+        QString numbered = QStringLiteral("|2011-2012;");
+        for (int n = 1; n <= 12; ++n) {
+            const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            twelve.append(number);
+            numbered += QStringLiteral("07") + number + number + QLatin1Char(',');
+        }
+        QTest::newRow("twelve names") << QStringLiteral("7") << twelve.join(QLatin1Char('\n'))
+                                      << numbered + QLatin1Char('|');
+    }
+    void entries()
+    {
+        QFETCH(QString, classText);
+        QFETCH(QString, typed);
+        QFETCH(QString, record);
+        Form form(m_dir->path());
+        form.fill(QStringLiteral("2011-2012"), classText, typed);
+        form.press();
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))), cp(record + QLatin1String("\r\n")));
+        QCOMPARE(form.names()->toPlainText(), QString());
+    }
+
+    // Refused presses: the warning, what is cleared, and nothing written.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("classText");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("warning");   // the whole text, or
+        QTest::addColumn<QStringList>("parts"); // what it must tell
+        QTest::addColumn<QString>("classAfter");
+        QTest::addColumn<QString>("namesAfter");
+        QTest::addColumn<QString>("yearAfter");
+        const QString year = QStringLiteral("2011-2012");
+        const QString spaced = QStringLiteral("2011 - 2012");
+        const QString names = QStringLiteral("Аа\r\nБб");
+        const QString typedNames = QStringLiteral("Аа\nБб");
+        const QString empty = QStringLiteral("Заполните поле список,");
+        const QString field = QStringLiteral("Заполните поле список");
+        auto row = [&](const char *name, const QString &y, const QString &c, const QString &typed,
+                       const QString &warning, const QStringList &parts, const QString &classAfter,
+                       const QString &namesAfter, const QString &yearAfter) {
+            QTest::newRow(name) << y << c << typed << warning << parts << classAfter << namesAfter << yearAfter;
+        };
+        row("empty year", QString(), QStringLiteral("7"), typedNames, empty, {}, QStringLiteral("7"), names, QString());
+        row("empty class", spaced, QString(), typedNames, empty, {}, QString(), names, spaced);
+        row("empty names", spaced, QStringLiteral("7"), QString(), empty, {}, QStringLiteral("7"), QString(), spaced);
+        row("only line breaks", spaced, QStringLiteral("7"), QStringLiteral("\n\n"), empty, {}, QStringLiteral("7"),
+            QStringLiteral("\r\n\r\n"), spaced);
+        row("class 4", spaced, QStringLiteral("4"), typedNames, field, {}, QString(), names, spaced);
+        row("class 12", spaced, QStringLiteral("12"), typedNames, field, {}, QString(), names, spaced);
+        row("class not a number", spaced, QStringLiteral("7,0"), typedNames, field, {}, QString(), names, spaced);
+        row("class of letters", spaced, QStringLiteral("x"), typedNames, field, {}, QString(), names, spaced);
+        row("one character", spaced, QStringLiteral("7"), QStringLiteral("А"), field, {}, QStringLiteral("7"),
+            QString(), year);
+        row("comma in a name", spaced, QStringLiteral("7"), QStringLiteral("Аа\nОрлова, Анна"), QString(),
+            {QStringLiteral("строке 2"), QStringLiteral("«,»")}, QStringLiteral("7"),
+            QStringLiteral("Аа\r\nОрлова, Анна"), year);
+        row("bar in a name", year, QStringLiteral("7"), QStringLiteral("А|а\nБб"), QString(),
+            {QStringLiteral("строке 1"), QStringLiteral("«|»")}, QStringLiteral("7"), QStringLiteral("А|а\r\nБб"),
+            year);
+        row("character the file cannot hold", year, QStringLiteral("7"), QStringLiteral("Аа\nБб\nЗо\u0151"), QString(),
+            {QStringLiteral("строке 3"), QStringLiteral("«\u0151»")}, QStringLiteral("7"),
+            QStringLiteral("Аа\r\nБб\r\nЗо\u0151"), year);
+        QStringList hundred;
+        for (int n = 1; n <= 100; ++n)
+            hundred.append(QString::number(n));
+        row("100 names", year, QStringLiteral("7"), hundred.join(QLatin1Char('\n')), QString(),
+            {QStringLiteral("99"), QStringLiteral("строка 100")}, QStringLiteral("7"),
+            hundred.join(QLatin1String("\r\n")), year);
+    }
+    void refused()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, classText);
+        QFETCH(QString, typed);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, parts);
+        QFETCH(QString, classAfter);
+        QFETCH(QString, namesAfter);
+        QFETCH(QString, yearAfter);
+        Form form(m_dir->path());
+        form.fill(year, classText, typed);
+        form.press();
+        const QStringList said = m_warnings.take();
+        QCOMPARE(said.size(), 1);
+        if (!warning.isEmpty())
+            QCOMPARE(said.first(), warning);
+        for (const QString &part : parts)
+            QVERIFY2(said.first().contains(part), qPrintable(said.first()));
+        QCOMPARE(form.classBox()->currentText(), classAfter);
+        QCOMPARE(form.namesText(), namesAfter);
+        QCOMPARE(form.year()->currentText(), yearAfter);
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("spisok.txt"))));
+    }
+
+    // Esc presses ЗАПИСЬ wherever the focus is.
+    void escape_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("in the names") << QStringLiteral("Text1");
+        QTest::newRow("in the year") << QStringLiteral("Combo1");
+        QTest::newRow("in the class") << QStringLiteral("Combo2");
+    }
+    void escape()
+    {
+        QFETCH(QString, focus);
+        Form form(m_dir->path());
+        QVERIFY(form.active);
+        form.fill(QStringLiteral("2011-2012"), QStringLiteral("7"), kThree);
+        QWidget *target = form.names();
+        if (auto *combo = form.window.findChild<QComboBox *>(focus)) {
+            QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+            target = combo->lineEdit();
+        }
+        QVERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))), kWorkedBytes);
+        QCOMPARE(form.names()->toPlainText(), QString());
+
+        // A refused press by Esc shows its warning like the button.
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(m_warnings.take(), QStringList({QStringLiteral("Заполните поле список,")}));
+    }
+
+    // A second list of a year and class is refused and the names stay.
+    void duplicateRefused()
+    {
+        Form form(m_dir->path());
+        form.fill(QStringLiteral("2011-2012"), QStringLiteral("7"), kThree);
+        form.press();
+        QCOMPARE(m_warnings.take(), QStringList());
+        form.typeNames(QStringLiteral("Новый Ученик\nЕщё Один"));
+        form.setCombo(form.year(), QStringLiteral("2011 -2012"));
+        form.press();
+        QCOMPARE(m_warnings.take(),
+                 QStringList({QStringLiteral("Список 7 класса за 2011-2012 учебный год уже записан.")}));
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))), kWorkedBytes);
+        QCOMPARE(form.namesText(), QStringLiteral("Новый Ученик\r\nЕщё Один"));
+        QCOMPARE(form.year()->currentText(), QStringLiteral("2011-2012"));
+    }
+
+    // A full disk: the warning names the file, the names stay for the next try.
+    void failedAppendKeepsNames()
+    {
+        const QString mountPoint = m_dir->filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (!run(QStringLiteral("mount"),
+                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k"),
+                  QStringLiteral("tmpfs"), mountPoint}))
+            QSKIP("mounting a tmpfs is not permitted here");
+        m_mounted = mountPoint;
+        const QString listPath = mountPoint + QStringLiteral("/spisok.txt");
+        // An earlier list that fills one page exactly, so the new record needs a page of its own.
+        const QByteArray earlier = cp(QStringLiteral("|2010-2011;0501") + QString(4077, QChar(u'А'))
+                                      + QStringLiteral(",|\r\n"));
+        QCOMPARE(earlier.size(), 4096);
+        {
+            QFile file(listPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(earlier), earlier.size());
+        }
+        // Fill the disk to the brim, then give back the one page the write lock needs.
+        QFile filler(mountPoint + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size()) { }
+        const qint64 pages = (filler.size() + 4095) / 4096;
+        QVERIFY(pages > 1);
+        QVERIFY(filler.resize((pages - 1) * 4096));
+        filler.close();
+
+        Form form(mountPoint);
+        form.fill(QStringLiteral("2011-2012"), QStringLiteral("7"), kThree);
+        form.press();
+        const QStringList said = m_warnings.take();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("spisok.txt")), qPrintable(said.first()));
+        QVERIFY2(said.first().contains(QStringLiteral("Не удалось записать")), qPrintable(said.first()));
+        QCOMPARE(fileBytes(listPath), earlier);
+        QCOMPARE(form.namesText(), QStringLiteral("Орлова Анна\r\nБелов Илья\r\nЗайцев Олег"));
+
+        // Room again: the kept names are recorded by the next press.
+        QVERIFY(QFile::remove(filler.fileName()));
+        form.press();
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(fileBytes(listPath), earlier + kWorkedBytes);
+        QCOMPARE(form.names()->toPlainText(), QString());
+    }
+
+    // Выход ends the program at once.
+    void exitEndsProgram()
+    {
+        Form form(m_dir->path());
+        QTimer::singleShot(0, form.control<QPushButton>("Command2"),
+                           [&] { QTest::mouseClick(form.control<QPushButton>("Command2"), Qt::LeftButton); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { qApp->exit(1); });
+        guard.start(5000);
+        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(m_warnings.take(), QStringList());
+    }
+
+private:
+    WarningCatcher m_warnings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_mounted;
+};
+
+QTEST_MAIN(TestRosterWindow)
+#include "test_rosterwindow.moc"
