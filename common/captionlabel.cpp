@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <limits>
+
 namespace common {
 
 QStringList wrapCaption(const QString &caption, const QFontMetrics &metrics, int width)
@@ -56,12 +58,13 @@ void CaptionLabel::setCaption(const QString &caption)
 
 QStringList CaptionLabel::shownLines() const
 {
-    return wrapCaption(m_caption, fontMetrics(), contentsRect().width());
+    const int width = m_breakAtSpaces ? contentsRect().width() : std::numeric_limits<int>::max();
+    return wrapCaption(m_caption, fontMetrics(), width);
 }
 
 int CaptionLabel::contentHeight() const
 {
-    return int(shownLines().size()) * fontMetrics().lineSpacing();
+    return int(shownLines().size()) * lineStep();
 }
 
 void CaptionLabel::setScrollOffset(int offset)
@@ -72,6 +75,25 @@ void CaptionLabel::setScrollOffset(int offset)
     update();
 }
 
+void CaptionLabel::setBreakAtSpaces(bool on)
+{
+    if (on == m_breakAtSpaces)
+        return;
+    m_breakAtSpaces = on;
+    update();
+}
+
+void CaptionLabel::setLineStep(int pixels)
+{
+    m_lineStep = pixels;
+    update();
+}
+
+int CaptionLabel::lineStep() const
+{
+    return m_lineStep > 0 ? m_lineStep : fontMetrics().lineSpacing();
+}
+
 void CaptionLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -80,12 +102,15 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     painter.setClipRect(area);
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
-    const int step = fontMetrics().lineSpacing();
+    const int step = lineStep();
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
     int top = area.top() - m_offset;
     for (const QString &line : shownLines()) {
-        if (top + step > area.top() && top < area.bottom())
-            painter.drawText(QRect(area.left(), top, area.width(), step), int(horizontal | Qt::AlignTop), line);
+        if (top + step > area.top() && top < area.bottom()) {
+            const QString shown =
+                m_breakAtSpaces ? line : fontMetrics().elidedText(line, Qt::ElideRight, area.width());
+            painter.drawText(QRect(area.left(), top, area.width(), step), int(horizontal | Qt::AlignTop), shown);
+        }
         top += step;
     }
 }

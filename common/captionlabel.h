@@ -30,12 +30,23 @@ public:
     void setScrollOffset(int offset);
     int scrollOffset() const { return m_offset; }
 
+    // Off: lines break at CR only, and a line wider than the label ends in
+    // an ellipsis; for lists whose line n must stay line n.
+    void setBreakAtSpaces(bool on);
+    bool breaksAtSpaces() const { return m_breakAtSpaces; }
+    // Distance between lines in pixels, for a label whose lines stand beside
+    // those of another control; 0 (the default) is the font's line spacing.
+    void setLineStep(int pixels);
+    int lineStep() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_caption;
     int m_offset = 0;
+    bool m_breakAtSpaces = true;
+    int m_lineStep = 0;
 };
 
 } // namespace common

@@ -1,0 +1,318 @@
+#include "gradebookwindow.h"
+
+#include "captionlabel.h"
+#include "sheetrecord.h"
+#include "sheetwidgets.h"
+#include "signatureline.h"
+#include "warningbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace gradebook {
+
+using common::CaptionLabel;
+
+namespace {
+
+constexpr QSize kOuterSize(834, 704);
+const QColor kGrey(224, 224, 224);
+const QString kSansSerif = QStringLiteral("MS Sans Serif");
+const QString kArial = QStringLiteral("Arial");
+
+QFont makeFont(const QString &family, qreal size, bool bold = false)
+{
+    QFont font(family);
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    return font;
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
+                     const QString &text, const QFont &font)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    // The text typed is the text read: no inline completion, Enter adds nothing.
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    combo->setEditText(text);
+    combo->setGeometry(place);
+    combo->setFont(font);
+    return combo;
+}
+
+QLineEdit *makeLineEdit(const QString &name, QWidget *parent, const QRect &place, const QFont &font)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(place);
+    edit->setFont(font);
+    edit->setAlignment(Qt::AlignHCenter);
+    // The boxes are low for their fonts: give the text all of the height.
+    edit->setTextMargins(0, 0, 0, 0);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
+    return edit;
+}
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent, const QRect &place,
+                        const QFont &font, const QColor &colour)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    button->setFont(font);
+    setBackground(button, colour);
+    return button;
+}
+
+} // namespace
+
+GradebookWindow::GradebookWindow(store::DataStore store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(std::move(store))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Успеваемость и посещаемость"));
+    setFixedSize(kOuterSize);
+
+    buildTitle();
+    buildSelectionFrame();
+    buildSheet();
+    buildButtons();
+}
+
+CaptionLabel *GradebookWindow::addLabel(const QString &name, QWidget *parent, const QRect &place,
+                                        const QString &caption, const QFont &font, bool grey, bool border)
+{
+    auto *label = new CaptionLabel(name, parent);
+    label->setGeometry(place);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (border) {
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+    }
+    if (grey)
+        setBackground(label, kGrey);
+    label->setCaption(caption);
+    return label;
+}
+
+void GradebookWindow::buildTitle()
+{
+    addLabel(QStringLiteral("Label11"), this, {96, 32, 577, 25},
+             QStringLiteral("Ведомость учёта успеваемости и посещаемости учащихся."), makeFont(kSansSerif, 13.5), false);
+    addLabel(QStringLiteral("Label12"), this, {304, 80, 425, 41},
+             QStringLiteral("В ведомость вводятся оценки учащихся за четверть или полугодие. "
+                            "Пропуски отмечаются цифрой \"0\""),
+             makeFont(kArial, 9.75), false);
+    // Not used; kept empty and without a look of its own.
+    addLabel(QStringLiteral("Label13"), this, {720, 24, 89, 73}, QString(), QApplication::font(), false)
+        ->setAutoFillBackground(false);
+}
+
+void GradebookWindow::buildSelectionFrame()
+{
+    auto *frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setGeometry(48, 128, 145, 537);
+    setBackground(frame1, kGrey);
+
+    const QFont captionFont = makeFont(kSansSerif, 9.75);
+    addLabel(QStringLiteral("Label2"), frame1, {8, 24, 121, 65}, QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"),
+             captionFont, true);
+    addLabel(QStringLiteral("Label3"), frame1, {16, 104, 113, 25}, QStringLiteral("Учебный год"), captionFont, true);
+    m_year = makeCombo(QStringLiteral("Combo1"), frame1, {32, 128, 89, 24},
+                       {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")},
+                       QStringLiteral("2010-2011"), makeFont(kArial, 9.75));
+    addLabel(QStringLiteral("Label4"), frame1, {16, 216, 105, 25}, QStringLiteral("Учитель"), captionFont, true);
+    m_teacher = makeLineEdit(QStringLiteral("Text1"), frame1, {16, 240, 113, 25}, makeFont(kArial, 9.75));
+    m_subjectCaption =
+        addLabel(QStringLiteral("Label5"), frame1, {16, 288, 113, 25}, QStringLiteral("Предмет"), captionFont, true);
+    m_subject = makeLineEdit(QStringLiteral("Text2"), frame1, {16, 312, 113, 19}, makeFont(kArial, 11.25));
+    addLabel(QStringLiteral("Label6"), frame1, {32, 344, 81, 25}, QStringLiteral("Класс"), captionFont, true);
+    m_class = makeCombo(QStringLiteral("Combo2"), frame1, {56, 368, 41, 24},
+                        {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                         QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11")},
+                        QStringLiteral("11"), makeFont(kSansSerif, 9.75));
+    addLabel(QStringLiteral("Label7"), frame1, {32, 400, 89, 41}, QStringLiteral("Четверть   (полугодие)"), captionFont,
+             true);
+    m_quarter = makeCombo(QStringLiteral("Combo3"), frame1, {48, 448, 57, 24},
+                          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                          QStringLiteral("1"), makeFont(kSansSerif, 9.75, true));
+}
+
+void GradebookWindow::buildSheet()
+{
+    const QFont listFont = makeFont(kArial, 11.25);
+    addLabel(QStringLiteral("Label9"), this, {296, 128, 145, 33}, QStringLiteral("Список учащихся"),
+             makeFont(kSansSerif, 9.75), true, true);
+
+    m_numbers = new RowNumberList(this);
+    m_numbers->setObjectName(QStringLiteral("NumberList"));
+    m_numbers->setGeometry(272, 128, 25, 293);
+    m_numbers->setFont(listFont);
+    setBackground(m_numbers, kGrey);
+    // Only lines the numbers up: nothing to pick, nothing to scroll on its own.
+    m_numbers->setSelectionMode(QAbstractItemView::NoSelection);
+    m_numbers->setFocusPolicy(Qt::NoFocus);
+    m_numbers->addItems({QStringLiteral("№"), QStringLiteral(" "), QStringLiteral(" 1"), QStringLiteral(" 2"),
+                         QStringLiteral(" 3"), QStringLiteral(" 4"), QStringLiteral(" 5"), QStringLiteral(" 6"),
+                         QStringLiteral(" 7"), QStringLiteral(" 8"), QStringLiteral(" 9"), QStringLiteral("10"),
+                         QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"),
+                         QStringLiteral("15")});
+    m_numbers->viewport()->installEventFilter(this);
+
+    m_pupils = addLabel(QStringLiteral("Label1"), this, {296, 160, 145, 265}, QString(), listFont, true, true);
+    m_pupils->setBreakAtSpaces(false);
+    m_pupils->installEventFilter(this);
+
+    addLabel(QStringLiteral("Label10"), this, {440, 128, 328, 32},
+             QStringLiteral("Ведомость успеваемости и посещаемости учащихся"), makeFont(kArial, 9), true, true);
+
+    m_marks = new MarksEdit(this);
+    m_marks->setObjectName(QStringLiteral("Text3"));
+    m_marks->setGeometry(440, 160, 329, 265);
+    m_marks->setFont(listFont);
+    // Every line of the three columns is one line of the marks box high.
+    m_pitch = m_marks->linePitch();
+    m_pupils->setLineStep(m_pitch);
+    connect(m_marks, &MarksEdit::characterDropped, this, [] { QApplication::beep(); });
+    connect(m_marks->verticalScrollBar(), &QScrollBar::valueChanged, this, &GradebookWindow::alignWithMarks);
+    connect(m_marks, &QPlainTextEdit::textChanged, this, &GradebookWindow::alignWithMarks);
+
+    m_recordHint = addLabel(QStringLiteral("Label8"), this, {328, 544, 217, 57},
+                            QStringLiteral("После заполнения поля успеваемости и посещаемости нажмите ЗАПИСЬ"),
+                            makeFont(kSansSerif, 9.75), true);
+    m_recordHint->hide();
+}
+
+void GradebookWindow::buildButtons()
+{
+    // Over the lower part of Frame1, on the window itself.
+    auto *command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("ВВОД"), this, {96, 616, 49, 33},
+                                QApplication::font(), QColor(192, 192, 192));
+    command1->raise();
+    connect(command1, &QPushButton::clicked, this, &GradebookWindow::loadPupilList);
+
+    m_record = makeButton(QStringLiteral("Command2"), QStringLiteral("Запись"), this, {608, 560, 73, 33},
+                          makeFont(kSansSerif, 9.75, true), QColor(0, 255, 0));
+    m_record->hide();
+    connect(m_record, &QPushButton::clicked, this, &GradebookWindow::recordSheet);
+
+    auto *command3 = makeButton(QStringLiteral("Command3"), QStringLiteral("Выход"), this, {728, 632, 73, 33},
+                                makeFont(kSansSerif, 9.75, true), QColor(255, 0, 0));
+    connect(command3, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+SheetForm GradebookWindow::form() const
+{
+    return SheetForm{m_year->currentText(),  m_teacher->text(),     m_subject->text(),
+                     m_class->currentText(), m_quarter->currentText(), m_pupils->caption(),
+                     marksFromWidget(m_marks->toPlainText())};
+}
+
+void GradebookWindow::setPupilList(const QString &caption)
+{
+    // Names keep one line each, beside their marks; the refusal text wraps.
+    m_pupils->setBreakAtSpaces(caption == kNoDataCaption);
+    m_pupils->setCaption(caption);
+}
+
+void GradebookWindow::applyChange(const FormChange &change)
+{
+    if (change.classText)
+        m_class->setEditText(*change.classText);
+    if (change.quarterText)
+        m_quarter->setEditText(*change.quarterText);
+    if (change.marks)
+        m_marks->setPlainText(marksToWidget(*change.marks));
+    if (change.pupilList)
+        setPupilList(*change.pupilList);
+    if (change.clearSubjectCaption)
+        m_subjectCaption->setCaption(QString());
+    if (change.recordShown) {
+        m_record->setVisible(*change.recordShown);
+        m_recordHint->setVisible(*change.recordShown);
+    }
+    alignWithMarks();
+    if (!change.message.isEmpty())
+        common::showWarning(this, change.message);
+}
+
+void GradebookWindow::loadPupilList()
+{
+    applyChange(gradebook::loadPupilList(m_store, form()));
+}
+
+void GradebookWindow::recordSheet()
+{
+    applyChange(gradebook::recordSheet(m_store, form()));
+}
+
+void GradebookWindow::alignWithMarks()
+{
+    auto lineTop = [this](int line) { return m_marks->viewport()->mapTo(this, QPoint(0, m_marks->lineTop(line))).y(); };
+    m_pupils->setScrollOffset(m_pupils->mapTo(this, m_pupils->contentsRect().topLeft()).y() - lineTop(0));
+    const int firstLine = m_marks->firstVisibleLine();
+    const int rowsTop = m_numbers->viewport()->mapTo(this, QPoint(0, 0)).y();
+    m_numbers->alignRows(lineTop(firstLine) - rowsTop, m_pitch, firstLine);
+}
+
+bool GradebookWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wheel over the pupil list or the numbers scrolls the marks box,
+    // which takes the other two along.
+    if (event->type() == QEvent::Wheel && (watched == m_pupils || watched == m_numbers->viewport())) {
+        QCoreApplication::sendEvent(m_marks->verticalScrollBar(), event);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GradebookWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    common::paintSignatureLine(painter, *this);
+}
+
+void GradebookWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_frameFitted)
+        return;
+    m_frameFitted = true;
+
+    alignWithMarks();
+
+    // The outer size includes the frame where the platform draws one.
+    QTimer::singleShot(0, this, [this] {
+        const QSize frame = frameGeometry().size() - size();
+        if (frame.width() > 0 || frame.height() > 0)
+            setFixedSize(kOuterSize - frame);
+    });
+}
+
+} // namespace gradebook

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "datastore.h"
+#include "sheetform.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace common {
+class CaptionLabel;
+}
+
+namespace gradebook {
+
+class MarksEdit;
+class RowNumberList;
+
+// Form1 of the grade-sheet program: the selection frame, the pupil list with
+// the marks box beside it, and the ВВОД, Запись and Выход buttons. Handlers
+// read the controls, call the sheet logic and apply the FormChange it returns.
+class GradebookWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GradebookWindow(store::DataStore store, QWidget *parent = nullptr);
+
+    SheetForm form() const;
+    void applyChange(const FormChange &change);
+
+    void loadPupilList(); // ВВОД
+    void recordSheet();   // Запись
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTitle();
+    void buildSelectionFrame();
+    void buildSheet();
+    void buildButtons();
+    common::CaptionLabel *addLabel(const QString &name, QWidget *parent, const QRect &place, const QString &caption,
+                                   const QFont &font, bool grey, bool border = false);
+    void setPupilList(const QString &caption);
+    // Keeps line n of the pupil list and row number n level with line n of
+    // the marks box, however far it is scrolled.
+    void alignWithMarks();
+
+    store::DataStore m_store;
+    QComboBox *m_year = nullptr;
+    QLineEdit *m_teacher = nullptr;
+    QLineEdit *m_subject = nullptr;
+    common::CaptionLabel *m_subjectCaption = nullptr;
+    QComboBox *m_class = nullptr;
+    QComboBox *m_quarter = nullptr;
+    RowNumberList *m_numbers = nullptr;
+    common::CaptionLabel *m_pupils = nullptr;
+    MarksEdit *m_marks = nullptr;
+    common::CaptionLabel *m_recordHint = nullptr;
+    QPushButton *m_record = nullptr;
+    int m_pitch = 0;
+    bool m_frameFitted = false;
+};
+
+} // namespace gradebook

@@ -1,0 +1,155 @@
+#include "sheetform.h"
+
+#include "sheetrecord.h"
+
+namespace gradebook {
+
+namespace {
+
+QString notRecorded(const QString &reason)
+{
+    return reason + QStringLiteral("\n\nВедомость не записана, оценки остались в поле. Нажмите «Запись» ещё раз.");
+}
+
+SelectionInput selectionOf(const SheetForm &form)
+{
+    return SelectionInput{form.classText, form.quarterText, form.teacher, form.subject};
+}
+
+// The effect of checkSelection on the boxes: a passed class test shows the
+// class code in the class box ("7" becomes "07"), a failed test clears what
+// it names.
+void applySelection(const SelectionCheck &check, const SheetForm &form, FormChange &change)
+{
+    if (!check.classCode.isEmpty() && check.classCode != form.classText)
+        change.classText = check.classCode;
+    if (check.clearsClass())
+        change.classText = QString();
+    if (check.clearsQuarter())
+        change.quarterText = QString();
+    if (check.clearsMarksAndPupils()) {
+        change.marks = QString();
+        change.pupilList = QString();
+    }
+    change.message = check.message();
+}
+
+} // namespace
+
+FormChange loadPupilList(const store::DataStore &store, const SheetForm &form)
+{
+    FormChange change;
+    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
+    if (classLists.error) {
+        change.message = classLists.error->message();
+        return change;
+    }
+    if (classLists.bytes.size() < 3) {
+        change.message = kNoListMessage.toString();
+        return change;
+    }
+    change.clearSubjectCaption = true;
+    const SelectionCheck check = checkSelection(selectionOf(form), true);
+    applySelection(check, form, change);
+    if (!check.passed())
+        return change;
+    change.marks = QString();
+    const auto body = findClassList(classLists.bytes, form.year, check.classCode);
+    if (!body) {
+        change.pupilList = QString();
+        return change;
+    }
+    change.pupilList = pupilNamesText(*body);
+    change.recordShown = true;
+    return change;
+}
+
+FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int lockTimeoutMs)
+{
+    FormChange change;
+    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
+    if (classLists.error) {
+        change.message = notRecorded(classLists.error->message());
+        return change;
+    }
+    // Before anything is written: a field the record cannot carry.
+    if (auto problem = checkRecordFields(form.teacher, form.subject, form.marks)) {
+        change.message = *problem;
+        return change;
+    }
+    // One writer at a time from the press's first write to the copy, so that
+    // two windows never both find the sheet missing and both append it.
+    store::WriteLock lock(store);
+    if (auto error = lock.acquire(lockTimeoutMs)) {
+        change.message = notRecorded(error->message());
+        return change;
+    }
+    if (auto error = store.appendLine(store::kGradeBookCopyFile, QString())) {
+        change.message = notRecorded(error->message());
+        return change;
+    }
+
+    // From here on every outcome hides the record button, except the
+    // failures that the teacher mends and records again.
+    change.clearSubjectCaption = true;
+    const SelectionCheck check = checkSelection(selectionOf(form), false);
+    applySelection(check, form, change);
+    change.recordShown = false;
+    if (!check.passed())
+        return change;
+    const auto body = findClassList(classLists.bytes, form.year, check.classCode);
+    if (!body) {
+        change.pupilList = QString();
+        return change;
+    }
+    if (form.pupilList.isEmpty() || form.marks.isEmpty()) {
+        change.pupilList = kNoDataCaption.toString();
+        return change;
+    }
+    if (form.marks.size() < 3)
+        return change;
+
+    const store::SheetKey key{form.year, form.teacher, form.subject, check.quarter, check.classCode};
+    const SheetBuild build = buildSheetRecord(key, *body, form.marks);
+    if (build.outcome == SheetBuild::Outcome::MoreLinesThanPupils) {
+        change.marks = build.closedMarks;
+        return change;
+    }
+    if (build.outcome == SheetBuild::Outcome::TooLarge) {
+        change.recordShown.reset();
+        change.message = QStringLiteral("В ведомости может быть не больше %1 учащихся и %1 строк оценок, "
+                                        "а в списке класса их %2.\nВедомость не записана.")
+                             .arg(kMaxPupils)
+                             .arg(build.pupilCount);
+        return change;
+    }
+
+    // Until the record is on disk the marks stay in the box: every failure
+    // below leaves the teacher's typing where it was.
+    const store::ReadResult copy = store.readWholeFile(store::kGradeBookCopyFile);
+    const store::ReadResult book = copy.error ? store::ReadResult{} : store.readWholeFile(store::kGradeBookFile);
+    if (const auto &error = copy.error ? copy.error : book.error) {
+        change.recordShown.reset();
+        change.message = notRecorded(error->message());
+        return change;
+    }
+    // uhet.txt is searched too: a sheet brought in while uhet1.txt lacked it
+    // would otherwise be recorded a second time and never read.
+    if (isSheetOnRecord(copy.bytes, key) || isSheetOnRecord(book.bytes, key)) {
+        change.marks = kOnRecordText.toString();
+        return change;
+    }
+    if (auto error = store.appendLine(store::kGradeBookFile, build.record)) {
+        change.recordShown.reset();
+        change.message = notRecorded(error->message());
+        return change;
+    }
+    change.marks = QString();
+    if (auto error = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile)) {
+        change.message = QStringLiteral("Ведомость записана в файл uhet.txt, но его копию обновить не удалось:\n%1")
+                             .arg(error->message());
+    }
+    return change;
+}
+
+} // namespace gradebook

@@ -1,0 +1,233 @@
+#include "sheetrecord.h"
+
+#include "codepage1251.h"
+
+#include <QByteArray>
+
+namespace gradebook {
+
+namespace {
+
+// A whole number in digits alone; anything else (sign, space, comma, letter)
+// reads as no number, which fails the range tests.
+std::optional<qint64> wholeNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const QChar ch : text) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QString describeCharacter(QStringView ch)
+{
+    if (ch.size() == 1 && ch.front().isPrint() && !ch.front().isSpace())
+        return QStringLiteral("«%1»").arg(ch);
+    const char32_t code = ch.size() == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : ch.front().unicode();
+    return QStringLiteral("с кодом U+%1").arg(QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
+std::optional<QString> fieldProblem(const QString &field, QStringView text, bool barsForbidden)
+{
+    if (barsForbidden) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('|') || text[i] == QLatin1Char('\\')) {
+                return QStringLiteral("В поле «%1» стоит символ %2: он разделяет части ведомости и в поле "
+                                      "стоять не может.\nИсправьте поле и нажмите «Запись» ещё раз.")
+                    .arg(field, describeCharacter(text.sliced(i, 1)));
+            }
+        }
+    }
+    const qsizetype bad = cp1251::firstUnrepresentable(text);
+    if (bad < 0)
+        return std::nullopt;
+    const qsizetype length = text[bad].isHighSurrogate() && bad + 1 < text.size() ? 2 : 1;
+    return QStringLiteral("В поле «%1» стоит символ %2, которого нет в кодировке файлов ведомостей.\n"
+                          "Исправьте поле и нажмите «Запись» ещё раз.")
+        .arg(field, describeCharacter(text.sliced(bad, length)));
+}
+
+} // namespace
+
+QString SelectionCheck::message() const
+{
+    return failure == Failure::TeacherOrSubjectEmpty ? kFillFieldsMessage.toString() : QString();
+}
+
+SelectionCheck checkSelection(const SelectionInput &input, bool testTeacherAndSubject)
+{
+    using Failure = SelectionCheck::Failure;
+    SelectionCheck check;
+    if (input.classText.isEmpty()) {
+        check.failure = Failure::ClassEmpty;
+        return check;
+    }
+    if (input.quarterText.isEmpty()) {
+        check.failure = Failure::QuarterEmpty;
+        return check;
+    }
+    if (testTeacherAndSubject && (input.teacher.isEmpty() || input.subject.isEmpty())) {
+        check.failure = Failure::TeacherOrSubjectEmpty;
+        return check;
+    }
+    const auto quarter = wholeNumber(input.quarterText);
+    if (!quarter || *quarter < 1 || *quarter > 4 || input.quarterText.size() != 1) {
+        check.failure = Failure::QuarterOutOfRange;
+        return check;
+    }
+    const auto classNumber = wholeNumber(input.classText);
+    if (!classNumber || *classNumber < 5 || *classNumber > 11) {
+        check.failure = Failure::ClassOutOfRange;
+        return check;
+    }
+    check.classCode = store::classCode(input.classText);
+    if (*classNumber >= 10 && *quarter > 2) {
+        check.failure = Failure::HalfYearQuarter;
+        return check;
+    }
+    check.quarter = input.quarterText;
+    return check;
+}
+
+std::optional<QByteArrayView> findClassList(QByteArrayView classLists, QStringView year, QStringView classCode)
+{
+    return store::findClassListBody(classLists, year, classCode);
+}
+
+QString pupilNamesText(QByteArrayView body)
+{
+    // year (9), ";", class code (2), "01": the first name starts at index 14.
+    QByteArray names;
+    qsizetype pos = 14;
+    while (pos < body.size()) {
+        const qsizetype comma = body.indexOf(',', pos);
+        if (comma < 0) {
+            names.append(body.sliced(pos));
+            break;
+        }
+        names.append(body.sliced(pos, comma - pos));
+        names.append('\r');
+        pos = comma + 5;
+    }
+    return cp1251::decode(names);
+}
+
+QString marksFromWidget(QStringView widgetText)
+{
+    QString marks;
+    marks.reserve(widgetText.size() + widgetText.count(QLatin1Char('\n')));
+    for (const QChar ch : widgetText) {
+        if (ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            marks.append(QLatin1String("\r\n"));
+        else if (ch != QLatin1Char('\r'))
+            marks.append(ch);
+    }
+    return marks;
+}
+
+QString marksToWidget(QStringView marks)
+{
+    QString text = marks.toString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+MarksFilter filterMarks(QStringView text)
+{
+    MarksFilter result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (isMarkCharacter(ch)) {
+            result.kept.append(ch);
+        } else if (ch == QLatin1Char('\r')) {
+            result.kept.append(QLatin1Char('\n'));
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) {
+            result.kept.append(QLatin1Char('\n'));
+        } else {
+            result.dropped = true;
+        }
+    }
+    return result;
+}
+
+QStringList pupilCodes(QByteArrayView body, QStringView classCode)
+{
+    QStringList codes;
+    const auto code = cp1251::encode(classCode);
+    if (!code || body.size() < 10)
+        return codes;
+    // The first code follows the year mark, the 10th character of the body.
+    auto takeCodeAfter = [&](qsizetype mark) {
+        if (body.sliced(mark + 1).startsWith(*code))
+            codes.append(cp1251::decode(body.sliced(mark + 1, std::min<qsizetype>(4, body.size() - mark - 1))));
+    };
+    if (body[9] == ';')
+        takeCodeAfter(9);
+    for (qsizetype comma = body.indexOf(',', 10); comma >= 0; comma = body.indexOf(',', comma + 1))
+        takeCodeAfter(comma);
+    return codes;
+}
+
+SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView body, QStringView marks)
+{
+    SheetBuild build;
+    build.pupilCount = body.count(',');
+
+    // Close the marks by a line end; a CR is added where there is none.
+    qsizetype endLength = 2;
+    build.closedMarks = marks.toString();
+    if (marks.size() < 2 || marks[marks.size() - 2] != QLatin1Char('\r')) {
+        build.closedMarks.append(QLatin1Char('\r'));
+        endLength = 1;
+    }
+    build.lineCount = build.closedMarks.count(QLatin1Char('\r'));
+    if (build.pupilCount < build.lineCount) {
+        build.outcome = SheetBuild::Outcome::MoreLinesThanPupils;
+        return build;
+    }
+    if (build.pupilCount > kMaxPupils) {
+        build.outcome = SheetBuild::Outcome::TooLarge;
+        return build;
+    }
+
+    const QStringList codes = pupilCodes(body, key.classCode);
+    const QStringList lines =
+        QStringView(build.closedMarks).chopped(endLength).toString().split(QLatin1String("\r\n"));
+    QString entries;
+    for (qsizetype k = 0; k < build.pupilCount; ++k) {
+        if (k > 0)
+            entries.append(QLatin1Char('\r'));
+        entries.append(key.quarter);
+        entries.append(QLatin1Char('\\'));
+        if (k < codes.size())
+            entries.append(codes[k]);
+        if (k < lines.size())
+            entries.append(lines[k]);
+    }
+    build.record = key.year + QLatin1Char('|') + key.teacher + QLatin1Char('|') + key.subject + QLatin1Char('|')
+        + entries + QLatin1Char('\r') + store::kEndWord.toString() + QLatin1Char('|');
+    return build;
+}
+
+bool isSheetOnRecord(QByteArrayView gradeBookText, const store::SheetKey &key)
+{
+    return store::findKey(gradeBookText, key.text()) >= 0;
+}
+
+std::optional<QString> checkRecordFields(QStringView teacher, QStringView subject, QStringView marks)
+{
+    if (auto problem = fieldProblem(QStringLiteral("Учитель"), teacher, true))
+        return problem;
+    if (auto problem = fieldProblem(QStringLiteral("Предмет"), subject, true))
+        return problem;
+    return fieldProblem(QStringLiteral("Оценки"), marks, false);
+}
+
+} // namespace gradebook

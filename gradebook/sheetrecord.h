@@ -1,0 +1,141 @@
+#pragma once
+
+#include "records.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// The rules of the grade-sheet window on Qt Core: the selection tests, the
+// class list and its names, the marks box and the grade-sheet record.
+namespace gradebook {
+
+// ---- Selection ------------------------------------------------------------
+
+struct SelectionInput
+{
+    QString classText;   // Combo2
+    QString quarterText; // Combo3
+    QString teacher;     // Text1
+    QString subject;     // Text2
+};
+
+// The outcome of checkSelection: the first test that failed, or the class
+// code and quarter of a selection that passed.
+struct SelectionCheck
+{
+    enum class Failure {
+        None,
+        ClassEmpty,
+        QuarterEmpty,
+        TeacherOrSubjectEmpty,
+        QuarterOutOfRange,
+        ClassOutOfRange,
+        HalfYearQuarter, // class 10 or 11 with quarter 3 or 4
+    };
+
+    Failure failure = Failure::None;
+    // The class with "0" in front of one digit; set once the class test passed.
+    QString classCode;
+    QString quarter;
+
+    bool passed() const { return failure == Failure::None; }
+    bool clearsClass() const { return failure == Failure::ClassEmpty || failure == Failure::ClassOutOfRange; }
+    bool clearsQuarter() const
+    {
+        return failure == Failure::QuarterEmpty || failure == Failure::QuarterOutOfRange
+            || failure == Failure::HalfYearQuarter;
+    }
+    bool clearsMarksAndPupils() const
+    {
+        return failure != Failure::None && failure != Failure::TeacherOrSubjectEmpty
+            && failure != Failure::HalfYearQuarter;
+    }
+    // The warning box text, empty when the failure shows none.
+    QString message() const;
+    friend bool operator==(const SelectionCheck &, const SelectionCheck &) = default;
+};
+
+inline constexpr auto kFillFieldsMessage = QStringView(u"Заполните поля:Учитель, Предмет");
+
+// The tests of the class and quarter boxes, in their fixed order; the
+// teacher and subject test runs for ВВОД only. Class and quarter are whole
+// numbers written in digits alone; the quarter is one digit, as every reader
+// of the grade book expects.
+SelectionCheck checkSelection(const SelectionInput &input, bool testTeacherAndSubject);
+
+// ---- Class list -----------------------------------------------------------
+
+// The class-list body of the first list of the year and class in the text
+// of spisok.txt.
+std::optional<QByteArrayView> findClassList(QByteArrayView classLists, QStringView year, QStringView classCode);
+
+// The pupil list's caption: the names of the body from its 15th character,
+// each followed by CR. A comma ends a name and the four characters after it
+// (the next pupil's code) are skipped, so a lone comma at the end gives no
+// line of its own.
+QString pupilNamesText(QByteArrayView classListBody);
+
+// ---- Marks box ------------------------------------------------------------
+
+// The marks box as the rules see it: lines separated by CR LF, whatever
+// line breaks the widget uses.
+QString marksFromWidget(QStringView widgetText);
+QString marksToWidget(QStringView marks);
+
+inline bool isMarkCharacter(QChar ch)
+{
+    return ch >= QLatin1Char('0') && ch <= QLatin1Char('5');
+}
+
+// What a paste or drop leaves in the marks box: its marks and its line breaks
+// (as LF); dropped tells whether anything else was taken out.
+struct MarksFilter
+{
+    QString kept;
+    bool dropped = false;
+    friend bool operator==(const MarksFilter &, const MarksFilter &) = default;
+};
+MarksFilter filterMarks(QStringView text);
+
+// ---- Grade-sheet record ---------------------------------------------------
+
+inline constexpr int kMaxPupils = 100;
+
+struct SheetBuild
+{
+    enum class Outcome {
+        Built,
+        MoreLinesThanPupils,
+        TooLarge, // more than kMaxPupils pupils or lines
+    };
+
+    Outcome outcome = Outcome::Built;
+    QString record;      // year|teacher|subject|entries CR окончание|, without the line end
+    QString closedMarks; // the marks box closed by a line end: a CR added when it had none
+    qsizetype pupilCount = 0;
+    qsizetype lineCount = 0;
+    friend bool operator==(const SheetBuild &, const SheetBuild &) = default;
+};
+
+// Line k of the marks box becomes the marks of pupil k; pupils after the
+// last line get entries without marks.
+SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView classListBody, QStringView marks);
+
+// Pupil codes of a class-list body in list order: the one after the year
+// mark, then the one after every comma that the class code follows. A lone
+// comma at the end has no code.
+QStringList pupilCodes(QByteArrayView classListBody, QStringView classCode);
+
+// Whether the sheet's key occurs anywhere in a grade-book text.
+bool isSheetOnRecord(QByteArrayView gradeBookText, const store::SheetKey &key);
+
+// A warning naming the field and the character when the teacher, the
+// subject or the marks hold what a record cannot carry: a bar or backslash
+// in teacher or subject, or a character that windows-1251 cannot store.
+std::optional<QString> checkRecordFields(QStringView teacher, QStringView subject, QStringView marks);
+
+} // namespace gradebook

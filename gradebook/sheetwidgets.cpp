@@ -1,0 +1,111 @@
+#include "sheetwidgets.h"
+
+#include "sheetrecord.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace gradebook {
+
+MarksEdit::MarksEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+int MarksEdit::lineTop(int line) const
+{
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return 0;
+    return qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+}
+
+int MarksEdit::firstVisibleLine() const
+{
+    return firstVisibleBlock().blockNumber();
+}
+
+int MarksEdit::linePitch() const
+{
+    QTextDocument probe;
+    probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
+    probe.setDefaultFont(font());
+    probe.setPlainText(QStringLiteral("0\n0"));
+    return qRound(probe.documentLayout()->blockBoundingRect(probe.firstBlock()).height());
+}
+
+void MarksEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    bool printable = false;
+    for (const QChar ch : typed) {
+        if (ch.isPrint() || ch.category() == QChar::Other_PrivateUse || ch.isSurrogate())
+            printable = true;
+    }
+    // Keys that type no printable character (Enter, Backspace, arrows,
+    // Delete, shortcuts) go through as they are.
+    if (!printable || (event->modifiers() & Qt::ControlModifier && !(event->modifiers() & Qt::AltModifier))) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    for (const QChar ch : typed) {
+        if (!isMarkCharacter(ch)) {
+            event->accept();
+            Q_EMIT characterDropped();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MarksEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const MarksFilter filtered = filterMarks(event->commitString());
+    if (!filtered.dropped) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent kept(QString(), event->attributes());
+    kept.setCommitString(filtered.kept, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&kept);
+    Q_EMIT characterDropped();
+}
+
+void MarksEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText())
+        return;
+    const MarksFilter filtered = filterMarks(source->text());
+    if (!filtered.kept.isEmpty())
+        textCursor().insertText(filtered.kept);
+    ensureCursorVisible();
+    if (filtered.dropped)
+        Q_EMIT characterDropped();
+}
+
+RowNumberList::RowNumberList(QWidget *parent)
+    : QListWidget(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void RowNumberList::alignRows(int headingHeight, int rowHeight, int firstLine)
+{
+    for (int row = 0; row < count(); ++row) {
+        int height = rowHeight;
+        if (row == 1)
+            height = std::max(0, headingHeight - rowHeight);
+        if (item(row)->sizeHint().height() != height)
+            item(row)->setSizeHint(QSize(0, height));
+        setRowHidden(row, row >= 2 && row - 2 < firstLine);
+    }
+}
+
+} // namespace gradebook

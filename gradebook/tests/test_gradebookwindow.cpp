@@ -1,0 +1,961 @@
+#include "appsetup.h"
+#include "captionlabel.h"
+#include "codepage1251.h"
+#include "datastore.h"
+#include "gradebookwindow.h"
+#include "sheetform.h"
+#include "sheetrecord.h"
+#include "sheetwidgets.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using common::CaptionLabel;
+using gradebook::GradebookWindow;
+using gradebook::MarksEdit;
+using gradebook::RowNumberList;
+
+namespace {
+
+QByteArray cp(const QString &text)
+{
+    return *cp1251::encode(text);
+}
+
+const QByteArray kWorkedList = cp(QStringLiteral("|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n"));
+const QString kWorkedNames = QStringLiteral("Орлова Анна\rБелов Илья\rЗайцев Олег\r");
+
+// The 70 bytes of the worked example, line end included.
+const QByteArray kWorkedRecord = QByteArray::fromHex("32303131 2D323031 327CD3F7 E8F2E5EB"
+                                                     "FC20C07C C8F1F2EE F0E8FF7C 325C3037"
+                                                     "30313534 350D325C 30373032 34303334"
+                                                     "0D325C30 37303335 350DEEEA EEEDF7E0"
+                                                     "EDE8E57C 0D0A");
+
+QByteArray recordLine(const QString &record)
+{
+    return cp(record) + "\r\n";
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Types text key by key; letters outside ASCII go as key events with their text.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(widget, char(ch.unicode()));
+            continue;
+        }
+        const auto key = Qt::Key(ch.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, widget, key, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Closes every warning box as soon as it is shown and keeps its text.
+class WarningCatcher final : public QObject
+{
+public:
+    WarningCatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts.append(box->text());
+            titlesOk = titlesOk && box->windowTitle() == QStringLiteral("Сообщение") && box->icon() == QMessageBox::Warning;
+            box->done(QMessageBox::Ok);
+        });
+        m_timer.start(5);
+    }
+
+    QStringList texts;
+    bool titlesOk = true;
+
+private:
+    QTimer m_timer;
+};
+
+// The window and its data directory, driven as a teacher would.
+class Sheet
+{
+public:
+    explicit Sheet(const QString &dataDir)
+        : m_dir(dataDir)
+        , window(store::DataStore(dataDir))
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("window not exposed");
+    }
+
+    QString path(QStringView name) const { return m_dir + QLatin1Char('/') + name.toString(); }
+    QByteArray file(QStringView name) const { return fileBytes(path(name)); }
+
+    template<class T>
+    T *get(const char *name) const
+    {
+        T *control = window.findChild<T *>(QString::fromLatin1(name));
+        if (!control)
+            qFatal("no control %s", name);
+        return control;
+    }
+    QComboBox *combo(const char *name) const { return get<QComboBox>(name); }
+    QLineEdit *edit(const char *name) const { return get<QLineEdit>(name); }
+    CaptionLabel *label(const char *name) const { return get<CaptionLabel>(name); }
+    MarksEdit *marks() const { return get<MarksEdit>("Text3"); }
+    QPushButton *button(const char *name) const { return get<QPushButton>(name); }
+    bool recordShown() const { return button("Command2")->isVisible(); }
+
+    // Types into a box as keys, after emptying it.
+    static void retype(QLineEdit *edit, const QString &text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeText(edit, text);
+    }
+    void set(const char *name, const QString &text)
+    {
+        if (auto *box = window.findChild<QComboBox *>(QString::fromLatin1(name)))
+            retype(box->lineEdit(), text);
+        else
+            retype(edit(name), text);
+    }
+    void select(const QString &year, const QString &classText, const QString &quarter, const QString &teacher,
+                const QString &subject)
+    {
+        set("Combo1", year);
+        set("Combo2", classText);
+        set("Combo3", quarter);
+        set("Text1", teacher);
+        set("Text2", subject);
+    }
+    void selectWorked()
+    {
+        select(QStringLiteral("2011-2012"), QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("Учитель А"),
+               QStringLiteral("История"));
+    }
+    // "\n" presses Enter.
+    void typeMarks(const QString &keys)
+    {
+        for (const QChar ch : keys) {
+            if (ch == QLatin1Char('\n'))
+                QTest::keyClick(marks(), Qt::Key_Return);
+            else
+                typeText(marks(), QString(ch));
+        }
+    }
+    QString marksText() const { return marks()->toPlainText(); }
+
+    void pressEnter() { QTest::mouseClick(button("Command1"), Qt::LeftButton); }
+    bool pressRecord()
+    {
+        if (!recordShown())
+            return false;
+        QTest::mouseClick(button("Command2"), Qt::LeftButton);
+        return true;
+    }
+
+private:
+    QString m_dir;
+
+public:
+    GradebookWindow window;
+};
+
+// A small tmpfs as the data directory; unmounted when it goes.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &mountPoint)
+        : m_path(mountPoint)
+    {
+        QDir().mkpath(m_path);
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                 QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                                 QStringLiteral("tmpfs"), m_path})
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_path});
+    }
+    bool mounted() const { return m_mounted; }
+
+    // Fills the disk with a file of whole pages and gives one page back:
+    // room for the write lock, none for a new page of any data file.
+    bool fillAllButOnePage()
+    {
+        QFile filler(m_path + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray page(4096, 'x');
+        while (filler.write(page) == page.size()) {
+        }
+        const qint64 whole = filler.size() / page.size() * page.size();
+        return whole >= page.size() && filler.resize(whole - page.size());
+    }
+    void freeSpace() { QFile::remove(m_path + QStringLiteral("/filler")); }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// Helper mode for the race test: load the worked sheet, type its marks, wait
+// for the go file, press Запись and print what the marks box shows.
+int raceHelper(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    common::setupApplication(app);
+    const QString dataDir = qEnvironmentVariable("GRADEBOOK_RACE_DIR");
+    const QString goFile = qEnvironmentVariable("GRADEBOOK_RACE_GO");
+    WarningCatcher warnings;
+    Sheet sheet(dataDir);
+    sheet.selectWorked();
+    sheet.pressEnter();
+    sheet.typeMarks(QStringLiteral("545\n4034\n55"));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (!QFile::exists(goFile))
+        QTest::qSleep(1);
+    if (!sheet.pressRecord())
+        return 3;
+    std::printf("marks:%s\nwarnings:%d\n", sheet.marksText().toUtf8().toPercentEncoding().constData(),
+                int(warnings.texts.size()));
+    return 0;
+}
+
+} // namespace
+
+class TestGradebookWindow final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::unique_ptr<Sheet> m_sheet;
+    std::unique_ptr<WarningCatcher> m_warnings;
+
+    QString dataDir() const { return m_tmp->path() + QStringLiteral("/copi"); }
+    Sheet &open(const QString &dir = QString())
+    {
+        m_sheet = std::make_unique<Sheet>(dir.isEmpty() ? dataDir() : dir);
+        return *m_sheet;
+    }
+    QString uhet() const { return QStringLiteral("uhet.txt"); }
+    QString uhet1() const { return QStringLiteral("uhet1.txt"); }
+
+private Q_SLOTS:
+    void initTestCase() { common::setupApplication(*qApp); }
+
+    void init()
+    {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        QVERIFY(QDir().mkpath(dataDir()));
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), kWorkedList));
+        m_warnings = std::make_unique<WarningCatcher>();
+    }
+
+    void cleanup()
+    {
+        m_sheet.reset();
+        QVERIFY(m_warnings->titlesOk);
+        m_warnings.reset();
+        m_tmp.reset();
+    }
+
+    // Every control of the window: place, font, colours, caption and items.
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("background");
+
+        const QString ss = QStringLiteral("MS Sans Serif");
+        const QString arial = QStringLiteral("Arial");
+        const QColor grey(224, 224, 224);
+        const QColor none;
+        auto row = [](const char *name, const char *parent, QRect place, const QString &family, double size, bool bold,
+                      const QString &text, const QColor &background) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << place << family << size
+                                << bold << text << background;
+        };
+        row("Label11", "Form1", {96, 32, 577, 25}, ss, 13.5, false,
+            QStringLiteral("Ведомость учёта успеваемости и посещаемости учащихся."), none);
+        row("Label12", "Form1", {304, 80, 425, 41}, arial, 9.75, false,
+            QStringLiteral("В ведомость вводятся оценки учащихся за четверть или полугодие. Пропуски отмечаются "
+                           "цифрой \"0\""),
+            none);
+        row("Label13", "Form1", {720, 24, 89, 73}, ss, 8.25, false, QString(), none);
+        row("Frame1", "Form1", {48, 128, 145, 537}, ss, 8.25, false, QString(), grey);
+        row("Label2", "Frame1", {8, 24, 121, 65}, ss, 9.75, false, QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"),
+            grey);
+        row("Label3", "Frame1", {16, 104, 113, 25}, ss, 9.75, false, QStringLiteral("Учебный год"), grey);
+        row("Combo1", "Frame1", {32, 128, 89, 24}, arial, 9.75, false, QStringLiteral("2010-2011"), none);
+        row("Label4", "Frame1", {16, 216, 105, 25}, ss, 9.75, false, QStringLiteral("Учитель"), grey);
+        row("Text1", "Frame1", {16, 240, 113, 25}, arial, 9.75, false, QString(), none);
+        row("Label5", "Frame1", {16, 288, 113, 25}, ss, 9.75, false, QStringLiteral("Предмет"), grey);
+        row("Text2", "Frame1", {16, 312, 113, 19}, arial, 11.25, false, QString(), none);
+        row("Label6", "Frame1", {32, 344, 81, 25}, ss, 9.75, false, QStringLiteral("Класс"), grey);
+        row("Combo2", "Frame1", {56, 368, 41, 24}, ss, 9.75, false, QStringLiteral("11"), none);
+        row("Label7", "Frame1", {32, 400, 89, 41}, ss, 9.75, false, QStringLiteral("Четверть   (полугодие)"), grey);
+        row("Combo3", "Frame1", {48, 448, 57, 24}, ss, 9.75, true, QStringLiteral("1"), none);
+        row("Command1", "Form1", {96, 616, 49, 33}, ss, 8.25, false, QStringLiteral("ВВОД"), QColor(192, 192, 192));
+        row("Label9", "Form1", {296, 128, 145, 33}, ss, 9.75, false, QStringLiteral("Список учащихся"), grey);
+        row("NumberList", "Form1", {272, 128, 25, 293}, arial, 11.25, false, QString(), grey);
+        row("Label1", "Form1", {296, 160, 145, 265}, arial, 11.25, false, QString(), grey);
+        row("Label10", "Form1", {440, 128, 328, 32}, arial, 9, false,
+            QStringLiteral("Ведомость успеваемости и посещаемости учащихся"), grey);
+        row("Text3", "Form1", {440, 160, 329, 265}, arial, 11.25, false, QString(), none);
+        row("Label8", "Form1", {328, 544, 217, 57}, ss, 9.75, false,
+            QStringLiteral("После заполнения поля успеваемости и посещаемости нажмите ЗАПИСЬ"), grey);
+        row("Command2", "Form1", {608, 560, 73, 33}, ss, 9.75, true, QStringLiteral("Запись"), QColor(0, 255, 0));
+        row("Command3", "Form1", {728, 632, 73, 33}, ss, 9.75, true, QStringLiteral("Выход"), QColor(255, 0, 0));
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        QFETCH(QString, family);
+        QFETCH(double, size);
+        QFETCH(bool, bold);
+        QFETCH(QString, text);
+        QFETCH(QColor, background);
+
+        Sheet &sheet = open();
+        auto *control = sheet.window.findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+        QCOMPARE(control->geometry(), place);
+        QCOMPARE(control->font().family(), family);
+        QCOMPARE(control->font().pointSizeF(), size);
+        QCOMPARE(control->font().bold(), bold);
+        if (auto *label = qobject_cast<CaptionLabel *>(control)) {
+            QCOMPARE(label->caption(), text);
+            QVERIFY(label->alignment() & Qt::AlignTop);
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            QCOMPARE(button->text(), text);
+        } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+            QCOMPARE(combo->currentText(), text);
+            QVERIFY(combo->isEditable());
+            QVERIFY(!combo->completer());
+        } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            QCOMPARE(edit->text(), text);
+            QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        }
+        if (background.isValid()) {
+            QVERIFY(control->autoFillBackground());
+            QCOMPARE(control->palette().color(QPalette::Window), background);
+        }
+    }
+
+    void windowAtStartUp()
+    {
+        Sheet &sheet = open();
+        QCOMPARE(sheet.window.objectName(), QStringLiteral("Form1"));
+        QCOMPARE(sheet.window.windowTitle(), QStringLiteral("Успеваемость и посещаемость"));
+        QCOMPARE(sheet.window.frameGeometry().size(), QSize(834, 704));
+        QCOMPARE(sheet.window.minimumSize(), sheet.window.maximumSize());
+        QVERIFY(!sheet.recordShown());
+        QVERIFY(!sheet.label("Label8")->isVisible());
+
+        auto items = [](QComboBox *combo) {
+            QStringList texts;
+            for (int i = 0; i < combo->count(); ++i)
+                texts.append(combo->itemText(i));
+            return texts;
+        };
+        QCOMPARE(items(sheet.combo("Combo1")), (QStringList{QStringLiteral("2010-2011"), QStringLiteral("2011-2012"),
+                                                            QStringLiteral("2012-2013")}));
+        QCOMPARE(items(sheet.combo("Combo2")).join(QLatin1Char(',')), QStringLiteral("5,6,7,8,9,10,11"));
+        QCOMPARE(items(sheet.combo("Combo3")).join(QLatin1Char(',')), QStringLiteral("1,2,3,4"));
+        auto *numbers = sheet.get<RowNumberList>("NumberList");
+        QStringList rows;
+        for (int i = 0; i < numbers->count(); ++i)
+            rows.append(numbers->item(i)->text());
+        QCOMPARE(rows.join(QLatin1Char(',')), QStringLiteral("№, , 1, 2, 3, 4, 5, 6, 7, 8, 9,10,11,12,13,14,15"));
+    }
+
+    // The worked sheet, typed key by key: its 70 bytes land in uhet.txt.
+    void workedRecordFromTheWindow()
+    {
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        QCOMPARE(sheet.label("Label1")->caption(), kWorkedNames);
+        QCOMPARE(sheet.combo("Combo2")->currentText(), QStringLiteral("07"));
+        QVERIFY(sheet.recordShown());
+        QVERIFY(sheet.label("Label8")->isVisible());
+        QCOMPARE(sheet.label("Label5")->caption(), QString());
+
+        sheet.typeMarks(QStringLiteral("545\n4034\n55"));
+        QVERIFY(sheet.pressRecord());
+        QCOMPARE(sheet.file(uhet()), kWorkedRecord);
+        QCOMPARE(kWorkedRecord.size(), 70);
+        QCOMPARE(sheet.file(uhet1()), kWorkedRecord);
+        QCOMPARE(sheet.marksText(), QString());
+        QCOMPARE(sheet.label("Label1")->caption(), kWorkedNames);
+        QVERIFY(!sheet.recordShown());
+        QVERIFY(!sheet.label("Label8")->isVisible());
+        QVERIFY(m_warnings->texts.isEmpty());
+    }
+
+    // Запись after the worked ВВОД, with an edit between: what the window
+    // shows and what the two files hold afterwards.
+    void recordOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("classLists");
+        QTest::addColumn<QByteArray>("bookBefore"); // uhet.txt; empty for none
+        QTest::addColumn<QByteArray>("copyBefore"); // uhet1.txt; empty for none
+        QTest::addColumn<QString>("edits");         // control=text;... after ВВОД
+        QTest::addColumn<QString>("keys");          // typed into the marks box, "\n" is Enter
+        QTest::addColumn<QByteArray>("appended");   // to uhet.txt
+        QTest::addColumn<QString>("marksAfter");
+        QTest::addColumn<QString>("pupilsAfter");
+        QTest::addColumn<QString>("boxesAfter"); // class|quarter
+
+        const QByteArray none;
+        const QString typed = QStringLiteral("545\n4034\n55");
+        const QString onRecord = gradebook::kOnRecordText.toString();
+        const QByteArray workedQ1 = recordLine(
+            QStringLiteral("2011-2012|Учитель А|История|1\\0701545\r1\\07024034\r1\\070355\rокончание|"));
+
+        QTest::newRow("Enter after the last line") << kWorkedList << none << none << "" << typed + QLatin1Char('\n')
+                                                    << kWorkedRecord << "" << kWorkedNames << "07|2";
+        QTest::newRow("fewer lines than pupils")
+            << kWorkedList << none << none << "" << "545\n4034"
+            << recordLine(QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\0703\rокончание|"))
+            << "" << kWorkedNames << "07|2";
+        QTest::newRow("more lines than pupils") << kWorkedList << none << none << "" << typed + QStringLiteral("\n5")
+                                                << none << typed + QStringLiteral("\n5\n") << kWorkedNames << "07|2";
+        QTest::newRow("two Enters after the last line") << kWorkedList << none << none << ""
+                                                        << typed + QStringLiteral("\n\n") << none
+                                                        << typed + QStringLiteral("\n\n") << kWorkedNames << "07|2";
+        QTest::newRow("fewer than 3 characters") << kWorkedList << none << none << "" << "55" << none << "55"
+                                                 << kWorkedNames << "07|2";
+        QTest::newRow("marks box empty") << kWorkedList << none << none << "" << "" << none << ""
+                                         << gradebook::kNoDataCaption.toString() << "07|2";
+        QTest::newRow("teacher emptied after ВВОД")
+            << kWorkedList << none << none << "Text1=" << typed
+            << recordLine(QStringLiteral("2011-2012||История|2\\0701545\r2\\07024034\r2\\070355\rокончание|")) << ""
+            << kWorkedNames << "07|2";
+        QTest::newRow("no class list for the year") << kWorkedList << none << none << "Combo1=2012-2013" << typed
+                                                    << none << typed << "" << "07|2";
+        QTest::newRow("year of four characters") << kWorkedList << none << none << "Combo1=2011" << typed << none
+                                                 << typed << "" << "07|2";
+        QTest::newRow("quarter 5") << kWorkedList << none << none << "Combo3=5" << typed << none << "" << ""
+                                   << "07|";
+        QTest::newRow("class 12") << kWorkedList << none << none << "Combo2=12" << typed << none << "" << ""
+                                  << "|2";
+        QTest::newRow("class 11 with quarter 3") << kWorkedList << none << none << "Combo2=11;Combo3=3" << typed
+                                                 << none << typed << kWorkedNames << "11|";
+        QTest::newRow("class 7,0") << kWorkedList << none << none << "Combo2=7,0" << typed << none << "" << ""
+                                   << "|2";
+        QTest::newRow("sheet in uhet1.txt") << kWorkedList << kWorkedRecord << kWorkedRecord << "" << typed << none
+                                            << onRecord << kWorkedNames << "07|2";
+        QTest::newRow("sheet only in uhet.txt") << kWorkedList << kWorkedRecord << none << "" << typed << none
+                                                << onRecord << kWorkedNames << "07|2";
+        QTest::newRow("another quarter") << kWorkedList << kWorkedRecord << kWorkedRecord << "Combo3=1" << typed
+                                         << workedQ1 << "" << kWorkedNames << "07|1";
+        QTest::newRow("class list ending in a lone comma")
+            << cp(QStringLiteral("|2011-2012;0701Орлова Анна,0702Белов Илья,,|\r\n")) << none << none << ""
+            << "5\n4\n3"
+            << recordLine(QStringLiteral("2011-2012|Учитель А|История|2\\07015\r2\\07024\r2\\3\rокончание|")) << ""
+            << "Орлова Анна\rБелов Илья\r" << "07|2";
+    }
+
+    void recordOutcomes()
+    {
+        QFETCH(QByteArray, classLists);
+        QFETCH(QByteArray, bookBefore);
+        QFETCH(QByteArray, copyBefore);
+        QFETCH(QString, edits);
+        QFETCH(QString, keys);
+        QFETCH(QByteArray, appended);
+        QFETCH(QString, marksAfter);
+        QFETCH(QString, pupilsAfter);
+        QFETCH(QString, boxesAfter);
+
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), classLists));
+        if (!bookBefore.isEmpty())
+            QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet.txt"), bookBefore));
+        if (!copyBefore.isEmpty())
+            QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet1.txt"), copyBefore));
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        QVERIFY(sheet.recordShown());
+        for (const QString &edit : edits.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = edit.split(QLatin1Char('='));
+            sheet.set(parts[0].toLatin1().constData(), parts[1]);
+        }
+        sheet.typeMarks(keys);
+        QVERIFY(sheet.pressRecord());
+
+        QCOMPARE(sheet.file(uhet()), bookBefore.isEmpty() && appended.isEmpty() ? QByteArray("<missing>")
+                                                                                : bookBefore + appended);
+        if (appended.isEmpty())
+            QCOMPARE(sheet.file(uhet1()), copyBefore + "\r\n");
+        else
+            QCOMPARE(sheet.file(uhet1()), sheet.file(uhet()));
+        QCOMPARE(sheet.marksText(), marksAfter);
+        QCOMPARE(sheet.label("Label1")->caption(), pupilsAfter);
+        QCOMPARE(sheet.combo("Combo2")->currentText() + QLatin1Char('|') + sheet.combo("Combo3")->currentText(),
+                 boxesAfter);
+        QCOMPARE(sheet.label("Label5")->caption(), QString());
+        QVERIFY(!sheet.recordShown());
+        QVERIFY(!sheet.label("Label8")->isVisible());
+        QVERIFY(m_warnings->texts.isEmpty());
+    }
+
+    // One sheet, recorded; the same again is refused until another quarter.
+    void sameSheetTwice()
+    {
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        sheet.typeMarks(QStringLiteral("545\n4034\n55"));
+        QVERIFY(sheet.pressRecord());
+        QCOMPARE(sheet.file(uhet()), kWorkedRecord);
+
+        sheet.pressEnter();
+        sheet.typeMarks(QStringLiteral("5\n5\n5"));
+        QVERIFY(sheet.pressRecord());
+        QCOMPARE(sheet.marksText(), gradebook::kOnRecordText.toString());
+        QCOMPARE(sheet.file(uhet()), kWorkedRecord);
+        QCOMPARE(sheet.file(uhet1()), kWorkedRecord + "\r\n");
+
+        sheet.pressEnter();
+        QCOMPARE(sheet.marksText(), QString());
+        sheet.typeMarks(QStringLiteral("5\n5\n5"));
+        QVERIFY(sheet.pressRecord());
+        QCOMPARE(sheet.file(uhet1()), kWorkedRecord + "\r\n\r\n");
+
+        sheet.set("Combo3", QStringLiteral("3"));
+        sheet.pressEnter();
+        sheet.typeMarks(QStringLiteral("5\n5\n5"));
+        QVERIFY(sheet.pressRecord());
+        const QByteArray third =
+            recordLine(QStringLiteral("2011-2012|Учитель А|История|3\\07015\r3\\07025\r3\\07035\rокончание|"));
+        QCOMPARE(sheet.file(uhet()), kWorkedRecord + third);
+        QCOMPARE(sheet.file(uhet1()), kWorkedRecord + third);
+        QCOMPARE(sheet.marksText(), QString());
+    }
+
+    // ВВОД: the message, what is cleared, and whether Запись shows.
+    void loadOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("classLists"); // "<missing>" for no file
+        QTest::addColumn<bool>("loadedBefore");     // a successful ВВОД of the worked sheet first
+        QTest::addColumn<QStringList>("selection"); // year, class, quarter, teacher, subject
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("pupils");
+        QTest::addColumn<QString>("marks"); // "555" is typed before the press
+        QTest::addColumn<QString>("boxes"); // class|quarter
+        QTest::addColumn<bool>("recordShown");
+        QTest::addColumn<QString>("subjectCaption");
+
+        const QString y = QStringLiteral("2011-2012");
+        const QString t = QStringLiteral("Учитель А");
+        const QString s = QStringLiteral("История");
+        const QString noList = gradebook::kNoListMessage.toString();
+        const QString fill = gradebook::kFillFieldsMessage.toString();
+        const QString subject = QStringLiteral("Предмет");
+        const QByteArray twoLists = kWorkedList + cp(QStringLiteral("|2011-2012;0701Другая Ольга,|\r\n"))
+            + cp(QStringLiteral("|2011-2012;1001Юрьев Ян,1002Яковлев Яков,|\r\n"));
+
+        QTest::newRow("loads the list and empties the marks")
+            << kWorkedList << false << QStringList{y, "7", "2", t, s} << "" << kWorkedNames << "" << "07|2" << true
+            << "";
+        QTest::newRow("first of two lists") << twoLists << false << QStringList{y, "7", "2", t, s} << ""
+                                            << kWorkedNames << "" << "07|2" << true << "";
+        QTest::newRow("class 10 by its two digits") << twoLists << false << QStringList{y, "10", "2", t, s} << ""
+                                                    << "Юрьев Ян\rЯковлев Яков\r" << "" << "10|2" << true << "";
+        QTest::newRow("no class-list file") << QByteArray("<missing>") << false << QStringList{y, "7", "2", t, s}
+                                            << noList << "" << "555" << "7|2" << false << subject;
+        QTest::newRow("class-list file of 2 characters") << QByteArray("|\r") << false
+                                                         << QStringList{y, "7", "2", t, s} << noList << "" << "555"
+                                                         << "7|2" << false << subject;
+        QTest::newRow("subject empty") << kWorkedList << false << QStringList{y, "7", "2", t, ""} << fill << ""
+                                       << "555" << "7|2" << false << "";
+        QTest::newRow("class empty before the teacher") << kWorkedList << false << QStringList{y, "", "2", "", ""}
+                                                        << "" << "" << "" << "|2" << false << "";
+        QTest::newRow("year of four characters") << kWorkedList << false << QStringList{"2011", "7", "2", t, s} << ""
+                                                 << "" << "" << "07|2" << false << "";
+        QTest::newRow("class letter") << kWorkedList << false << QStringList{y, "б", "2", t, s} << "" << "" << ""
+                                      << "|2" << false << "";
+        QTest::newRow("class 11 quarter 3 keeps the lists")
+            << kWorkedList << true << QStringList{y, "11", "3", t, s} << "" << kWorkedNames << "555" << "11|" << true
+            << "";
+        QTest::newRow("failed ВВОД keeps Запись") << kWorkedList << true << QStringList{y, "7", "2", t, ""} << fill
+                                                  << kWorkedNames << "555" << "7|2" << true << "";
+        QTest::newRow("no list for the class keeps Запись")
+            << kWorkedList << true << QStringList{y, "8", "2", t, s} << "" << "" << "" << "08|2" << true << "";
+    }
+
+    void loadOutcomes()
+    {
+        QFETCH(QByteArray, classLists);
+        QFETCH(bool, loadedBefore);
+        QFETCH(QStringList, selection);
+        QFETCH(QString, message);
+        QFETCH(QString, pupils);
+        QFETCH(QString, marks);
+        QFETCH(QString, boxes);
+        QFETCH(bool, recordShown);
+        QFETCH(QString, subjectCaption);
+
+        const QString listPath = dataDir() + QStringLiteral("/spisok.txt");
+        if (!loadedBefore) {
+            QFile::remove(listPath);
+            if (classLists != "<missing>")
+                QVERIFY(writeBytes(listPath, classLists));
+        }
+        Sheet &sheet = open();
+        if (loadedBefore) {
+            sheet.selectWorked();
+            sheet.pressEnter();
+            QVERIFY(sheet.recordShown());
+        }
+        sheet.select(selection[0], selection[1], selection[2], selection[3], selection[4]);
+        sheet.typeMarks(QStringLiteral("555"));
+        sheet.pressEnter();
+
+        QCOMPARE(m_warnings->texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(sheet.label("Label1")->caption(), pupils);
+        QCOMPARE(sheet.marksText(), marks);
+        QCOMPARE(sheet.combo("Combo2")->currentText() + QLatin1Char('|') + sheet.combo("Combo3")->currentText(), boxes);
+        QCOMPARE(sheet.recordShown(), recordShown);
+        QCOMPARE(sheet.label("Label8")->isVisible(), recordShown);
+        QCOMPARE(sheet.label("Label5")->caption(), subjectCaption);
+        QCOMPARE(sheet.file(uhet1()), QByteArray("<missing>"));
+    }
+
+    void keyFilter_data()
+    {
+        QTest::addColumn<QString>("keys"); // "\n" is Enter
+        QTest::addColumn<QString>("paste");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("beeps");
+
+        QTest::newRow("marks and Enter") << "0123\n45" << "" << "0123\n45" << 0;
+        QTest::newRow("six") << "6" << "" << "" << 1;
+        QTest::newRow("latin letter") << "5a" << "" << "5" << 1;
+        QTest::newRow("cyrillic letter") << "б4" << "" << "4" << 1;
+        QTest::newRow("space") << "5 4" << "" << "54" << 1;
+        QTest::newRow("paste 12a3") << "" << "12a3" << "123" << 1;
+        QTest::newRow("paste lines") << "5" << "4\r\n3\n" << "54\n3\n" << 0;
+    }
+
+    void keyFilter()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, paste);
+        QFETCH(QString, text);
+        QFETCH(int, beeps);
+
+        Sheet &sheet = open();
+        QSignalSpy dropped(sheet.marks(), &MarksEdit::characterDropped);
+        sheet.typeMarks(keys);
+        if (!paste.isEmpty()) {
+            QGuiApplication::clipboard()->setText(paste);
+            QTest::keyClick(sheet.marks(), Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(sheet.marksText(), text);
+        QCOMPARE(dropped.count(), beeps);
+    }
+
+    void editingKeysKeepWorking()
+    {
+        Sheet &sheet = open();
+        QSignalSpy dropped(sheet.marks(), &MarksEdit::characterDropped);
+        MarksEdit *marks = sheet.marks();
+        sheet.typeMarks(QStringLiteral("12345"));
+        QTest::keyClick(marks, Qt::Key_Left);
+        QTest::keyClick(marks, Qt::Key_Left);
+        QTest::keyClick(marks, Qt::Key_Backspace);
+        QCOMPARE(sheet.marksText(), QStringLiteral("1245"));
+        QTest::keyClick(marks, Qt::Key_Delete);
+        QCOMPARE(sheet.marksText(), QStringLiteral("125"));
+        QTest::keyClick(marks, Qt::Key_Home);
+        QTest::keyClick(marks, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(marks, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("125"));
+        QTest::keyClick(marks, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(marks, Qt::Key_Backspace);
+        QCOMPARE(sheet.marksText(), QString());
+        QTest::keyClick(marks, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(sheet.marksText(), QStringLiteral("125"));
+        QCOMPARE(dropped.count(), 0);
+
+        sheet.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet.window));
+        marks->setFocus();
+        QTest::keyClick(marks, Qt::Key_Tab);
+        QVERIFY(!marks->hasFocus());
+        QCOMPARE(sheet.marksText(), QStringLiteral("125"));
+    }
+
+    // Line n of the marks box, the pupil list and the row numbers stand level,
+    // scrolled or not.
+    void linesStayLevel()
+    {
+        QString list = QStringLiteral("|2011-2012;0701");
+        QString keys;
+        QStringList names;
+        for (int n = 1; n <= 20; ++n) {
+            if (n > 1)
+                list += QStringLiteral("07%1").arg(n, 2, 10, QLatin1Char('0'));
+            names.append(QStringLiteral("Ученик %1").arg(n));
+            list += names.last() + QLatin1Char(',');
+            keys += QStringLiteral("5%1").arg(n % 6) + (n < 20 ? QStringLiteral("\n") : QString());
+        }
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), cp(list + QStringLiteral("|\r\n"))));
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        sheet.typeMarks(keys);
+
+        MarksEdit *marks = sheet.marks();
+        CaptionLabel *pupils = sheet.label("Label1");
+        auto *numbers = sheet.get<RowNumberList>("NumberList");
+        QScrollBar *bar = marks->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "20 lines scroll");
+        QCOMPARE(pupils->shownLines().mid(0, 20), names);
+        auto inWindow = [&](QWidget *widget, int y) { return widget->mapTo(&sheet.window, QPoint(0, y)).y(); };
+        for (int value : {0, 3, bar->maximum()}) {
+            bar->setValue(value);
+            const int first = marks->firstVisibleLine();
+            QCOMPARE(first, value);
+            for (int line = first; line < first + 12; ++line) {
+                const int marksTop = inWindow(marks->viewport(), marks->lineTop(line));
+                const int pupilTop = inWindow(pupils, pupils->contentsRect().top() - pupils->scrollOffset()
+                                                          + line * pupils->lineStep());
+                QCOMPARE(pupilTop, marksTop);
+                if (line < 15) {
+                    QListWidgetItem *row = numbers->item(line + 2);
+                    QCOMPARE(row->text().trimmed(), QString::number(line + 1));
+                    QCOMPARE(inWindow(numbers->viewport(), numbers->visualItemRect(row).top()), marksTop);
+                }
+            }
+            QCOMPARE(inWindow(marks->viewport(), marks->lineTop(first + 1)) - inWindow(marks->viewport(), marks->lineTop(first)),
+                     pupils->lineStep());
+        }
+    }
+
+    // Refusals the teacher can mend: the marks and Запись stay, nothing is
+    // written; mended, the same press records the sheet.
+    void refusalsKeepMarks_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("warning"); // parts of the warning text
+
+        QTest::newRow("bar in teacher") << "Text1=Иванова|Петрова"
+                                        << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«|»")};
+        QTest::newRow("backslash in subject") << "Text2=ИЗО\\музыка"
+                                              << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("«\\»")};
+        QTest::newRow("letter outside the code page") << "Text1=Müller"
+                                                      << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«ü»")};
+        QTest::newRow("write lock held") << "lock" << QStringList{QStringLiteral("заняты"), QStringLiteral("zapis.lock")};
+        QTest::newRow("data directory gone") << "nodir" << QStringList{QStringLiteral("copi")};
+    }
+
+    void refusalsKeepMarks()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, warning);
+
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        sheet.typeMarks(QStringLiteral("545\n4034\n55"));
+        std::unique_ptr<store::WriteLock> held;
+        const QString hidden = m_tmp->path() + QStringLiteral("/moved");
+        if (fault == u"lock") {
+            held = std::make_unique<store::WriteLock>(store::DataStore(dataDir()));
+            QVERIFY(!held->acquire(0));
+        } else if (fault == u"nodir") {
+            QVERIFY(QDir().rename(dataDir(), hidden));
+        } else {
+            const QStringList parts = fault.split(QLatin1Char('='));
+            sheet.set(parts[0].toLatin1().constData(), parts[1]);
+        }
+        QVERIFY(sheet.pressRecord());
+
+        QCOMPARE(m_warnings->texts.size(), 1);
+        for (const QString &part : warning)
+            QVERIFY2(m_warnings->texts[0].contains(part), qPrintable(m_warnings->texts[0]));
+        QCOMPARE(sheet.marksText(), QStringLiteral("545\n4034\n55"));
+        QVERIFY(sheet.recordShown());
+        if (fault == u"nodir")
+            QVERIFY(QDir().rename(hidden, dataDir()));
+        QCOMPARE(sheet.file(uhet()), QByteArray("<missing>"));
+        QCOMPARE(sheet.file(uhet1()), QByteArray("<missing>"));
+
+        held.reset();
+        sheet.set("Text1", QStringLiteral("Учитель А"));
+        sheet.set("Text2", QStringLiteral("История"));
+        QVERIFY(sheet.pressRecord());
+        QCOMPARE(sheet.file(uhet()), kWorkedRecord);
+        QCOMPARE(sheet.file(uhet1()), kWorkedRecord);
+        QCOMPARE(m_warnings->texts.size(), 1);
+    }
+
+    // A full disk as the data directory: a failed append keeps the marks and
+    // leaves no part of the record; a failed copy after the append reports
+    // the sheet as recorded, and the grade book keeps it from a second record.
+    void fullDisk_data()
+    {
+        QTest::addColumn<int>("bookSize"); // bytes in uhet.txt and uhet1.txt before
+        QTest::addColumn<bool>("recorded");
+
+        QTest::newRow("append fails") << 4090 << false;
+        QTest::newRow("copy fails") << 100 << true;
+    }
+
+    void fullDisk()
+    {
+        QFETCH(int, bookSize);
+        QFETCH(bool, recorded);
+
+        const QString dir = m_tmp->path() + QStringLiteral("/disk");
+        SmallDisk disk(dir);
+        if (!disk.mounted())
+            QSKIP("mounting a tmpfs is not permitted here");
+        auto unmountLast = qScopeGuard([this] { m_sheet.reset(); });
+        QByteArray before;
+        while (before.size() < bookSize)
+            before += "\r\n";
+        before.truncate(bookSize);
+        QVERIFY(writeBytes(dir + QStringLiteral("/spisok.txt"), kWorkedList));
+        QVERIFY(writeBytes(dir + QStringLiteral("/uhet.txt"), before));
+        QVERIFY(writeBytes(dir + QStringLiteral("/uhet1.txt"), before));
+        QVERIFY(disk.fillAllButOnePage());
+
+        Sheet &sheet = open(dir);
+        sheet.selectWorked();
+        sheet.pressEnter();
+        sheet.typeMarks(QStringLiteral("545\n4034\n55"));
+        QVERIFY(sheet.pressRecord());
+
+        QCOMPARE(m_warnings->texts.size(), 1);
+        const QString warning = m_warnings->texts[0];
+        if (recorded) {
+            QVERIFY2(warning.contains(QStringLiteral("записана")) && warning.contains(QStringLiteral("uhet1.txt")),
+                     qPrintable(warning));
+            QCOMPARE(sheet.file(uhet()), before + kWorkedRecord);
+            QCOMPARE(sheet.file(uhet1()), before + "\r\n");
+            QCOMPARE(sheet.marksText(), QString());
+            QVERIFY(!sheet.recordShown());
+            // The grade book itself now refuses the sheet a second time.
+            disk.freeSpace();
+            sheet.pressEnter();
+            sheet.typeMarks(QStringLiteral("545\n4034\n55"));
+            QVERIFY(sheet.pressRecord());
+            QCOMPARE(sheet.marksText(), gradebook::kOnRecordText.toString());
+            QCOMPARE(sheet.file(uhet()), before + kWorkedRecord);
+        } else {
+            QVERIFY2(warning.contains(QStringLiteral("uhet.txt")) && warning.contains(QStringLiteral("не записана")),
+                     qPrintable(warning));
+            QCOMPARE(sheet.file(uhet()), before);
+            QCOMPARE(sheet.file(uhet1()), before + "\r\n");
+            QCOMPARE(sheet.marksText(), QStringLiteral("545\n4034\n55"));
+            QVERIFY(sheet.recordShown());
+            disk.freeSpace();
+            QVERIFY(sheet.pressRecord());
+            QCOMPARE(sheet.file(uhet()), before + kWorkedRecord);
+            QCOMPARE(sheet.file(uhet1()), before + kWorkedRecord);
+            QCOMPARE(sheet.marksText(), QString());
+        }
+        QCOMPARE(m_warnings->texts.size(), 1);
+    }
+
+    // Two windows in two processes press Запись for the same sheet at once.
+    void twoWindowsRecordOnce()
+    {
+        for (int round = 0; round < 3; ++round) {
+            const QString dir = m_tmp->path() + QStringLiteral("/race%1").arg(round);
+            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(writeBytes(dir + QStringLiteral("/spisok.txt"), kWorkedList));
+            const QString go = m_tmp->path() + QStringLiteral("/go%1").arg(round);
+
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("GRADEBOOK_RACE_DIR"), dir);
+            env.insert(QStringLiteral("GRADEBOOK_RACE_GO"), go);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            QProcess helpers[2];
+            for (QProcess &helper : helpers) {
+                helper.setProcessEnvironment(env);
+                helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                helper.start(QCoreApplication::applicationFilePath(), {});
+            }
+            for (QProcess &helper : helpers) {
+                while (!helper.canReadLine())
+                    QVERIFY2(helper.waitForReadyRead(20000), "helper did not get ready");
+                QCOMPARE(helper.readLine(), QByteArray("ready\n"));
+            }
+            QVERIFY(writeBytes(go, "go"));
+            QStringList shown;
+            for (QProcess &helper : helpers) {
+                QVERIFY(helper.waitForFinished(20000));
+                QCOMPARE(helper.exitCode(), 0);
+                const QList<QByteArray> lines = helper.readAllStandardOutput().split('\n');
+                QCOMPARE(lines.value(1), QByteArray("warnings:0"));
+                shown.append(QString::fromUtf8(QByteArray::fromPercentEncoding(lines.value(0).mid(6))));
+            }
+            shown.sort();
+            QCOMPARE(shown, (QStringList{QString(), gradebook::kOnRecordText.toString()}));
+            QCOMPARE(fileBytes(dir + QStringLiteral("/uhet.txt")), kWorkedRecord);
+            QCOMPARE(fileBytes(dir + QStringLiteral("/uhet1.txt")), kWorkedRecord + "\r\n");
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("GRADEBOOK_RACE_DIR"))
+        return raceHelper(argc, argv);
+    QApplication app(argc, argv);
+    TestGradebookWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_gradebookwindow.moc"

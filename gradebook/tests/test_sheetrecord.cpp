@@ -1,0 +1,338 @@
+#include "codepage1251.h"
+#include "sheetrecord.h"
+
+#include <QTest>
+
+using namespace gradebook;
+using Failure = SelectionCheck::Failure;
+using Outcome = SheetBuild::Outcome;
+
+namespace {
+
+QByteArray cp(const QString &text)
+{
+    return *cp1251::encode(text);
+}
+
+// The class list of the worked example, as its body (without the bars).
+const QString kWorkedBody = QStringLiteral("2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,");
+
+store::SheetKey workedKey()
+{
+    return {QStringLiteral("2011-2012"), QStringLiteral("Учитель А"), QStringLiteral("История"), QStringLiteral("2"),
+            QStringLiteral("07")};
+}
+
+QString recordOf(const QString &entries)
+{
+    return QStringLiteral("2011-2012|Учитель А|История|") + entries + QStringLiteral("\rокончание|");
+}
+
+} // namespace
+
+class TestSheetRecord final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void checkSelection_data()
+    {
+        QTest::addColumn<QString>("classText");
+        QTest::addColumn<QString>("quarter");
+        QTest::addColumn<QString>("teacher");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<bool>("teacherTest");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("classCode");
+        // What the failure clears: c = class box, q = quarter box, l = marks box and pupil list.
+        QTest::addColumn<QString>("clears");
+
+        const QString t = QStringLiteral("Учитель А");
+        const QString s = QStringLiteral("История");
+        QTest::newRow("class 7 is 07") << "7" << "2" << t << s << true << Failure::None << "07" << "";
+        QTest::newRow("class 10 stays") << "10" << "1" << t << s << true << Failure::None << "10" << "";
+        QTest::newRow("class 07 as typed") << "07" << "4" << t << s << true << Failure::None << "07" << "";
+        QTest::newRow("class empty comes first") << "" << "" << "" << "" << true << Failure::ClassEmpty << ""
+                                                 << "cl";
+        QTest::newRow("quarter empty before teacher") << "7" << "" << "" << "" << true << Failure::QuarterEmpty
+                                                      << "" << "ql";
+        QTest::newRow("subject empty before ranges")
+            << "4" << "9" << t << "" << true << Failure::TeacherOrSubjectEmpty << "" << "";
+        QTest::newRow("teacher empty") << "7" << "1" << "" << s << true << Failure::TeacherOrSubjectEmpty << ""
+                                       << "";
+        QTest::newRow("record skips teacher test") << "7" << "1" << "" << "" << false << Failure::None << "07"
+                                                   << "";
+        QTest::newRow("quarter 5") << "7" << "5" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
+        QTest::newRow("quarter 0") << "7" << "0" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
+        QTest::newRow("quarter test before class test")
+            << "12" << "5" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
+        QTest::newRow("class 4") << "4" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
+        QTest::newRow("class 12") << "12" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
+        QTest::newRow("class 5 and 11 pass") << "5" << "3" << t << s << true << Failure::None << "05" << "";
+        QTest::newRow("class 11 quarter 3") << "11" << "3" << t << s << true << Failure::HalfYearQuarter << "11"
+                                            << "q";
+        QTest::newRow("class 10 quarter 4") << "10" << "4" << t << s << false << Failure::HalfYearQuarter << "10"
+                                            << "q";
+        QTest::newRow("class 11 quarter 2") << "11" << "2" << t << s << true << Failure::None << "11" << "";
+        QTest::newRow("class 9 quarter 4") << "9" << "4" << t << s << true << Failure::None << "09" << "";
+        QTest::newRow("class with a space") << "7 " << "1" << t << s << true << Failure::ClassOutOfRange << ""
+                                            << "cl";
+        QTest::newRow("class 7,0") << "7,0" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
+        QTest::newRow("class letter") << "a" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
+        QTest::newRow("class signed") << "+7" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
+        QTest::newRow("quarter 1,5") << "7" << "1,5" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
+        QTest::newRow("quarter 01") << "7" << "01" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
+        QTest::newRow("huge number") << "99999999999999999999999" << "1" << t << s << true
+                                     << Failure::ClassOutOfRange << "" << "cl";
+    }
+
+    void checkSelection()
+    {
+        QFETCH(QString, classText);
+        QFETCH(QString, quarter);
+        QFETCH(QString, teacher);
+        QFETCH(QString, subject);
+        QFETCH(bool, teacherTest);
+        QFETCH(Failure, failure);
+        QFETCH(QString, classCode);
+        QFETCH(QString, clears);
+
+        const SelectionCheck check = gradebook::checkSelection({classText, quarter, teacher, subject}, teacherTest);
+        QCOMPARE(check.failure, failure);
+        QCOMPARE(check.classCode, classCode);
+        QCOMPARE(check.clearsClass(), clears.contains(QLatin1Char('c')));
+        QCOMPARE(check.clearsQuarter(), clears.contains(QLatin1Char('q')));
+        QCOMPARE(check.clearsMarksAndPupils(), clears.contains(QLatin1Char('l')));
+        QCOMPARE(check.message(),
+                 failure == Failure::TeacherOrSubjectEmpty ? QStringLiteral("Заполните поля:Учитель, Предмет") : QString());
+        if (check.passed())
+            QCOMPARE(check.quarter, quarter);
+    }
+
+    void classListAndNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("classCode");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("names");
+
+        const QString worked = QLatin1Char('|') + kWorkedBody + QStringLiteral("|\r\n");
+        QTest::newRow("worked example") << worked << "2011-2012" << "07" << true
+                                        << "Орлова Анна\rБелов Илья\rЗайцев Олег\r";
+        QTest::newRow("first of two lists") << worked + QStringLiteral("|2011-2012;0701Другой,|\r\n") << "2011-2012"
+                                            << "07" << true << "Орлова Анна\rБелов Илья\rЗайцев Олег\r";
+        QTest::newRow("later list of another class")
+            << QStringLiteral("|2011-2012;1001Юрьев,|\r\n") + worked << "2011-2012" << "07" << true
+            << "Орлова Анна\rБелов Илья\rЗайцев Олег\r";
+        QTest::newRow("class 10") << QStringLiteral("|2011-2012;0701Орлов,|\r\n|2011-2012;1001Юрьев,1002Яковлев,|\r\n")
+                                  << "2011-2012" << "10" << true << "Юрьев\rЯковлев\r";
+        QTest::newRow("year of four characters") << worked << "2011" << "07" << false << "";
+        QTest::newRow("other year") << worked << "2012-2013" << "07" << false << "";
+        QTest::newRow("empty file") << "" << "2011-2012" << "07" << false << "";
+        QTest::newRow("blank name in the middle") << QStringLiteral("|2011-2012;0701а,0702,0703в,|\r\n")
+                                                  << "2011-2012" << "07" << true << "а\r\rв\r";
+        QTest::newRow("lone comma at the end") << QStringLiteral("|2011-2012;0701а,0702б,,|\r\n") << "2011-2012"
+                                               << "07" << true << "а\rб\r";
+        QTest::newRow("no closing bar") << QStringLiteral("|2011-2012;0701а,0702б,") << "2011-2012" << "07" << true
+                                        << "а\rб\r";
+    }
+
+    void classListAndNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, year);
+        QFETCH(QString, classCode);
+        QFETCH(bool, found);
+        QFETCH(QString, names);
+
+        const QByteArray text = cp(file);
+        const auto body = findClassList(text, year, classCode);
+        QCOMPARE(body.has_value(), found);
+        if (found)
+            QCOMPARE(pupilNamesText(*body), names);
+    }
+
+    void buildSheetRecord_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<store::SheetKey>("key");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("closedMarks");
+
+        const store::SheetKey key = workedKey();
+        const QString worked = recordOf(QStringLiteral("2\\0701545\r2\\07024034\r2\\070355"));
+        QTest::newRow("worked example") << kWorkedBody << key << "545\r\n4034\r\n55" << Outcome::Built << worked
+                                        << "545\r\n4034\r\n55\r";
+        QTest::newRow("final line end") << kWorkedBody << key << "545\r\n4034\r\n55\r\n" << Outcome::Built << worked
+                                        << "545\r\n4034\r\n55\r\n";
+        QTest::newRow("fewer lines than pupils")
+            << kWorkedBody << key << "545\r\n4034" << Outcome::Built
+            << recordOf(QStringLiteral("2\\0701545\r2\\07024034\r2\\0703")) << "545\r\n4034\r";
+        QTest::newRow("empty line") << kWorkedBody << key << "545\r\n\r\n55" << Outcome::Built
+                                    << recordOf(QStringLiteral("2\\0701545\r2\\0702\r2\\070355")) << "545\r\n\r\n55\r";
+        QTest::newRow("four lines") << kWorkedBody << key << "545\r\n4034\r\n55\r\n5" << Outcome::MoreLinesThanPupils
+                                    << "" << "545\r\n4034\r\n55\r\n5\r";
+        QTest::newRow("two line ends at the end") << kWorkedBody << key << "545\r\n4034\r\n55\r\n\r\n"
+                                                  << Outcome::MoreLinesThanPupils << "" << "545\r\n4034\r\n55\r\n\r\n";
+        QTest::newRow("lone comma at the end")
+            << QStringLiteral("2011-2012;0701а,0702б,,") << key << "5\r\n4\r\n3" << Outcome::Built
+            << recordOf(QStringLiteral("2\\07015\r2\\07024\r2\\3")) << "5\r\n4\r\n3\r";
+        QTest::newRow("lone comma, its line untyped")
+            << QStringLiteral("2011-2012;0701а,0702б,,") << key << "5\r\n4" << Outcome::Built
+            << recordOf(QStringLiteral("2\\07015\r2\\07024\r2\\")) << "5\r\n4\r";
+        QTest::newRow("one pupil of class 5")
+            << QStringLiteral("2010-2011;0501Ким,")
+            << store::SheetKey{QStringLiteral("2010-2011"), QStringLiteral("Т"), QStringLiteral("П"), QStringLiteral("1"),
+                               QStringLiteral("05")}
+            << "5432" << Outcome::Built << QStringLiteral("2010-2011|Т|П|1\\05015432\rокончание|") << "5432\r";
+        QTest::newRow("half-year of class 10")
+            << QStringLiteral("2011-2012;1001Юрьев,1002Яковлев,")
+            << store::SheetKey{QStringLiteral("2011-2012"), QString(), QString(), QStringLiteral("2"),
+                               QStringLiteral("10")}
+            << "55\r\n44" << Outcome::Built << QStringLiteral("2011-2012|||2\\100155\r2\\100244\rокончание|")
+            << "55\r\n44\r";
+        QTest::newRow("name holding ;07 keeps the codes")
+            << QStringLiteral("2011-2012;0701а;07x,0702б,") << key << "5\r\n4" << Outcome::Built
+            << recordOf(QStringLiteral("2\\07015\r2\\07024")) << "5\r\n4\r";
+
+        QString big = QStringLiteral("2011-2012;0701");
+        for (int i = 1; i <= 101; ++i)
+            big += QStringLiteral("n,07%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        QTest::newRow("101 pupils") << big << key << "555" << Outcome::TooLarge << "" << "555\r";
+    }
+
+    void buildSheetRecord()
+    {
+        QFETCH(QString, body);
+        QFETCH(store::SheetKey, key);
+        QFETCH(QString, marks);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, record);
+        QFETCH(QString, closedMarks);
+
+        const SheetBuild build = gradebook::buildSheetRecord(key, cp(body), marks);
+        QCOMPARE(build.outcome, outcome);
+        QCOMPARE(build.record, record);
+        QCOMPARE(build.closedMarks, closedMarks);
+        if (outcome == Outcome::Built)
+            QVERIFY(build.record.startsWith(key.text()));
+    }
+
+    void isSheetOnRecord_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<store::SheetKey>("key");
+        QTest::addColumn<bool>("onRecord");
+
+        const QString worked = recordOf(QStringLiteral("2\\0701545\r2\\07024034\r2\\070355")) + QStringLiteral("\r\n");
+        store::SheetKey key = workedKey();
+        QTest::newRow("same sheet") << worked << key << true;
+        QTest::newRow("behind other lines") << QStringLiteral("\r\n\r\n") + worked + QStringLiteral("\r\n") << key
+                                            << true;
+        QTest::newRow("empty book") << QString() << key << false;
+        key.quarter = QStringLiteral("1");
+        QTest::newRow("other quarter") << worked << key << false;
+        key = workedKey();
+        key.teacher = QStringLiteral("Учитель");
+        QTest::newRow("teacher a prefix") << worked << key << false;
+        key = workedKey();
+        key.subject = QStringLiteral("история");
+        QTest::newRow("case counts") << worked << key << false;
+        key = workedKey();
+        key.classCode = QStringLiteral("08");
+        QTest::newRow("other class") << worked << key << false;
+    }
+
+    void isSheetOnRecord()
+    {
+        QFETCH(QString, book);
+        QFETCH(store::SheetKey, key);
+        QFETCH(bool, onRecord);
+        QCOMPARE(gradebook::isSheetOnRecord(cp(book), key), onRecord);
+    }
+
+    void checkRecordFields_data()
+    {
+        QTest::addColumn<QString>("teacher");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("marks");
+        // Parts the warning must hold, or nothing for no warning.
+        QTest::addColumn<QStringList>("warning");
+
+        QTest::newRow("plain fields") << "Учитель А" << "История" << "545\r\n4" << QStringList();
+        QTest::newRow("empty fields") << "" << "" << "" << QStringList();
+        QTest::newRow("bar in teacher") << "Иванова|Петрова" << "История" << "5"
+                                        << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«|»")};
+        QTest::newRow("backslash in subject") << "Иванова" << "ИЗО\\музыка" << "5"
+                                              << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("«\\»")};
+        QTest::newRow("no such letter in the code page")
+            << "Müller" << "История" << "5" << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«ü»")};
+        QTest::newRow("emoji in subject") << "Иванова" << QStringLiteral("Музыка\U0001F3B5") << "5"
+                                          << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("U+1F3B5")};
+        QTest::newRow("foreign character in marks")
+            << "Иванова" << "История" << QStringLiteral("5\u27134")
+            << QStringList{QStringLiteral("«Оценки»"), QStringLiteral("«\u2713»")};
+        QTest::newRow("euro sign is stored") << QStringLiteral("Учитель \u20AC") << "История" << "5" << QStringList();
+    }
+
+    void checkRecordFields()
+    {
+        QFETCH(QString, teacher);
+        QFETCH(QString, subject);
+        QFETCH(QString, marks);
+        QFETCH(QStringList, warning);
+
+        const auto message = gradebook::checkRecordFields(teacher, subject, marks);
+        QCOMPARE(message.has_value(), !warning.isEmpty());
+        for (const QString &part : warning)
+            QVERIFY2(message->contains(part), qPrintable(*message));
+    }
+
+    void marksText_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("marks");
+
+        QTest::newRow("lines") << "545\n4034\n55" << "545\r\n4034\r\n55";
+        QTest::newRow("final line end") << "545\n" << "545\r\n";
+        QTest::newRow("empty lines") << "\n\n5" << "\r\n\r\n5";
+        QTest::newRow("paragraph separators") << QStringLiteral("5\u20294\u20283") << "5\r\n4\r\n3";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void marksText()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, marks);
+        QCOMPARE(marksFromWidget(widget), marks);
+        QCOMPARE(marksFromWidget(marksToWidget(marks)), marks);
+    }
+
+    void filterMarks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("dropped");
+
+        QTest::newRow("marks") << "012345" << "012345" << false;
+        QTest::newRow("12a3") << "12a3" << "123" << true;
+        QTest::newRow("six") << "6" << "" << true;
+        QTest::newRow("space") << "5 4" << "54" << true;
+        QTest::newRow("line breaks kept") << "5\r\n4\n3\r2" << "5\n4\n3\n2" << false;
+        QTest::newRow("tab") << "5\t4" << "54" << true;
+        QTest::newRow("cyrillic") << "5оценка" << "5" << true;
+    }
+
+    void filterMarks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(bool, dropped);
+        QCOMPARE(gradebook::filterMarks(text), (MarksFilter{kept, dropped}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheetRecord)
+#include "test_sheetrecord.moc"
