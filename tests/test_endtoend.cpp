@@ -1,0 +1,150 @@
+// The whole suite on one data directory, the way a new user's first hour
+// goes: a class list typed in roster, two quarters of marks recorded in
+// gradebook, then both reports in monitor.
+#include "appsetup.h"
+#include "captionlabel.h"
+#include "codepage1251.h"
+#include "gradebookwindow.h"
+#include "messageboxes.h"
+#include "monitorwindow.h"
+#include "rosterwindow.h"
+#include "typing.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    auto *widget = window->findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+void click(QWidget *window, const char *button)
+{
+    QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+void setCombo(QWidget *window, const char *name, const QString &text)
+{
+    auto *combo = child<QComboBox>(window, name);
+    combo->lineEdit()->selectAll();
+    combo->lineEdit()->clear();
+    typeText(combo->lineEdit(), text);
+}
+
+} // namespace
+
+class TestEndToEnd final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { common::setupApplication(*qApp); }
+
+    void typicalRoad()
+    {
+        QTemporaryDir dir;
+        const store::DataStore data(dir.path());
+        MessageBoxCatcher boxes;
+
+        // roster: year 2011-2012, class 7, three names.
+        {
+            roster::RosterWindow roster(data);
+            roster.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&roster));
+            setCombo(&roster, "Combo1", u"2011-2012"_qs);
+            setCombo(&roster, "Combo2", u"7"_qs);
+            auto *names = child<QPlainTextEdit>(&roster, "Text1");
+            names->setFocus();
+            typeText(names, u"Орлова Анна\nБелов Илья\nЗайцев Олег"_qs);
+            click(&roster, "Command1");
+            QCOMPARE(boxes.texts(), QStringList());
+            QVERIFY(names->toPlainText().isEmpty());
+        }
+        const QByteArray list = *cp1251::encode(u"|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n");
+        QCOMPARE(fileBytes(data.dataFilePath(u"spisok.txt")), list);
+
+        // gradebook: quarter 2 with the marks typed key by key, then quarter 1.
+        {
+            gradebook::GradebookWindow book(data);
+            book.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&book));
+            setCombo(&book, "Combo1", u"2011-2012"_qs);
+            typeText(child<QLineEdit>(&book, "Text1"), u"Учитель А"_qs);
+            typeText(child<QLineEdit>(&book, "Text2"), u"История"_qs);
+            setCombo(&book, "Combo2", u"7"_qs);
+            setCombo(&book, "Combo3", u"2"_qs);
+            auto *marks = child<QPlainTextEdit>(&book, "Text3");
+            for (const QString &typed : {u"545\n4034\n55"_qs, u"5555\n54\n"_qs}) {
+                click(&book, "Command1");
+                QVERIFY(child<QPushButton>(&book, "Command2")->isVisible());
+                marks->setFocus();
+                typeText(marks, typed);
+                click(&book, "Command2");
+                QCOMPARE(boxes.texts(), QStringList());
+                QVERIFY(marks->toPlainText().isEmpty());
+                setCombo(&book, "Combo2", u"7"_qs);
+                setCombo(&book, "Combo3", u"1"_qs);
+            }
+        }
+        const QByteArray worked = *cp1251::encode(
+            u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
+        QCOMPARE(worked.size(), 70);
+        const QByteArray sheets = fileBytes(data.dataFilePath(u"uhet.txt"));
+        QVERIFY(sheets.startsWith(worked));
+        QCOMPARE(sheets.mid(70), *cp1251::encode(u"2011-2012|Учитель А|История|1\\07015555\r1\\070254\r1\\0703\rокончание|\r\n"));
+        QCOMPARE(fileBytes(data.dataFilePath(u"uhet1.txt")), sheets);
+
+        // monitor: the class report of quarter 2 at 3 hours, then the teacher report.
+        monitor::MonitorWindow monitor(data);
+        monitor.loadStartupLists();
+        monitor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+        setCombo(&monitor, "Combo6", u"2011-2012"_qs);
+        setCombo(&monitor, "Combo8", u"Учитель А"_qs);
+        setCombo(&monitor, "Combo7", u"История"_qs);
+        auto *classes = child<QListWidget>(&monitor, "List2");
+        classes->setCurrentItem(classes->findItems(u"7"_qs, Qt::MatchExactly).first());
+        setCombo(&monitor, "Combo2", u"2"_qs);
+        click(&monitor, "Command1");
+        QCOMPARE(boxes.texts(), QStringList());
+        const auto caption = [&](const char *name) { return child<common::CaptionLabel>(&monitor, name)->caption(); };
+        QCOMPARE(caption("Label2"), u"Орлова Анна\rБелов Илья\rЗайцев Олег\r\rПо классу:\r"_qs);
+        QCOMPARE(caption("Label15"), u" 16\r 12\r 11\r\r 13\r"_qs);
+        QVERIFY(caption("Label16").startsWith(u"-\r-\r-\r\r 4.4"_qs));
+        QCOMPARE(caption("Label19"), u" 0\r 4\r 0\r\r 1.33\r"_qs);
+        QCOMPARE(caption("Label20"), u" 16\r 16\r 11\r\r 14.33\r"_qs);
+        QVERIFY(caption("Label21").startsWith(u" .54\r .29\r .64\r\r"_qs));
+        QVERIFY(caption("Label22").startsWith(u" .33\r .33\r 0\r\r"_qs));
+        QVERIFY(caption("Label10").startsWith(u" .12\r .15\r 0\r\r"_qs));
+        QCOMPARE(caption("Label11"), u" 1. н/а-оценки\r  2. н/а-оценки\r  3. н/а-оценки\r\r"_qs);
+
+        setCombo(&monitor, "Combo6", u"Общий"_qs);
+        click(&monitor, "Command3");
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(caption("Label2"), u"2011-2012\r"_qs);
+        QCOMPARE(caption("Label3"), u"     Учитель:     Учитель А"_qs);
+        QCOMPARE(caption("Label15"), u" 4.57\r"_qs);
+        QCOMPARE(caption("Label16"), u" 100\r"_qs);
+        QCOMPARE(caption("Label17"), u" 92.8\r"_qs);
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "test_endtoend.moc"
