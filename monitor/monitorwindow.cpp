@@ -6,6 +6,7 @@
 #include "startup.h"
 #include "teacher_report/teacherreport.h"
 #include "warningbox.h"
+#include "windowkit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,21 +25,12 @@
 namespace monitor {
 
 using common::CaptionLabel;
+using common::makeFont;
 
 namespace {
 
 constexpr QSize kOuterSize(1109, 784);
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
-
-QFont makeFont(const QString &family, qreal size, bool bold)
-{
-    QFont font(family);
-    font.setPointSizeF(size);
-    font.setBold(bold);
-    // Set explicitly, so that no control inherits the title row's spacing.
-    font.setLetterSpacing(QFont::PercentageSpacing, 100);
-    return font;
-}
 
 void setBackground(QWidget *widget, const QColor &colour)
 {
@@ -52,17 +44,7 @@ void setBackground(QWidget *widget, const QColor &colour)
 QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
                      const QString &text, qreal fontSize)
 {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    // The text typed is the text read: no inline completion, Enter adds nothing.
-    combo->setCompleter(nullptr);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(items);
-    combo->setEditText(text);
-    combo->setGeometry(place);
-    combo->setFont(makeFont(kSansSerif, fontSize, true));
-    return combo;
+    return common::makeEditableCombo(name, parent, place, items, text, makeFont(kSansSerif, fontSize, true));
 }
 
 } // namespace
@@ -439,12 +421,7 @@ void MonitorWindow::showEvent(QShowEvent *event)
     if (m_frameFitted)
         return;
     m_frameFitted = true;
-    // The outer size includes the frame where the platform draws one.
-    QTimer::singleShot(0, this, [this] {
-        const QSize frame = frameGeometry().size() - size();
-        if (frame.width() > 0 || frame.height() > 0)
-            setFixedSize(kOuterSize - frame);
-    });
+    common::fitOuterSize(this, kOuterSize);
 }
 
 } // namespace monitor

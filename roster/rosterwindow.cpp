@@ -4,6 +4,7 @@
 #include "rosterrecord.h"
 #include "signatureline.h"
 #include "warningbox.h"
+#include "windowkit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,20 +24,12 @@
 namespace roster {
 
 using common::CaptionLabel;
+using common::makeFont;
 
 namespace {
 
 constexpr QSize kOuterSize(783, 664);
 const QColor kGrey(224, 224, 224);
-
-QFont makeFont(const QString &family, qreal size, bool bold)
-{
-    QFont font(family);
-    font.setPointSizeF(size);
-    font.setBold(bold);
-    font.setLetterSpacing(QFont::PercentageSpacing, 100);
-    return font;
-}
 
 QFont sansSerif(qreal size, bool bold)
 {
@@ -69,17 +62,7 @@ QGroupBox *makeFrame(const QString &name, const QString &title, QWidget *parent,
 QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
                      const QString &text)
 {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    // The text typed is the text read: no inline completion, Enter adds nothing.
-    combo->setCompleter(nullptr);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(items);
-    combo->setEditText(text);
-    combo->setGeometry(place);
-    combo->setFont(sansSerif(13.5, true));
-    return combo;
+    return common::makeEditableCombo(name, parent, place, items, text, sansSerif(13.5, true));
 }
 
 CaptionLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent, const QRect &place,
@@ -263,12 +246,7 @@ void RosterWindow::showEvent(QShowEvent *event)
         return;
     m_frameFitted = true;
     alignNumbers();
-    // The outer size includes the frame where the platform draws one.
-    QTimer::singleShot(0, this, [this] {
-        const QSize frame = frameGeometry().size() - size();
-        if (frame.width() > 0 || frame.height() > 0)
-            setFixedSize(kOuterSize - frame);
-    });
+    common::fitOuterSize(this, kOuterSize);
 }
 
 } // namespace roster

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+
+class QComboBox;
+class QWidget;
+
+// Small builders the three windows share.
+namespace common {
+
+// A font of the given family, size in points and weight. The letter spacing
+// is set explicitly, so a control never inherits a parent's spacing.
+QFont makeFont(const QString &family, qreal pointSize, bool bold = false);
+
+// An editable combo box whose typed text is the text read: no inline
+// completion, and Enter adds nothing to the items.
+QComboBox *makeEditableCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
+                             const QString &text, const QFont &font);
+
+// Fixes the window's outer size, frame included where the platform draws
+// one; call it from the first showEvent.
+void fitOuterSize(QWidget *window, QSize outerSize);
+
+} // namespace common
