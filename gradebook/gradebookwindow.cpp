@@ -123,7 +123,8 @@ CaptionLabel *GradebookWindow::addLabel(const QString &name, QWidget *parent, co
 void GradebookWindow::buildTitle()
 {
     addLabel(QStringLiteral("Label11"), this, {96, 32, 577, 25},
-             QStringLiteral("Ведомость учёта успеваемости и посещаемости учащихся."), makeFont(kSansSerif, 13.5), false);
+             QStringLiteral("Ведомость учёта успеваемости и посещаемости учащихся."), makeFont(kSansSerif, 13.5),
+             false);
     addLabel(QStringLiteral("Label12"), this, {304, 80, 425, 41},
              QStringLiteral("В ведомость вводятся оценки учащихся за четверть или полугодие. "
                             "Пропуски отмечаются цифрой \"0\""),
@@ -141,8 +142,8 @@ void GradebookWindow::buildSelectionFrame()
     setBackground(frame1, kGrey);
 
     const QFont captionFont = makeFont(kSansSerif, 9.75);
-    addLabel(QStringLiteral("Label2"), frame1, {8, 24, 121, 65}, QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"),
-             captionFont, true);
+    addLabel(QStringLiteral("Label2"), frame1, {8, 24, 121, 65},
+             QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"), captionFont, true);
     addLabel(QStringLiteral("Label3"), frame1, {16, 104, 113, 25}, QStringLiteral("Учебный год"), captionFont, true);
     m_year = makeCombo(QStringLiteral("Combo1"), frame1, {32, 128, 89, 24},
                        {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")},
@@ -247,8 +248,13 @@ void GradebookWindow::applyChange(const FormChange &change)
         m_class->setEditText(*change.classText);
     if (change.quarterText)
         m_quarter->setEditText(*change.quarterText);
-    if (change.marks)
+    if (change.marks) {
+        // Lines of marks never wrap, so that each stays beside its pupil;
+        // the refusal text does, to be read whole.
+        m_marks->setLineWrapMode(*change.marks == kOnRecordText ? QPlainTextEdit::WidgetWidth
+                                                                 : QPlainTextEdit::NoWrap);
         m_marks->setPlainText(marksToWidget(*change.marks));
+    }
     if (change.pupilList)
         setPupilList(*change.pupilList);
     if (change.clearSubjectCaption)

@@ -28,7 +28,8 @@ QString describeCharacter(QStringView ch)
     if (ch.size() == 1 && ch.front().isPrint() && !ch.front().isSpace())
         return QStringLiteral("«%1»").arg(ch);
     const char32_t code = ch.size() == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : ch.front().unicode();
-    return QStringLiteral("с кодом U+%1").arg(QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("с кодом U+%1").arg(hex);
 }
 
 std::optional<QString> fieldProblem(const QString &field, QStringView text, bool barsForbidden)

@@ -42,6 +42,15 @@ int MarksEdit::linePitch() const
 
 void MarksEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Shift+Enter would break the line inside one paragraph, which is still
+    // one line of marks: make it a plain Enter.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() & Qt::ShiftModifier) {
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                        event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
     const QString typed = event->text();
     bool printable = false;
     for (const QChar ch : typed) {

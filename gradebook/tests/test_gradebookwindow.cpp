@@ -90,7 +90,8 @@ public:
             if (!box)
                 return;
             texts.append(box->text());
-            titlesOk = titlesOk && box->windowTitle() == QStringLiteral("Сообщение") && box->icon() == QMessageBox::Warning;
+            titlesOk = titlesOk && box->windowTitle() == QStringLiteral("Сообщение")
+                && box->icon() == QMessageBox::Warning;
             box->done(QMessageBox::Ok);
         });
         m_timer.start(5);
@@ -323,8 +324,8 @@ private Q_SLOTS:
             none);
         row("Label13", "Form1", {720, 24, 89, 73}, ss, 8.25, false, QString(), none);
         row("Frame1", "Form1", {48, 128, 145, 537}, ss, 8.25, false, QString(), grey);
-        row("Label2", "Frame1", {8, 24, 121, 65}, ss, 9.75, false, QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"),
-            grey);
+        row("Label2", "Frame1", {8, 24, 121, 65}, ss, 9.75, false,
+            QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"), grey);
         row("Label3", "Frame1", {16, 104, 113, 25}, ss, 9.75, false, QStringLiteral("Учебный год"), grey);
         row("Combo1", "Frame1", {32, 128, 89, 24}, arial, 9.75, false, QStringLiteral("2010-2011"), none);
         row("Label4", "Frame1", {16, 216, 105, 25}, ss, 9.75, false, QStringLiteral("Учитель"), grey);
@@ -582,7 +583,7 @@ private Q_SLOTS:
     // ВВОД: the message, what is cleared, and whether Запись shows.
     void loadOutcomes_data()
     {
-        QTest::addColumn<QByteArray>("classLists"); // "<missing>" for no file
+        QTest::addColumn<QByteArray>("classLists"); // "<missing>" for no file, "<nodir>" for no data directory
         QTest::addColumn<bool>("loadedBefore");     // a successful ВВОД of the worked sheet first
         QTest::addColumn<QStringList>("selection"); // year, class, quarter, teacher, subject
         QTest::addColumn<QString>("message");
@@ -610,6 +611,9 @@ private Q_SLOTS:
                                                     << "Юрьев Ян\rЯковлев Яков\r" << "" << "10|2" << true << "";
         QTest::newRow("no class-list file") << QByteArray("<missing>") << false << QStringList{y, "7", "2", t, s}
                                             << noList << "" << "555" << "7|2" << false << subject;
+        QTest::newRow("no data directory") << QByteArray("<nodir>") << false << QStringList{y, "7", "2", t, s}
+                                           << QStringLiteral("Папка данных не найдена") << "" << "555" << "7|2" << false
+                                           << subject;
         QTest::newRow("class-list file of 2 characters") << QByteArray("|\r") << false
                                                          << QStringList{y, "7", "2", t, s} << noList << "" << "555"
                                                          << "7|2" << false << subject;
@@ -645,7 +649,9 @@ private Q_SLOTS:
         const QString listPath = dataDir() + QStringLiteral("/spisok.txt");
         if (!loadedBefore) {
             QFile::remove(listPath);
-            if (classLists != "<missing>")
+            if (classLists == "<nodir>")
+                QVERIFY(QDir(dataDir()).removeRecursively());
+            else if (classLists != "<missing>")
                 QVERIFY(writeBytes(listPath, classLists));
         }
         Sheet &sheet = open();
@@ -658,7 +664,9 @@ private Q_SLOTS:
         sheet.typeMarks(QStringLiteral("555"));
         sheet.pressEnter();
 
-        QCOMPARE(m_warnings->texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(m_warnings->texts.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(m_warnings->texts[0].startsWith(message), qPrintable(m_warnings->texts[0]));
         QCOMPARE(sheet.label("Label1")->caption(), pupils);
         QCOMPARE(sheet.marksText(), marks);
         QCOMPARE(sheet.combo("Combo2")->currentText() + QLatin1Char('|') + sheet.combo("Combo3")->currentText(), boxes);
@@ -723,6 +731,13 @@ private Q_SLOTS:
         QCOMPARE(sheet.marksText(), QString());
         QTest::keyClick(marks, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(sheet.marksText(), QStringLiteral("125"));
+        QTest::keyClick(marks, Qt::Key_End);
+        QTest::keyClick(marks, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(marks, '4');
+        QCOMPARE(marks->blockCount(), 2); // one line of marks per line shown
+        QCOMPARE(sheet.marksText(), QStringLiteral("125\n4"));
+        QTest::keyClick(marks, Qt::Key_Backspace);
+        QTest::keyClick(marks, Qt::Key_Backspace);
         QCOMPARE(dropped.count(), 0);
 
         sheet.window.activateWindow();
@@ -775,32 +790,36 @@ private Q_SLOTS:
                     QCOMPARE(inWindow(numbers->viewport(), numbers->visualItemRect(row).top()), marksTop);
                 }
             }
-            QCOMPARE(inWindow(marks->viewport(), marks->lineTop(first + 1)) - inWindow(marks->viewport(), marks->lineTop(first)),
-                     pupils->lineStep());
+            QCOMPARE(marks->lineTop(first + 1) - marks->lineTop(first), pupils->lineStep());
         }
     }
 
-    // Refusals the teacher can mend: the marks and Запись stay, nothing is
+    // Refusals the teacher can mend: the marks and Запись stay, no sheet is
     // written; mended, the same press records the sheet.
     void refusalsKeepMarks_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QStringList>("warning"); // parts of the warning text
+        QTest::addColumn<bool>("emptyLine");      // the press's empty line reached uhet1.txt
 
         QTest::newRow("bar in teacher") << "Text1=Иванова|Петрова"
-                                        << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«|»")};
-        QTest::newRow("backslash in subject") << "Text2=ИЗО\\музыка"
-                                              << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("«\\»")};
-        QTest::newRow("letter outside the code page") << "Text1=Müller"
-                                                      << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«ü»")};
-        QTest::newRow("write lock held") << "lock" << QStringList{QStringLiteral("заняты"), QStringLiteral("zapis.lock")};
-        QTest::newRow("data directory gone") << "nodir" << QStringList{QStringLiteral("copi")};
+                                        << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«|»")} << false;
+        QTest::newRow("backslash in subject")
+            << "Text2=ИЗО\\музыка" << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("«\\»")} << false;
+        QTest::newRow("letter outside the code page")
+            << "Text1=Müller" << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«ü»")} << false;
+        QTest::newRow("write lock held")
+            << "lock" << QStringList{QStringLiteral("заняты"), QStringLiteral("zapis.lock")} << false;
+        QTest::newRow("data directory gone") << "nodir" << QStringList{QStringLiteral("copi")} << false;
+        QTest::newRow("class list of 101 pupils") << "big" << QStringList{QStringLiteral("100"), QStringLiteral("101")}
+                                                  << true;
     }
 
     void refusalsKeepMarks()
     {
         QFETCH(QString, fault);
         QFETCH(QStringList, warning);
+        QFETCH(bool, emptyLine);
 
         Sheet &sheet = open();
         sheet.selectWorked();
@@ -813,6 +832,12 @@ private Q_SLOTS:
             QVERIFY(!held->acquire(0));
         } else if (fault == u"nodir") {
             QVERIFY(QDir().rename(dataDir(), hidden));
+        } else if (fault == u"big") {
+            // Запись reads the class list again: the same class, now too large.
+            QString big = QStringLiteral("|2011-2012;0701");
+            for (int n = 1; n <= 101; ++n)
+                big += QStringLiteral("Ученик,07%1").arg(n + 1, 2, 10, QLatin1Char('0'));
+            QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), cp(big + QStringLiteral("|\r\n"))));
         } else {
             const QStringList parts = fault.split(QLatin1Char('='));
             sheet.set(parts[0].toLatin1().constData(), parts[1]);
@@ -827,9 +852,10 @@ private Q_SLOTS:
         if (fault == u"nodir")
             QVERIFY(QDir().rename(hidden, dataDir()));
         QCOMPARE(sheet.file(uhet()), QByteArray("<missing>"));
-        QCOMPARE(sheet.file(uhet1()), QByteArray("<missing>"));
+        QCOMPARE(sheet.file(uhet1()), emptyLine ? QByteArray("\r\n") : QByteArray("<missing>"));
 
         held.reset();
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), kWorkedList));
         sheet.set("Text1", QStringLiteral("Учитель А"));
         sheet.set("Text2", QStringLiteral("История"));
         QVERIFY(sheet.pressRecord());

@@ -102,8 +102,8 @@ private Q_SLOTS:
         QCOMPARE(check.clearsClass(), clears.contains(QLatin1Char('c')));
         QCOMPARE(check.clearsQuarter(), clears.contains(QLatin1Char('q')));
         QCOMPARE(check.clearsMarksAndPupils(), clears.contains(QLatin1Char('l')));
-        QCOMPARE(check.message(),
-                 failure == Failure::TeacherOrSubjectEmpty ? QStringLiteral("Заполните поля:Учитель, Предмет") : QString());
+        const bool warns = failure == Failure::TeacherOrSubjectEmpty;
+        QCOMPARE(check.message(), warns ? QStringLiteral("Заполните поля:Учитель, Предмет") : QString());
         if (check.passed())
             QCOMPARE(check.quarter, quarter);
     }
@@ -184,8 +184,8 @@ private Q_SLOTS:
             << recordOf(QStringLiteral("2\\07015\r2\\07024\r2\\")) << "5\r\n4\r";
         QTest::newRow("one pupil of class 5")
             << QStringLiteral("2010-2011;0501Ким,")
-            << store::SheetKey{QStringLiteral("2010-2011"), QStringLiteral("Т"), QStringLiteral("П"), QStringLiteral("1"),
-                               QStringLiteral("05")}
+            << store::SheetKey{QStringLiteral("2010-2011"), QStringLiteral("Т"), QStringLiteral("П"),
+                               QStringLiteral("1"), QStringLiteral("05")}
             << "5432" << Outcome::Built << QStringLiteral("2010-2011|Т|П|1\\05015432\rокончание|") << "5432\r";
         QTest::newRow("half-year of class 10")
             << QStringLiteral("2011-2012;1001Юрьев,1002Яковлев,")
