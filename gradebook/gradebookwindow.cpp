@@ -5,6 +5,7 @@
 #include "sheetwidgets.h"
 #include "signatureline.h"
 #include "warningbox.h"
+#include "windowkit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,12 +15,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWheelEvent>
 
 namespace gradebook {
 
 using common::CaptionLabel;
+using common::makeEditableCombo;
+using common::makeFont;
 
 namespace {
 
@@ -27,15 +29,6 @@ constexpr QSize kOuterSize(834, 704);
 const QColor kGrey(224, 224, 224);
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 const QString kArial = QStringLiteral("Arial");
-
-QFont makeFont(const QString &family, qreal size, bool bold = false)
-{
-    QFont font(family);
-    font.setPointSizeF(size);
-    font.setBold(bold);
-    font.setLetterSpacing(QFont::PercentageSpacing, 100);
-    return font;
-}
 
 void setBackground(QWidget *widget, const QColor &colour)
 {
@@ -45,22 +38,6 @@ void setBackground(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::Base, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
-                     const QString &text, const QFont &font)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    // The text typed is the text read: no inline completion, Enter adds nothing.
-    combo->setCompleter(nullptr);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(items);
-    combo->setEditText(text);
-    combo->setGeometry(place);
-    combo->setFont(font);
-    return combo;
 }
 
 QLineEdit *makeLineEdit(const QString &name, QWidget *parent, const QRect &place, const QFont &font)
@@ -145,7 +122,7 @@ void GradebookWindow::buildSelectionFrame()
     addLabel(QStringLiteral("Label2"), frame1, {8, 24, 121, 65},
              QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"), captionFont, true);
     addLabel(QStringLiteral("Label3"), frame1, {16, 104, 113, 25}, QStringLiteral("Учебный год"), captionFont, true);
-    m_year = makeCombo(QStringLiteral("Combo1"), frame1, {32, 128, 89, 24},
+    m_year = makeEditableCombo(QStringLiteral("Combo1"), frame1, {32, 128, 89, 24},
                        {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")},
                        QStringLiteral("2010-2011"), makeFont(kArial, 9.75));
     addLabel(QStringLiteral("Label4"), frame1, {16, 216, 105, 25}, QStringLiteral("Учитель"), captionFont, true);
@@ -154,13 +131,13 @@ void GradebookWindow::buildSelectionFrame()
         addLabel(QStringLiteral("Label5"), frame1, {16, 288, 113, 25}, QStringLiteral("Предмет"), captionFont, true);
     m_subject = makeLineEdit(QStringLiteral("Text2"), frame1, {16, 312, 113, 19}, makeFont(kArial, 11.25));
     addLabel(QStringLiteral("Label6"), frame1, {32, 344, 81, 25}, QStringLiteral("Класс"), captionFont, true);
-    m_class = makeCombo(QStringLiteral("Combo2"), frame1, {56, 368, 41, 24},
+    m_class = makeEditableCombo(QStringLiteral("Combo2"), frame1, {56, 368, 41, 24},
                         {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
                          QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11")},
                         QStringLiteral("11"), makeFont(kSansSerif, 9.75));
     addLabel(QStringLiteral("Label7"), frame1, {32, 400, 89, 41}, QStringLiteral("Четверть   (полугодие)"), captionFont,
              true);
-    m_quarter = makeCombo(QStringLiteral("Combo3"), frame1, {48, 448, 57, 24},
+    m_quarter = makeEditableCombo(QStringLiteral("Combo3"), frame1, {48, 448, 57, 24},
                           {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
                           QStringLiteral("1"), makeFont(kSansSerif, 9.75, true));
 }
@@ -310,15 +287,9 @@ void GradebookWindow::showEvent(QShowEvent *event)
     if (m_frameFitted)
         return;
     m_frameFitted = true;
-
+    // The viewports have their places once the window is shown.
     alignWithMarks();
-
-    // The outer size includes the frame where the platform draws one.
-    QTimer::singleShot(0, this, [this] {
-        const QSize frame = frameGeometry().size() - size();
-        if (frame.width() > 0 || frame.height() > 0)
-            setFixedSize(kOuterSize - frame);
-    });
+    common::fitOuterSize(this, kOuterSize);
 }
 
 } // namespace gradebook
