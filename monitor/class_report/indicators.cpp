@@ -2,7 +2,7 @@
 
 #include "numbertext.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace monitor::classreport {
 
@@ -32,17 +32,8 @@ std::optional<double> categoryFactor(double category)
 
 MarksTally tallyMarks(QByteArrayView line)
 {
-    MarksTally tally;
-    for (const char ch : line) {
-        switch (ch) {
-        case '5': ++tally.f5; break;
-        case '4': ++tally.f4; break;
-        case '3': ++tally.f3; break;
-        case '2': ++tally.f2; break;
-        case '0': ++tally.absent; break;
-        default: break;
-        }
-    }
+    MarksTally tally{countMarks(line)};
+    tally.absent = std::count(line.begin(), line.end(), '0');
     return tally;
 }
 
@@ -81,34 +72,19 @@ PupilIndicators pupilIndicators(const MarksTally &tally, double lessons, double 
     row.rating = cutInt(r * 100);
 
     row.absence = cutInt((100 * a) / lessons);
-    row.average = cutInt((double(tally.sum()) * 100) / m) / 100;
-    row.success = cutInt((1000 * double(tally.success())) / m) / 10;
-    row.quality = cutInt((1000 * double(tally.quality())) / m) / 10;
+    row.average = averageMark(tally);
+    row.success = successPercent(tally);
+    row.quality = qualityPercent(tally);
     return row;
 }
 
 PupilStatistics pupilStatistics(const MarksTally &tally, double average, const LevelWeights &weights,
                                 QByteArrayView line)
 {
-    const double m = double(tally.marks());
     PupilStatistics stats;
-
-    const double weighted = ((double(tally.f5) * weights.w5 + double(tally.f4) * weights.w4)
-                             + double(tally.f3) * weights.w3)
-        + double(tally.f2) * weights.w2;
-    stats.learning = cutInt((weighted / m) * 100) / 100;
-
-    double v = 0;
-    for (const char ch : line) {
-        if (ch >= '2' && ch <= '5') {
-            const double deviation = average - double(ch - '0');
-            v = v + deviation * deviation;
-        }
-    }
-    v = v / (m - 1);
-    stats.dispersion = cutInt(v * 100) / 100;
-
-    stats.variation = cutInt((std::sqrt(stats.dispersion) / average) * 100) / 100;
+    stats.learning = learningDegree(tally, weights);
+    stats.dispersion = dispersion(line, average, tally.marks());
+    stats.variation = variation(stats.dispersion, average);
     return stats;
 }
 

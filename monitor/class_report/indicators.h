@@ -1,5 +1,7 @@
 #pragma once
 
+#include "markstats.h"
+
 #include <QByteArrayView>
 #include <QStringView>
 
@@ -9,15 +11,7 @@
 // in a fixed order and cut (never rounded).
 namespace monitor::classreport {
 
-// Weights of the marks 5, 4, 3 and 2 in the degree of learning.
-struct LevelWeights
-{
-    double w5 = 0;
-    double w4 = 0;
-    double w3 = 0;
-    double w2 = 0;
-    friend bool operator==(const LevelWeights &, const LevelWeights &) = default;
-};
+using monitor::LevelWeights;
 
 // The class report's own table; any other level text weighs nothing.
 LevelWeights levelWeights(QStringView level);
@@ -28,19 +22,11 @@ std::optional<double> categoryFactor(double category);
 
 // Counts of one marks line; characters other than "0" and "2" to "5" count
 // for nothing.
-struct MarksTally
+struct MarksTally : MarkCounts
 {
-    qsizetype f5 = 0;
-    qsizetype f4 = 0;
-    qsizetype f3 = 0;
-    qsizetype f2 = 0;
     qsizetype absent = 0; // "0": missed lessons
 
-    qsizetype marks() const { return f5 + f4 + f3 + f2; }
     qsizetype entries() const { return marks() + absent; }
-    qsizetype success() const { return f5 + f4 + f3; }
-    qsizetype quality() const { return f5 + f4; }
-    qsizetype sum() const { return 5 * f5 + 4 * f4 + 3 * f3 + 2 * f2; }
     friend bool operator==(const MarksTally &, const MarksTally &) = default;
 };
 

@@ -4,67 +4,26 @@
 
 #include <QHash>
 
-#include <array>
-#include <cmath>
 #include <utility>
 
 namespace monitor::teacher {
 
-namespace {
-
-// The products and sums are kept in separate statements so that no compiler
-// fuses them into one rounding: the cut values depend on each step's rounding.
-double learningDegree(const YearTally &tally, const LevelWeights &weights, double n)
-{
-    const double p5 = double(tally.f5) * weights.w5;
-    const double p4 = double(tally.f4) * weights.w4;
-    const double p3 = double(tally.f3) * weights.w3;
-    const double p2 = double(tally.f2) * weights.w2;
-    double sum = p5 + p4;
-    sum = sum + p3;
-    sum = sum + p2;
-    return cut2(sum / n);
-}
-
-} // namespace
-
 YearTally tallyMarks(QByteArrayView marks)
 {
-    // Branch-free so that the compiler can count many bytes at a time.
-    YearTally tally;
-    for (const char ch : marks) {
-        tally.f5 += ch == '5';
-        tally.f4 += ch == '4';
-        tally.f3 += ch == '3';
-        tally.f2 += ch == '2';
-    }
-    return tally;
+    return countMarks(marks);
 }
 
 std::optional<RowIndicators> rowIndicators(QByteArrayView marks, const YearTally &tally, const LevelWeights &weights)
 {
-    if (tally.n() < 2)
+    if (tally.marks() < 2)
         return std::nullopt;
-    const double n = double(tally.n());
     RowIndicators row;
-    row.learning = learningDegree(tally, weights, n);
-    row.average = cutInt((100 * double(tally.t())) / n) / 100;
-    row.success = cutInt((1000 * double(tally.g())) / n) / 10;
-    row.quality = cutInt((1000 * double(tally.h())) / n) / 10;
-
-    // (A - m)^2 of each character; 0 for those that are no mark, which leaves
-    // the sum as it is.
-    std::array<double, 256> squares{};
-    for (int mark = 2; mark <= 5; ++mark) {
-        const double diff = row.average - double(mark);
-        squares['0' + mark] = diff * diff;
-    }
-    double v = 0;
-    for (const char ch : marks)
-        v = v + squares[static_cast<unsigned char>(ch)];
-    row.dispersion = cut2(v / (n - 1));
-    // A is at least 2: every mark is.
-    row.variation = cut2(std::sqrt(row.dispersion) / row.average);
+    row.learning = learningDegree(tally, weights);
+    row.average = averageMark(tally);
+    row.success = successPercent(tally);
+    row.quality = qualityPercent(tally);
+    row.dispersion = dispersion(marks, row.average, tally.marks());
+    row.variation = variation(row.dispersion, row.average);
     return row;
 }
 
@@ -80,7 +39,7 @@ QList<TeacherRow> teacherRows(const QList<YearMarks> &rows, const LevelWeights &
         if (it == counted.constEnd()) {
             TeacherRow row;
             const YearTally tally = tallyMarks(marks.marks);
-            row.markCount = tally.n();
+            row.markCount = tally.marks();
             row.values = rowIndicators(marks.marks, tally, weights);
             if (row.values) {
                 row.texts = {numberText(row.values->average),  numberText(row.values->success),

@@ -14,19 +14,7 @@
 namespace monitor::teacher {
 
 // Counts over a marks text: only "5", "4", "3" and "2" are marks.
-struct YearTally
-{
-    qsizetype f5 = 0;
-    qsizetype f4 = 0;
-    qsizetype f3 = 0;
-    qsizetype f2 = 0;
-
-    qsizetype n() const { return f5 + f4 + f3 + f2; }
-    qsizetype g() const { return f5 + f4 + f3; }
-    qsizetype h() const { return f5 + f4; }
-    qsizetype t() const { return 5 * f5 + 4 * f4 + 3 * f3 + 2 * f2; }
-    friend bool operator==(const YearTally &, const YearTally &) = default;
-};
+using YearTally = MarkCounts;
 
 YearTally tallyMarks(QByteArrayView marks);
 

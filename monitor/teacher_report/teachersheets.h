@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markstats.h"
 #include "selection.h"
 
 #include <QByteArray>
@@ -19,15 +20,7 @@ namespace monitor::teacher {
 inline constexpr auto kAllYears = QStringView(u"Общий");
 inline constexpr qsizetype kYearLength = 9;
 
-// Weights of the marks 5, 4, 3 and 2 in the degree of learning.
-struct LevelWeights
-{
-    double w5 = 0;
-    double w4 = 0;
-    double w3 = 0;
-    double w2 = 0;
-    friend bool operator==(const LevelWeights &, const LevelWeights &) = default;
-};
+using monitor::LevelWeights;
 
 // The teacher report's own table; any other level text weighs nothing.
 LevelWeights levelWeights(QStringView level);
