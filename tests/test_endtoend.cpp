@@ -6,6 +6,7 @@
 #include "codepage1251.h"
 #include "gradebookwindow.h"
 #include "messageboxes.h"
+#include "testfiles.h"
 #include "monitorwindow.h"
 #include "rosterwindow.h"
 #include "typing.h"
@@ -20,12 +21,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 template <typename T>
 T *child(QWidget *window, const char *name)
@@ -74,7 +69,7 @@ private Q_SLOTS:
             names->setFocus();
             typeText(names, u"Орлова Анна\nБелов Илья\nЗайцев Олег"_qs);
             click(&roster, "Command1");
-            QCOMPARE(boxes.texts(), QStringList());
+            QCOMPARE(boxes.take(), QStringList());
             QVERIFY(names->toPlainText().isEmpty());
         }
         const QByteArray list = *cp1251::encode(u"|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n");
@@ -97,7 +92,7 @@ private Q_SLOTS:
                 marks->setFocus();
                 typeText(marks, typed);
                 click(&book, "Command2");
-                QCOMPARE(boxes.texts(), QStringList());
+                QCOMPARE(boxes.take(), QStringList());
                 QVERIFY(marks->toPlainText().isEmpty());
                 setCombo(&book, "Combo2", u"7"_qs);
                 setCombo(&book, "Combo3", u"1"_qs);
@@ -123,7 +118,7 @@ private Q_SLOTS:
         classes->setCurrentItem(classes->findItems(u"7"_qs, Qt::MatchExactly).first());
         setCombo(&monitor, "Combo2", u"2"_qs);
         click(&monitor, "Command1");
-        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(boxes.take(), QStringList());
         const auto caption = [&](const char *name) { return child<common::CaptionLabel>(&monitor, name)->caption(); };
         QCOMPARE(caption("Label2"), u"Орлова Анна\rБелов Илья\rЗайцев Олег\r\rПо классу:\r"_qs);
         QCOMPARE(caption("Label15"), u" 16\r 12\r 11\r\r 13\r"_qs);
@@ -137,7 +132,7 @@ private Q_SLOTS:
 
         setCombo(&monitor, "Combo6", u"Общий"_qs);
         click(&monitor, "Command3");
-        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(boxes.take(), QStringList());
         QCOMPARE(caption("Label2"), u"2011-2012\r"_qs);
         QCOMPARE(caption("Label3"), u"     Учитель:     Учитель А"_qs);
         QCOMPARE(caption("Label15"), u" 4.57\r"_qs);

@@ -2,6 +2,9 @@
 #include "captionlabel.h"
 #include "codepage1251.h"
 #include "datastore.h"
+#include "messageboxes.h"
+#include "testfiles.h"
+#include "typing.h"
 #include "gradebookwindow.h"
 #include "sheetform.h"
 #include "sheetrecord.h"
@@ -52,57 +55,6 @@ QByteArray recordLine(const QString &record)
 {
     return cp(record) + "\r\n";
 }
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Types text key by key; letters outside ASCII go as key events with their text.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(widget, char(ch.unicode()));
-            continue;
-        }
-        const auto key = Qt::Key(ch.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Press, widget, key, QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, key, QString(ch), Qt::NoModifier);
-    }
-}
-
-// Closes every warning box as soon as it is shown and keeps its text.
-class WarningCatcher final : public QObject
-{
-public:
-    WarningCatcher()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts.append(box->text());
-            titlesOk = titlesOk && box->windowTitle() == QStringLiteral("Сообщение")
-                && box->icon() == QMessageBox::Warning;
-            box->done(QMessageBox::Ok);
-        });
-        m_timer.start(5);
-    }
-
-    QStringList texts;
-    bool titlesOk = true;
-
-private:
-    QTimer m_timer;
-};
 
 // The window and its data directory, driven as a teacher would.
 class Sheet
@@ -191,46 +143,6 @@ public:
     GradebookWindow window;
 };
 
-// A small tmpfs as the data directory; unmounted when it goes.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString &mountPoint)
-        : m_path(mountPoint)
-    {
-        QDir().mkpath(m_path);
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                 QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                                                 QStringLiteral("tmpfs"), m_path})
-            == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_path});
-    }
-    bool mounted() const { return m_mounted; }
-
-    // Fills the disk with a file of whole pages and gives one page back:
-    // room for the write lock, none for a new page of any data file.
-    bool fillAllButOnePage()
-    {
-        QFile filler(m_path + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray page(4096, 'x');
-        while (filler.write(page) == page.size()) {
-        }
-        const qint64 whole = filler.size() / page.size() * page.size();
-        return whole >= page.size() && filler.resize(whole - page.size());
-    }
-    void freeSpace() { QFile::remove(m_path + QStringLiteral("/filler")); }
-
-private:
-    QString m_path;
-    bool m_mounted = false;
-};
-
 // Helper mode for the race test: load the worked sheet, type its marks, wait
 // for the go file, press Запись and print what the marks box shows.
 int raceHelper(int argc, char *argv[])
@@ -239,7 +151,7 @@ int raceHelper(int argc, char *argv[])
     common::setupApplication(app);
     const QString dataDir = qEnvironmentVariable("GRADEBOOK_RACE_DIR");
     const QString goFile = qEnvironmentVariable("GRADEBOOK_RACE_GO");
-    WarningCatcher warnings;
+    MessageBoxCatcher warnings;
     Sheet sheet(dataDir);
     sheet.selectWorked();
     sheet.pressEnter();
@@ -251,7 +163,7 @@ int raceHelper(int argc, char *argv[])
     if (!sheet.pressRecord())
         return 3;
     std::printf("marks:%s\nwarnings:%d\n", sheet.marksText().toUtf8().toPercentEncoding().constData(),
-                int(warnings.texts.size()));
+                int(warnings.seen().size()));
     return 0;
 }
 
@@ -264,7 +176,7 @@ class TestGradebookWindow final : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
     std::unique_ptr<Sheet> m_sheet;
-    std::unique_ptr<WarningCatcher> m_warnings;
+    std::unique_ptr<MessageBoxCatcher> m_warnings;
 
     QString dataDir() const { return m_tmp->path() + QStringLiteral("/copi"); }
     Sheet &open(const QString &dir = QString())
@@ -284,13 +196,13 @@ private Q_SLOTS:
         QVERIFY(m_tmp->isValid());
         QVERIFY(QDir().mkpath(dataDir()));
         QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), kWorkedList));
-        m_warnings = std::make_unique<WarningCatcher>();
+        m_warnings = std::make_unique<MessageBoxCatcher>();
     }
 
     void cleanup()
     {
         m_sheet.reset();
-        QVERIFY(m_warnings->titlesOk);
+        QCOMPARE(m_warnings->oddBoxes(), QStringList());
         m_warnings.reset();
         m_tmp.reset();
     }
@@ -435,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.label("Label1")->caption(), kWorkedNames);
         QVERIFY(!sheet.recordShown());
         QVERIFY(!sheet.label("Label8")->isVisible());
-        QVERIFY(m_warnings->texts.isEmpty());
+        QVERIFY(m_warnings->seen().isEmpty());
     }
 
     // Запись after the worked ВВОД, with an edit between: what the window
@@ -543,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.label("Label5")->caption(), QString());
         QVERIFY(!sheet.recordShown());
         QVERIFY(!sheet.label("Label8")->isVisible());
-        QVERIFY(m_warnings->texts.isEmpty());
+        QVERIFY(m_warnings->seen().isEmpty());
     }
 
     // One sheet, recorded; the same again is refused until another quarter.
@@ -664,9 +576,9 @@ private Q_SLOTS:
         sheet.typeMarks(QStringLiteral("555"));
         sheet.pressEnter();
 
-        QCOMPARE(m_warnings->texts.size(), message.isEmpty() ? 0 : 1);
+        QCOMPARE(m_warnings->seen().size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
-            QVERIFY2(m_warnings->texts[0].startsWith(message), qPrintable(m_warnings->texts[0]));
+            QVERIFY2(m_warnings->seen()[0].startsWith(message), qPrintable(m_warnings->seen()[0]));
         QCOMPARE(sheet.label("Label1")->caption(), pupils);
         QCOMPARE(sheet.marksText(), marks);
         QCOMPARE(sheet.combo("Combo2")->currentText() + QLatin1Char('|') + sheet.combo("Combo3")->currentText(), boxes);
@@ -844,9 +756,9 @@ private Q_SLOTS:
         }
         QVERIFY(sheet.pressRecord());
 
-        QCOMPARE(m_warnings->texts.size(), 1);
+        QCOMPARE(m_warnings->seen().size(), 1);
         for (const QString &part : warning)
-            QVERIFY2(m_warnings->texts[0].contains(part), qPrintable(m_warnings->texts[0]));
+            QVERIFY2(m_warnings->seen()[0].contains(part), qPrintable(m_warnings->seen()[0]));
         QCOMPARE(sheet.marksText(), QStringLiteral("545\n4034\n55"));
         QVERIFY(sheet.recordShown());
         if (fault == u"nodir")
@@ -861,7 +773,7 @@ private Q_SLOTS:
         QVERIFY(sheet.pressRecord());
         QCOMPARE(sheet.file(uhet()), kWorkedRecord);
         QCOMPARE(sheet.file(uhet1()), kWorkedRecord);
-        QCOMPARE(m_warnings->texts.size(), 1);
+        QCOMPARE(m_warnings->seen().size(), 1);
     }
 
     // A full disk as the data directory: a failed append keeps the marks and
@@ -882,7 +794,7 @@ private Q_SLOTS:
         QFETCH(bool, recorded);
 
         const QString dir = m_tmp->path() + QStringLiteral("/disk");
-        SmallDisk disk(dir);
+        Tmpfs disk(dir, 64);
         if (!disk.mounted())
             QSKIP("mounting a tmpfs is not permitted here");
         auto unmountLast = qScopeGuard([this] { m_sheet.reset(); });
@@ -901,8 +813,8 @@ private Q_SLOTS:
         sheet.typeMarks(QStringLiteral("545\n4034\n55"));
         QVERIFY(sheet.pressRecord());
 
-        QCOMPARE(m_warnings->texts.size(), 1);
-        const QString warning = m_warnings->texts[0];
+        QCOMPARE(m_warnings->seen().size(), 1);
+        const QString warning = m_warnings->seen()[0];
         if (recorded) {
             QVERIFY2(warning.contains(QStringLiteral("записана")) && warning.contains(QStringLiteral("uhet1.txt")),
                      qPrintable(warning));
@@ -930,7 +842,7 @@ private Q_SLOTS:
             QCOMPARE(sheet.file(uhet1()), before + kWorkedRecord);
             QCOMPARE(sheet.marksText(), QString());
         }
-        QCOMPARE(m_warnings->texts.size(), 1);
+        QCOMPARE(m_warnings->seen().size(), 1);
     }
 
     // Two windows in two processes press Запись for the same sheet at once.

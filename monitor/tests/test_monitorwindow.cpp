@@ -3,6 +3,7 @@
 #include "signatureline.h"
 #include "codepage1251.h"
 #include "messageboxes.h"
+#include "testfiles.h"
 #include "monitorwindow.h"
 #include "typing.h"
 
@@ -24,13 +25,6 @@ using monitor::MonitorWindow;
 
 namespace {
 
-void writeFile(const QString &path, QStringView text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(*cp1251::encode(text));
-}
-
 QRect placeInWindow(const QWidget *widget)
 {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
@@ -47,11 +41,11 @@ private Q_SLOTS:
     void init()
     {
         m_dir.reset(new QTemporaryDir);
-        writeFile(m_dir->filePath(QStringLiteral("uhet.txt")),
+        QVERIFY(writeText(m_dir->filePath(QStringLiteral("uhet.txt")),
                   u"2010-2011|Петрова|Алгебра|1\\0501545\rокончание|\r\n"
                   u"2010-2011|Сидоров|История|1\\0501545\rокончание|\r\n"
-                  u"2011-2012|Другой|Химия|1\\0501545\rокончание|\r\n");
-        writeFile(m_dir->filePath(QStringLiteral("spisok.txt")), u"|2010-2011;0701Орлова Анна,0702Белов Илья,|\r\n");
+                  u"2011-2012|Другой|Химия|1\\0501545\rокончание|\r\n"));
+        QVERIFY(writeText(m_dir->filePath(QStringLiteral("spisok.txt")), u"|2010-2011;0701Орлова Анна,0702Белов Илья,|\r\n"));
         m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
         m_window->loadStartupLists();
         m_window->show();
@@ -240,8 +234,8 @@ private Q_SLOTS:
         auto *classes = m_window->findChild<QListWidget *>(QStringLiteral("List2"));
         classes->scrollToItem(classes->item(3));
         QTest::mouseClick(classes->viewport(), Qt::LeftButton, {}, classes->visualItemRect(classes->item(3)).center());
-        QCOMPARE(boxes.take(), QStringList({QStringLiteral("Сообщение|%1|Используйте переключатель {Класс}")
-                                                    .arg(int(QMessageBox::Warning))}));
+        QCOMPARE(boxes.take(), QStringList({QStringLiteral("Используйте переключатель {Класс}")}));
+        QCOMPARE(boxes.oddBoxes(), QStringList());
         QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label15"))->caption(), QString());
         QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label3"))->caption(), QString());
         QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label4"))->caption(), QStringLiteral("Рейтинг (%)"));
@@ -268,7 +262,7 @@ private Q_SLOTS:
         QFile::remove(m_dir->filePath(QStringLiteral("spisok.txt")));
         QVERIFY(QDir(m_dir->path()).rename(QStringLiteral("spisok.txt.d"), QStringLiteral("spisok.txt")));
         m_window->checkClassPick();
-        const QStringList texts = boxes.texts();
+        const QStringList texts = boxes.take();
         QCOMPARE(texts.size(), 1);
         QVERIFY(texts.first().contains(QStringLiteral("spisok.txt")));
     }

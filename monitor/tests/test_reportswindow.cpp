@@ -2,6 +2,7 @@
 #include "captionlabel.h"
 #include "codepage1251.h"
 #include "messageboxes.h"
+#include "testfiles.h"
 #include "monitorwindow.h"
 
 #include <QApplication>
@@ -18,13 +19,6 @@ using common::CaptionLabel;
 using monitor::MonitorWindow;
 
 namespace {
-
-void writeFile(const QString &path, QStringView text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(*cp1251::encode(text));
-}
 
 // The worked class: nine pupils of class 7, quarter 1.
 const QStringList kMarks = {u"5555"_qs, u"5554"_qs, u"4443"_qs, u"222"_qs, u"55000000"_qs,
@@ -51,8 +45,8 @@ private Q_SLOTS:
         sheet += u"окончание|\r\n"_qs;
         // A second year of the same teacher and subject for the teacher report.
         sheet += u"2011-2012|Петрова|Алгебра|2\\08015432\r2\\080255\rокончание|\r\n"_qs;
-        writeFile(m_dir->filePath(u"spisok.txt"_qs), names);
-        writeFile(m_dir->filePath(u"uhet.txt"_qs), sheet);
+        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), names));
+        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), sheet));
         m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
         m_window->loadStartupLists();
         m_window->show();
@@ -132,7 +126,7 @@ private Q_SLOTS:
         setText("Combo2", quarter);
         setText("Combo3", hours);
         click("Command1");
-        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(boxes.take(), message.isEmpty() ? QStringList() : QStringList{message});
         if (label2 == u"Ученик")
             QVERIFY(caption("Label2").startsWith(label2));
         else

@@ -1,6 +1,7 @@
 #include "rosterrecord.h"
 
 #include "codepage1251.h"
+#include "testfiles.h"
 #include "datastore.h"
 
 #include <QFile>
@@ -25,12 +26,6 @@ QString lines(int count, int from = 1)
 QString appendWarning(const store::DataStore &store, const RosterRecord &record, int lockTimeoutMs = 3000)
 {
     return appendClassList(store, record, lockTimeoutMs).value_or(QString());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -209,24 +204,24 @@ private Q_SLOTS:
         const RosterRecord seven = buildRosterRecord(u"2011-2012", u"7", u"Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
         QCOMPARE(appendWarning(store, seven), QString());
         const QByteArray first = *cp1251::encode(kWorked + QLatin1String("\r\n"));
-        QCOMPARE(fileBytes(path), first);
+        QCOMPARE(fileBytes(path, {}), first);
 
         // Same year and class: nothing written, even with other names.
         const RosterRecord again = buildRosterRecord(u"2011 - 2012", u"7", u"Другое Имя\r\nЕщё Одно");
         QCOMPARE(appendWarning(store, again), QStringLiteral("Список 7 класса за 2011-2012 учебный год уже записан."));
-        QCOMPARE(fileBytes(path), first);
+        QCOMPARE(fileBytes(path, {}), first);
 
         // Another class of the year, the same class of another year: recorded.
         QCOMPARE(appendWarning(store, buildRosterRecord(u"2011-2012", u"10", u"Аа")), QString());
         QCOMPARE(appendWarning(store, buildRosterRecord(u"2012-2013", u"7", u"Аа")), QString());
-        QCOMPARE(fileBytes(path), first + *cp1251::encode(u"|2011-2012;1001Аа,|\r\n|2012-2013;0701Аа,|\r\n"));
+        QCOMPARE(fileBytes(path, {}), first + *cp1251::encode(u"|2011-2012;1001Аа,|\r\n|2012-2013;0701Аа,|\r\n"));
 
         // Another program holds the lock: told so, nothing written.
         store::WriteLock other(store);
         QVERIFY(!other.acquire(0));
         const QString busy = appendWarning(store, buildRosterRecord(u"2012-2013", u"8", u"Аа"), 0);
         QVERIFY2(busy.contains(QStringLiteral("заняты")), qPrintable(busy));
-        QCOMPARE(fileBytes(path).size(), first.size() + 42);
+        QCOMPARE(fileBytes(path, {}).size(), first.size() + 42);
     }
 
     void appendWithoutDataDirectory()

@@ -3,6 +3,9 @@
 #include "appsetup.h"
 #include "captionlabel.h"
 #include "codepage1251.h"
+#include "messageboxes.h"
+#include "testfiles.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,45 +34,6 @@ const QByteArray kWorkedBytes = QByteArray::fromHex(
 
 const QString kThree = QStringLiteral("Орлова Анна\nБелов Илья\nЗайцев Олег");
 
-// Closes every modal box as soon as it is open and keeps its text.
-class WarningCatcher final : public QObject
-{
-public:
-    WarningCatcher()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            if (box->windowTitle() != QStringLiteral("Сообщение") || box->icon() != QMessageBox::Warning)
-                m_odd.append(box->windowTitle());
-            m_texts.append(box->text());
-            box->accept();
-        });
-        m_timer.start(5);
-    }
-    QStringList take() { return std::exchange(m_texts, {}); }
-    QStringList oddBoxes() { return std::exchange(m_odd, {}); }
-
-private:
-    QTimer m_timer;
-    QStringList m_texts;
-    QStringList m_odd;
-};
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray cp(const QString &text)
 {
     return *cp1251::encode(text);
@@ -96,43 +60,18 @@ public:
     QComboBox *classBox() const { return control<QComboBox>("Combo2"); }
     QPlainTextEdit *names() const { return control<QPlainTextEdit>("Text1"); }
 
-    static void type(QWidget *widget, const QString &text)
-    {
-        qsizetype i = 0;
-        while (i < text.size()) {
-            if (text[i] == QLatin1Char('\n')) {
-                QTest::keyClick(widget, Qt::Key_Return);
-                ++i;
-                continue;
-            }
-            qsizetype end = i;
-            while (end < text.size() && text[end].unicode() < 0x80 && text[end] != QLatin1Char('\n'))
-                ++end;
-            if (end > i) {
-                QTest::keyClicks(widget, text.mid(i, end - i));
-                i = end;
-                continue;
-            }
-            // A letter that has no Latin-1 key: the key event carries its text.
-            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QString letter = text.mid(i, length);
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(letter.toUpper().at(0).unicode()), letter,
-                                Qt::NoModifier);
-            i += length;
-        }
-    }
     static void setCombo(QComboBox *combo, const QString &text)
     {
         QLineEdit *edit = combo->lineEdit();
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Delete);
-        type(edit, text);
+        typeText(edit, text);
     }
     void typeNames(const QString &text)
     {
         QTest::mouseClick(names()->viewport(), Qt::LeftButton);
-        type(names(), text);
+        typeText(names(), text);
     }
     void fill(const QString &yearText, const QString &classText, const QString &namesText)
     {
@@ -164,10 +103,6 @@ private Q_SLOTS:
     {
         QCOMPARE(m_warnings.oddBoxes(), QStringList());
         m_warnings.take();
-        if (!m_mounted.isEmpty()) {
-            run(QStringLiteral("umount"), {m_mounted});
-            m_mounted.clear();
-        }
         m_dir.reset();
     }
 
@@ -319,7 +254,7 @@ private Q_SLOTS:
         form.fill(year, QStringLiteral("7"), typed);
         form.press();
         QCOMPARE(m_warnings.take(), QStringList());
-        const QByteArray written = fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")));
+        const QByteArray written = fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {});
         QCOMPARE(written.size(), 61);
         QCOMPARE(written, kWorkedBytes);
         QCOMPARE(form.names()->toPlainText(), QString());
@@ -364,7 +299,7 @@ private Q_SLOTS:
         form.fill(QStringLiteral("2011-2012"), classText, typed);
         form.press();
         QCOMPARE(m_warnings.take(), QStringList());
-        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))), cp(record + QLatin1String("\r\n")));
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {}), cp(record + QLatin1String("\r\n")));
         QCOMPARE(form.names()->toPlainText(), QString());
     }
 
@@ -464,7 +399,7 @@ private Q_SLOTS:
         QVERIFY(target->hasFocus());
         QTest::keyClick(target, Qt::Key_Escape);
         QCOMPARE(m_warnings.take(), QStringList());
-        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))), kWorkedBytes);
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {}), kWorkedBytes);
         QCOMPARE(form.names()->toPlainText(), QString());
 
         // A refused press by Esc shows its warning like the button.
@@ -484,7 +419,7 @@ private Q_SLOTS:
         form.press();
         QCOMPARE(m_warnings.take(),
                  QStringList({QStringLiteral("Список 7 класса за 2011-2012 учебный год уже записан.")}));
-        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))), kWorkedBytes);
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {}), kWorkedBytes);
         QCOMPARE(form.namesText(), QStringLiteral("Новый Ученик\r\nЕщё Один"));
         QCOMPARE(form.year()->currentText(), QStringLiteral("2011-2012"));
     }
@@ -492,14 +427,10 @@ private Q_SLOTS:
     // A full disk: the warning names the file, the names stay for the next try.
     void failedAppendKeepsNames()
     {
-        const QString mountPoint = m_dir->filePath(QStringLiteral("full"));
-        QVERIFY(QDir().mkpath(mountPoint));
-        if (!run(QStringLiteral("mount"),
-                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k"),
-                  QStringLiteral("tmpfs"), mountPoint}))
+        Tmpfs disk(m_dir->filePath(QStringLiteral("full")), 64);
+        if (!disk.mounted())
             QSKIP("mounting a tmpfs is not permitted here");
-        m_mounted = mountPoint;
-        const QString listPath = mountPoint + QStringLiteral("/spisok.txt");
+        const QString listPath = disk.filePath(QStringLiteral("spisok.txt"));
         // An earlier list that fills one page exactly, so the new record needs a page of its own.
         const QByteArray earlier = cp(QStringLiteral("|2010-2011;0501") + QString(4077, QChar(u'А'))
                                       + QStringLiteral(",|\r\n"));
@@ -510,30 +441,23 @@ private Q_SLOTS:
             QCOMPARE(file.write(earlier), earlier.size());
         }
         // Fill the disk to the brim, then give back the one page the write lock needs.
-        QFile filler(mountPoint + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) { }
-        const qint64 pages = (filler.size() + 4095) / 4096;
-        QVERIFY(pages > 1);
-        QVERIFY(filler.resize((pages - 1) * 4096));
-        filler.close();
+        QVERIFY(disk.fillAllButOnePage());
 
-        Form form(mountPoint);
+        Form form(disk.path());
         form.fill(QStringLiteral("2011-2012"), QStringLiteral("7"), kThree);
         form.press();
         const QStringList said = m_warnings.take();
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.first().contains(QStringLiteral("spisok.txt")), qPrintable(said.first()));
         QVERIFY2(said.first().contains(QStringLiteral("Не удалось записать")), qPrintable(said.first()));
-        QCOMPARE(fileBytes(listPath), earlier);
+        QCOMPARE(fileBytes(listPath, {}), earlier);
         QCOMPARE(form.namesText(), QStringLiteral("Орлова Анна\r\nБелов Илья\r\nЗайцев Олег"));
 
         // Room again: the kept names are recorded by the next press.
-        QVERIFY(QFile::remove(filler.fileName()));
+        disk.freeSpace();
         form.press();
         QCOMPARE(m_warnings.take(), QStringList());
-        QCOMPARE(fileBytes(listPath), earlier + kWorkedBytes);
+        QCOMPARE(fileBytes(listPath, {}), earlier + kWorkedBytes);
         QCOMPARE(form.names()->toPlainText(), QString());
     }
 
@@ -552,9 +476,8 @@ private Q_SLOTS:
     }
 
 private:
-    WarningCatcher m_warnings;
+    MessageBoxCatcher m_warnings;
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_mounted;
 };
 
 QTEST_MAIN(TestRosterWindow)

@@ -1,39 +1,14 @@
 #include "codepage1251.h"
 #include "datastore.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 using store::DataStore;
 using store::StoreError;
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-bool run(const QString &program, const QStringList &args)
-{
-    return QProcess::execute(program, args) == 0;
-}
-
-} // namespace
 
 class TestDataStore final : public QObject
 {
@@ -63,7 +38,7 @@ private Q_SLOTS:
         // Lone CR inside a record, a last line without CR LF: n bytes, n characters.
         const QByteArray bytes = QByteArray("2011-2012|A|B|2\\0701545\r2\\0702\r") + *cp1251::encode(u"окончание")
             + "|\r\n\r\nlast";
-        writeBytes(m_dir->filePath(QStringLiteral("uhet.txt")), bytes);
+        QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("uhet.txt")), bytes));
         const store::ReadResult result = DataStore(m_dir->path()).readWholeFile(store::kGradeBookFile);
         QVERIFY(!result.error);
         QCOMPARE(result.bytes, bytes);
@@ -82,7 +57,7 @@ private Q_SLOTS:
     void appendFollowsALastLineWithoutLineEnd()
     {
         const DataStore store(m_dir->path());
-        writeBytes(store.dataFilePath(store::kClassListFile), "|typed by hand");
+        QVERIFY(writeBytes(store.dataFilePath(store::kClassListFile), "|typed by hand"));
         QVERIFY(!store.appendLine(store::kClassListFile, u"|next"));
         QCOMPARE(fileBytes(store.dataFilePath(store::kClassListFile)), QByteArray("|typed by hand|next\r\n"));
     }
@@ -121,8 +96,8 @@ private Q_SLOTS:
     void copyReplacesTheTargetWhole()
     {
         const DataStore store(m_dir->path());
-        writeBytes(store.dataFilePath(store::kGradeBookFile), "a\r\nb\r\n");
-        writeBytes(store.dataFilePath(store::kGradeBookCopyFile), "old and longer\r\n\r\n\r\n");
+        QVERIFY(writeBytes(store.dataFilePath(store::kGradeBookFile), "a\r\nb\r\n"));
+        QVERIFY(writeBytes(store.dataFilePath(store::kGradeBookCopyFile), "old and longer\r\n\r\n\r\n"));
         QVERIFY(!store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile));
         QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookCopyFile)), QByteArray("a\r\nb\r\n"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2); // no temporary left behind
@@ -130,15 +105,12 @@ private Q_SLOTS:
 
     void readOnlyDirectoryRefusesAndKeepsFiles()
     {
-        const QString mountPoint = m_dir->filePath(QStringLiteral("ro"));
-        QVERIFY(QDir().mkpath(mountPoint));
-        if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}))
+        Tmpfs disk(m_dir->filePath(QStringLiteral("ro")), 64);
+        if (!disk.mounted())
             QSKIP("mounting a tmpfs is not permitted here");
-        const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {mountPoint}); });
-        const DataStore store(mountPoint);
-        writeBytes(store.dataFilePath(store::kGradeBookFile), "kept\r\n");
-        const bool remounted = run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint});
+        const DataStore store(disk.path());
+        QVERIFY(writeBytes(store.dataFilePath(store::kGradeBookFile), "kept\r\n"));
+        const bool remounted = disk.remountReadOnly();
         if (remounted) {
             QCOMPARE(store.appendLine(store::kGradeBookFile, u"x")->kind, StoreError::Kind::WriteFailed);
             QCOMPARE(store.appendLine(store::kGradeBookCopyFile, u"x")->kind, StoreError::Kind::WriteFailed);
@@ -152,31 +124,20 @@ private Q_SLOTS:
 
     void fullDiskLeavesNoPartialRecord()
     {
-        const QString mountPoint = m_dir->filePath(QStringLiteral("full"));
-        QVERIFY(QDir().mkpath(mountPoint));
-        if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                           QStringLiteral("size=16k"), QStringLiteral("tmpfs"), mountPoint}))
+        Tmpfs disk(m_dir->filePath(QStringLiteral("full")), 16);
+        if (!disk.mounted())
             QSKIP("mounting a tmpfs is not permitted here");
-        const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {mountPoint}); });
-        const DataStore store(mountPoint);
-        writeBytes(store.dataFilePath(store::kGradeBookFile), "first\r\n");
-        writeBytes(store.dataFilePath(store::kGradeBookCopyFile), "old\r\n");
-        // Fill the disk to the brim.
-        const auto fill = [&] {
-            QFile filler(store.dataFilePath(u"filler"));
-            QVERIFY(filler.open(QIODevice::Append | QIODevice::Unbuffered));
-            const QByteArray block(512, 'x');
-            while (filler.write(block) == block.size()) {
-            }
-        };
-        fill();
+        const DataStore store(disk.path());
+        QVERIFY(writeBytes(store.dataFilePath(store::kGradeBookFile), "first\r\n"));
+        QVERIFY(writeBytes(store.dataFilePath(store::kGradeBookCopyFile), "old\r\n"));
+        disk.fill();
         const auto error = store.appendLine(store::kGradeBookFile, QString(8192, QLatin1Char('5')));
         QVERIFY(error);
         QCOMPARE(error->kind, StoreError::Kind::WriteFailed);
         QVERIFY(error->message().contains(QStringLiteral("uhet.txt")));
         QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookFile)), QByteArray("first\r\n"));
         // The copy cannot be made either: the old one stays whole.
-        fill();
+        disk.fill();
         const auto copyError = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile);
         QVERIFY(copyError);
         QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookCopyFile)), QByteArray("old\r\n"));

@@ -5,41 +5,37 @@
 #include <QStringList>
 #include <QTimer>
 
-// Closes every message box a window opens during a test, and keeps what it
-// said: "title|icon|text" per box.
+#include <utility>
+
+// Closes every message box a window opens during a test, as soon as it is
+// shown, and keeps its text. A box that is not the suite's warning box
+// (title "Сообщение", exclamation icon) is noted as odd.
 class MessageBoxCatcher final : public QObject
 {
 public:
     MessageBoxCatcher()
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (box && box->isVisible()) {
-                    m_seen.append(box->windowTitle() + QLatin1Char('|') + QString::number(int(box->icon()))
-                                  + QLatin1Char('|') + box->text());
-                    box->accept();
-                }
-            }
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (box->windowTitle() != QStringLiteral("Сообщение") || box->icon() != QMessageBox::Warning)
+                m_odd.append(box->windowTitle());
+            m_texts.append(box->text());
+            box->done(QMessageBox::Ok);
         });
-        m_timer.start(10);
+        m_timer.start(5);
     }
-    QStringList take()
-    {
-        QStringList seen = m_seen;
-        m_seen.clear();
-        return seen;
-    }
-    // The texts only.
-    QStringList texts()
-    {
-        QStringList result;
-        for (const QString &entry : take())
-            result.append(entry.section(QLatin1Char('|'), 2));
-        return result;
-    }
+
+    // The texts seen so far, in order.
+    const QStringList &seen() const { return m_texts; }
+    // The texts seen since the last take.
+    QStringList take() { return std::exchange(m_texts, {}); }
+    // Titles of boxes that were not the suite's warning box.
+    QStringList oddBoxes() { return std::exchange(m_odd, {}); }
 
 private:
     QTimer m_timer;
-    QStringList m_seen;
+    QStringList m_texts;
+    QStringList m_odd;
 };
