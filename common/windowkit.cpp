@@ -1,7 +1,6 @@
 #include "windowkit.h"
 
 #include <QComboBox>
-#include <QTimer>
 #include <QWidget>
 
 namespace common {
@@ -13,6 +12,16 @@ QFont makeFont(const QString &family, qreal pointSize, bool bold)
     font.setBold(bold);
     font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 QComboBox *makeEditableCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
@@ -28,16 +37,6 @@ QComboBox *makeEditableCombo(const QString &name, QWidget *parent, const QRect &
     combo->setGeometry(place);
     combo->setFont(font);
     return combo;
-}
-
-void fitOuterSize(QWidget *window, QSize outerSize)
-{
-    // The frame is known only once the platform has shown the window.
-    QTimer::singleShot(0, window, [window, outerSize] {
-        const QSize frame = window->frameGeometry().size() - window->size();
-        if (frame.width() > 0 || frame.height() > 0)
-            window->setFixedSize(outerSize - frame);
-    });
 }
 
 } // namespace common

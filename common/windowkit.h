@@ -2,9 +2,9 @@
 
 #include <QFont>
 #include <QRect>
-#include <QSize>
 #include <QStringList>
 
+class QColor;
 class QComboBox;
 class QWidget;
 
@@ -15,13 +15,13 @@ namespace common {
 // is set explicitly, so a control never inherits a parent's spacing.
 QFont makeFont(const QString &family, qreal pointSize, bool bold = false);
 
+// Fills the widget with the colour, whatever its kind draws with (window,
+// button or edit background); the Fusion style shows it on buttons too.
+void setBackground(QWidget *widget, const QColor &colour);
+
 // An editable combo box whose typed text is the text read: no inline
 // completion, and Enter adds nothing to the items.
 QComboBox *makeEditableCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
                              const QString &text, const QFont &font);
-
-// Fixes the window's outer size, frame included where the platform draws
-// one; call it from the first showEvent.
-void fitOuterSize(QWidget *window, QSize outerSize);
 
 } // namespace common

@@ -3,7 +3,6 @@
 #include "captionlabel.h"
 #include "sheetrecord.h"
 #include "sheetwidgets.h"
-#include "signatureline.h"
 #include "warningbox.h"
 #include "windowkit.h"
 
@@ -12,7 +11,6 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -29,16 +27,6 @@ constexpr QSize kOuterSize(834, 704);
 const QColor kGrey(224, 224, 224);
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 const QString kArial = QStringLiteral("Arial");
-
-void setBackground(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Button, colour);
-    palette.setColor(QPalette::Base, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QLineEdit *makeLineEdit(const QString &name, QWidget *parent, const QRect &place, const QFont &font)
 {
@@ -60,19 +48,18 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     button->setObjectName(name);
     button->setGeometry(place);
     button->setFont(font);
-    setBackground(button, colour);
+    common::setBackground(button, colour);
     return button;
 }
 
 } // namespace
 
 GradebookWindow::GradebookWindow(store::DataStore store, QWidget *parent)
-    : QWidget(parent)
+    : common::SuiteWindow(kOuterSize, parent)
     , m_store(std::move(store))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Успеваемость и посещаемость"));
-    setFixedSize(kOuterSize);
 
     buildTitle();
     buildSelectionFrame();
@@ -92,7 +79,7 @@ CaptionLabel *GradebookWindow::addLabel(const QString &name, QWidget *parent, co
         label->setLineWidth(1);
     }
     if (grey)
-        setBackground(label, kGrey);
+        common::setBackground(label, kGrey);
     label->setCaption(caption);
     return label;
 }
@@ -116,7 +103,7 @@ void GradebookWindow::buildSelectionFrame()
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     frame1->setGeometry(48, 128, 145, 537);
-    setBackground(frame1, kGrey);
+    common::setBackground(frame1, kGrey);
 
     const QFont captionFont = makeFont(kSansSerif, 9.75);
     addLabel(QStringLiteral("Label2"), frame1, {8, 24, 121, 65},
@@ -152,7 +139,7 @@ void GradebookWindow::buildSheet()
     m_numbers->setObjectName(QStringLiteral("NumberList"));
     m_numbers->setGeometry(272, 128, 25, 293);
     m_numbers->setFont(listFont);
-    setBackground(m_numbers, kGrey);
+    common::setBackground(m_numbers, kGrey);
     // Only lines the numbers up: nothing to pick, nothing to scroll on its own.
     m_numbers->setSelectionMode(QAbstractItemView::NoSelection);
     m_numbers->setFocusPolicy(Qt::NoFocus);
@@ -275,21 +262,10 @@ bool GradebookWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void GradebookWindow::paintEvent(QPaintEvent *)
+void GradebookWindow::firstShown()
 {
-    QPainter painter(this);
-    common::paintSignatureLine(painter, *this);
-}
-
-void GradebookWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_frameFitted)
-        return;
-    m_frameFitted = true;
     // The viewports have their places once the window is shown.
     alignWithMarks();
-    common::fitOuterSize(this, kOuterSize);
 }
 
 } // namespace gradebook

@@ -3,7 +3,7 @@
 #include "datastore.h"
 #include "sheetform.h"
 
-#include <QWidget>
+#include "suitewindow.h"
 
 class QComboBox;
 class QLineEdit;
@@ -21,7 +21,7 @@ class RowNumberList;
 // Form1 of the grade-sheet program: the selection frame, the pupil list with
 // the marks box beside it, and the ВВОД, Запись and Выход buttons. Handlers
 // read the controls, call the sheet logic and apply the FormChange it returns.
-class GradebookWindow final : public QWidget
+class GradebookWindow final : public common::SuiteWindow
 {
     Q_OBJECT
 public:
@@ -34,8 +34,7 @@ public:
     void recordSheet();   // Запись
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -63,7 +62,6 @@ private:
     common::CaptionLabel *m_recordHint = nullptr;
     QPushButton *m_record = nullptr;
     int m_pitch = 0;
-    bool m_frameFitted = false;
 };
 
 } // namespace gradebook

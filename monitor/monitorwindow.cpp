@@ -2,7 +2,6 @@
 
 #include "class_report/classreport.h"
 #include "captionlabel.h"
-#include "signatureline.h"
 #include "startup.h"
 #include "teacher_report/teacherreport.h"
 #include "warningbox.h"
@@ -15,7 +14,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,15 +30,6 @@ namespace {
 constexpr QSize kOuterSize(1109, 784);
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
-void setBackground(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Button, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
                      const QString &text, qreal fontSize)
 {
@@ -50,12 +39,11 @@ QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, c
 } // namespace
 
 MonitorWindow::MonitorWindow(store::DataStore store, QWidget *parent)
-    : QWidget(parent)
+    : common::SuiteWindow(kOuterSize, parent)
     , m_store(std::move(store))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Мониторинг знаний учащихся"));
-    setFixedSize(kOuterSize);
     QPalette own = palette();
     own.setColor(QPalette::Window, QColor(0, 192, 192));
     setPalette(own);
@@ -131,7 +119,7 @@ CaptionLabel *MonitorWindow::addCaptionLabel(const QString &name, QWidget *paren
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(1);
     label->setGeometry(place);
-    setBackground(label, background);
+    common::setBackground(label, background);
     label->setFont(makeFont(family, size, true));
     label->setAlignment(alignment | Qt::AlignTop);
     if (header) {
@@ -229,7 +217,7 @@ void MonitorWindow::buildBottomRow()
     label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label1->setFont(makeFont(QStringLiteral("Tahoma"), 12, true));
-    setBackground(label1, QColor(192, 192, 255));
+    common::setBackground(label1, QColor(192, 192, 255));
     QPalette palette = label1->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     label1->setPalette(palette);
@@ -258,7 +246,7 @@ void MonitorWindow::buildBottomRow()
     command2->setObjectName(QStringLiteral("Command2"));
     command2->setGeometry(976, 656, 97, 33);
     command2->setFont(makeFont(kSansSerif, 9.75, true));
-    setBackground(command2, QColor(255, 0, 0));
+    common::setBackground(command2, QColor(255, 0, 0));
     connect(command2, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
@@ -407,21 +395,6 @@ void MonitorWindow::runTeacherReport()
     if (!gradeBook)
         return;
     applyChange(monitor::runTeacherReport(*gradeBook, selection()));
-}
-
-void MonitorWindow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    common::paintSignatureLine(painter, *this);
-}
-
-void MonitorWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_frameFitted)
-        return;
-    m_frameFitted = true;
-    common::fitOuterSize(this, kOuterSize);
 }
 
 } // namespace monitor

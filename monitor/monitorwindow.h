@@ -2,9 +2,9 @@
 
 #include "datastore.h"
 #include "selection.h"
+#include "suitewindow.h"
 
 #include <QHash>
-#include <QWidget>
 
 class QComboBox;
 class QFrame;
@@ -24,7 +24,7 @@ namespace monitor {
 // Form1 of the monitoring program: the selection row, the eleven-column
 // result grid and the two report buttons. Handlers read the controls, call
 // the report logic and apply the GridChange it returns.
-class MonitorWindow final : public QWidget
+class MonitorWindow final : public common::SuiteWindow
 {
     Q_OBJECT
 public:
@@ -42,8 +42,6 @@ public:
     void checkClassPick();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -72,7 +70,6 @@ private:
     QScrollBar *m_gridScroll = nullptr;
     QPlainTextEdit *m_verdicts = nullptr;
     bool m_programSelects = false;
-    bool m_frameFitted = false;
 };
 
 } // namespace monitor

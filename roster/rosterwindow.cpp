@@ -2,7 +2,6 @@
 
 #include "captionlabel.h"
 #include "rosterrecord.h"
-#include "signatureline.h"
 #include "warningbox.h"
 #include "windowkit.h"
 
@@ -17,7 +16,6 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -41,13 +39,6 @@ void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
-}
-
-void setButtonColour(QPushButton *button, const QColor &colour)
-{
-    setColour(button, QPalette::Button, colour);
-    setColour(button, QPalette::Window, colour);
-    button->setAutoFillBackground(true);
 }
 
 QGroupBox *makeFrame(const QString &name, const QString &title, QWidget *parent, const QRect &place)
@@ -100,12 +91,11 @@ public:
 } // namespace
 
 RosterWindow::RosterWindow(store::DataStore store, QWidget *parent)
-    : QWidget(parent)
+    : common::SuiteWindow(kOuterSize, parent)
     , m_store(std::move(store))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("список"));
-    setFixedSize(kOuterSize);
     buildControls();
 
     // The window's cancel button: Esc presses ЗАПИСЬ wherever the focus is.
@@ -180,14 +170,14 @@ void RosterWindow::buildControls()
     m_record->setObjectName(QStringLiteral("Command1"));
     m_record->setGeometry(560, 512, 89, 41);
     m_record->setFont(sansSerif(8.25, true));
-    setButtonColour(m_record, Qt::white);
+    common::setBackground(m_record, Qt::white);
     connect(m_record, &QPushButton::clicked, this, &RosterWindow::recordList);
 
     auto *exit = new QPushButton(QStringLiteral("Выход"), this);
     exit->setObjectName(QStringLiteral("Command2"));
     exit->setGeometry(680, 512, 81, 41);
     exit->setFont(sansSerif(9.75, true));
-    setButtonColour(exit, QColor(255, 0, 0));
+    common::setBackground(exit, QColor(255, 0, 0));
     connect(exit, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
@@ -233,20 +223,10 @@ void RosterWindow::recordList()
     m_names->clear();
 }
 
-void RosterWindow::paintEvent(QPaintEvent *)
+void RosterWindow::firstShown()
 {
-    QPainter painter(this);
-    common::paintSignatureLine(painter, *this);
-}
-
-void RosterWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_frameFitted)
-        return;
-    m_frameFitted = true;
+    // The viewports have their places once the window is shown.
     alignNumbers();
-    common::fitOuterSize(this, kOuterSize);
 }
 
 } // namespace roster

@@ -2,7 +2,7 @@
 
 #include "datastore.h"
 
-#include <QWidget>
+#include "suitewindow.h"
 
 class QComboBox;
 class QListWidget;
@@ -14,7 +14,7 @@ namespace roster {
 // Form1 of the class-list program: year, class and names in, one class-list
 // record out. ЗАПИСЬ (or Esc) reads the controls, builds the record and
 // applies what the builder says; Выход ends the program.
-class RosterWindow final : public QWidget
+class RosterWindow final : public common::SuiteWindow
 {
     Q_OBJECT
 public:
@@ -27,8 +27,7 @@ public:
     void recordList();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     void buildControls();
@@ -40,7 +39,6 @@ private:
     QListWidget *m_numbers = nullptr;
     QPlainTextEdit *m_names = nullptr;
     QPushButton *m_record = nullptr;
-    bool m_frameFitted = false;
 };
 
 } // namespace roster
