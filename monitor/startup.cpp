@@ -21,9 +21,10 @@ QByteArrayView fieldAt(QByteArrayView text, qsizetype from, qsizetype *bar)
 
 void addName(QByteArrayView name, QSet<QByteArray> &seen, QStringList &list, QString &last)
 {
-    if (seen.contains(name.toByteArray()))
+    const QByteArray bytes = name.toByteArray();
+    if (seen.contains(bytes))
         return;
-    seen.insert(name.toByteArray());
+    seen.insert(bytes);
     last = cp1251::decode(name);
     list.append(last);
 }

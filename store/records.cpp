@@ -53,12 +53,12 @@ std::optional<QByteArrayView> findClassListBody(QByteArrayView text, QStringView
     return text.sliced(start, end - start);
 }
 
-QStringList classListNames(QByteArrayView body)
+QStringList classListNames(QByteArrayView body, qsizetype maxNames)
 {
     // year (9), ";", class code (2), "01": the first name starts at index 14.
     QStringList names;
     qsizetype pos = 14;
-    while (pos < body.size()) {
+    while (pos < body.size() && (maxNames < 0 || names.size() < maxNames)) {
         const qsizetype comma = body.indexOf(',', pos);
         if (comma < 0)
             break;

@@ -37,7 +37,8 @@ std::optional<QByteArrayView> findClassListBody(QByteArrayView text, QStringView
 // The names of a class-list body, in order: one per comma. The four
 // characters after a comma are the next pupil's code, not part of a name;
 // a blank line typed between names gives an empty name in its place.
-QStringList classListNames(QByteArrayView body);
+// With maxNames >= 0, at most that many names are read.
+QStringList classListNames(QByteArrayView body, qsizetype maxNames = -1);
 
 // ---- Grade sheets ---------------------------------------------------------
 

@@ -125,34 +125,16 @@ std::optional<QString> readPupilNames(QByteArrayView classLists, QStringView yea
     if (bar < 0)
         return std::nullopt;
 
-    // The entries, from the first pupil number ("01") to the closing bar; a
-    // record without one ends at its line end, since no name holds a line break.
-    const qsizetype start = std::min(bar + 13, classLists.size());
-    const auto tail = classLists.sliced(start);
+    // The record up to its closing bar; one without a bar ends at its line
+    // end, since no name holds a line break.
+    const auto tail = classLists.sliced(bar + 1);
     const auto isEnd = [](char ch) { return ch == '|' || ch == '\r' || ch == '\n'; };
     const auto stop = std::find_if(tail.begin(), tail.end(), isEnd);
-    const QByteArrayView entries = tail.first(stop - tail.begin());
+    const QStringList found = store::classListNames(tail.first(stop - tail.begin()), pupilCount);
 
-    // Each comma ends a name; the four characters after it are the next
-    // pupil's code. An entry with an empty name (or a lone comma, without
-    // code) yields an empty name in its place.
-    QString names;
-    qsizetype found = 0;
-    qsizetype pos = 2;
-    while (found < pupilCount && pos < entries.size()) {
-        const qsizetype comma = entries.indexOf(',', pos);
-        if (comma < 0)
-            break;
-        if (found > 0)
-            names.append(QLatin1Char('\r'));
-        names.append(cp1251::decode(entries.sliced(pos, comma - pos)));
-        ++found;
-        const qsizetype codeEnd = std::min(comma + 5, entries.size());
-        const qsizetype inCode = entries.sliced(comma + 1, codeEnd - comma - 1).indexOf(',');
-        pos = inCode < 0 ? codeEnd : comma + 1 + inCode;
-    }
+    QString names = found.join(QLatin1Char('\r'));
     // A shorter list leaves the rows of the missing names empty.
-    for (qsizetype i = std::max<qsizetype>(found, 1); i < pupilCount; ++i)
+    for (qsizetype i = std::max<qsizetype>(found.size(), 1); i < pupilCount; ++i)
         names.append(QLatin1Char('\r'));
     return names;
 }
