@@ -2,14 +2,24 @@
 
 #include "class_report/classreport.h"
 #include "captionlabel.h"
+#include "report_out/reportdocument.h"
+#include "report_out/reporttext.h"
 #include "startup.h"
 #include "teacher_report/teacherreport.h"
 #include "warningbox.h"
 #include "windowkit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStandardPaths>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -52,6 +62,7 @@ MonitorWindow::MonitorWindow(store::DataStore store, QWidget *parent)
     buildSelectionRow();
     buildGrid();
     buildBottomRow();
+    buildReportActions();
 }
 
 void MonitorWindow::buildSelectionRow()
@@ -129,6 +140,11 @@ CaptionLabel *MonitorWindow::addCaptionLabel(const QString &name, QWidget *paren
     } else {
         label->installEventFilter(this);
     }
+    // A click on the grid takes the focus from the boxes, so Ctrl+C copies the report.
+    label->setFocusPolicy(Qt::ClickFocus);
+    label->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(label, &QWidget::customContextMenuRequested, this,
+            [this, label](const QPoint &pos) { showGridMenu(label->mapToGlobal(pos)); });
     m_labels.insert(name, label);
     return label;
 }
@@ -274,6 +290,8 @@ void MonitorWindow::clearClassSelection()
 
 void MonitorWindow::applyChange(const GridChange &change)
 {
+    if (!change.captions.isEmpty() || !change.visibility.isEmpty() || change.verdicts)
+        setShownReport(std::nullopt);
     bool gridTouched = false;
     for (const auto &[name, caption] : change.captions) {
         if (CaptionLabel *label = m_labels.value(name)) {
@@ -386,7 +404,8 @@ void MonitorWindow::runClassReport()
     const auto gradeBook = readOrWarn(store::kGradeBookFile);
     if (!gradeBook)
         return;
-    applyChange(monitor::runClassReport(*classLists, *gradeBook, selection()));
+    const Selection madeFor = selection();
+    applyReport(monitor::runClassReport(*classLists, *gradeBook, madeFor), madeFor);
 }
 
 void MonitorWindow::runTeacherReport()
@@ -394,7 +413,146 @@ void MonitorWindow::runTeacherReport()
     const auto gradeBook = readOrWarn(store::kGradeBookFile);
     if (!gradeBook)
         return;
-    applyChange(monitor::runTeacherReport(*gradeBook, selection()));
+    const Selection madeFor = selection();
+    applyReport(monitor::runTeacherReport(*gradeBook, madeFor), madeFor);
+}
+
+void MonitorWindow::applyReport(const GridChange &change, const Selection &madeFor)
+{
+    applyChange(change);
+    if (!change.completed)
+        return;
+    GridTexts texts;
+    for (const ReportColumn &column : reportColumns(change.completed->kind)) {
+        texts.headers.append(m_labels.value(column.header)->caption());
+        texts.bodies.append(m_labels.value(column.body)->caption());
+    }
+    texts.verdicts = m_verdicts->toPlainText();
+    setShownReport(readShownReport(*change.completed, texts, madeFor, QDate::currentDate()));
+}
+
+void MonitorWindow::setShownReport(std::optional<ShownReport> report)
+{
+    if (!report && !m_shown)
+        return;
+    m_shown = std::move(report);
+    for (QAction *action : std::as_const(m_reportActions))
+        action->setEnabled(m_shown.has_value());
+    Q_EMIT shownReportChanged();
+}
+
+void MonitorWindow::buildReportActions()
+{
+    const auto add = [this](const QString &name, const QString &text, QKeySequence::StandardKey key,
+                            void (MonitorWindow::*slot)()) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        addReportAction(action);
+    };
+    add(QStringLiteral("CopyReport"), QStringLiteral("Копировать отчёт"), QKeySequence::Copy,
+        &MonitorWindow::copyReport);
+    add(QStringLiteral("SaveReport"), QStringLiteral("Сохранить отчёт..."), QKeySequence::Save,
+        &MonitorWindow::saveReportAs);
+    add(QStringLiteral("PrintReport"), QStringLiteral("Печать..."), QKeySequence::Print, &MonitorWindow::printReport);
+}
+
+void MonitorWindow::addReportAction(QAction *action)
+{
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(m_shown.has_value());
+    addAction(action);
+    m_reportActions.append(action);
+}
+
+void MonitorWindow::showGridMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("GridMenu"));
+    menu.addActions(m_reportActions);
+    menu.exec(globalPos);
+}
+
+QImage MonitorWindow::reportPicture() const
+{
+    return m_shown && m_reportPicture ? m_reportPicture(*m_shown) : QImage();
+}
+
+void MonitorWindow::copyReport()
+{
+    if (!m_shown)
+        return;
+    auto *data = new QMimeData;
+    data->setText(reportTsv(*m_shown));
+    data->setHtml(QStringLiteral("<html><body>\n") + reportHtmlTable(*m_shown) + QStringLiteral("</body></html>\n"));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString MonitorWindow::suggestedSavePath() const
+{
+    QString folder = m_saveFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString name = m_shown ? reportFileBaseName(*m_shown) : QStringLiteral("Отчёт");
+    return QDir(folder).filePath(name + QStringLiteral(".csv"));
+}
+
+void MonitorWindow::saveReportAs()
+{
+    if (!m_shown)
+        return;
+    const QString csvFilter = QStringLiteral("Таблица CSV (*.csv)");
+    const QString pdfFilter = QStringLiteral("Документ PDF (*.pdf)");
+    QFileDialog dialog(this, QStringLiteral("Сохранить отчёт"));
+    dialog.setObjectName(QStringLiteral("SaveReportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({csvFilter, pdfFilter});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    const QFileInfo suggested(suggestedSavePath());
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pdfFilter](const QString &filter) {
+        const QString suffix = filter == pdfFilter ? QStringLiteral("pdf") : QStringLiteral("csv");
+        dialog.setDefaultSuffix(suffix);
+        const QStringList files = dialog.selectedFiles();
+        if (files.size() == 1 && !QFileInfo(files.first()).isDir())
+            dialog.selectFile(QFileInfo(files.first()).completeBaseName() + u'.' + suffix);
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    saveReportTo(dialog.selectedFiles().first());
+}
+
+bool MonitorWindow::saveReportTo(const QString &path)
+{
+    if (!m_shown)
+        return false;
+    m_saveFolder = QFileInfo(path).absolutePath();
+    if (const auto error = saveReport(*m_shown, path, reportPicture())) {
+        common::showWarning(this, *error);
+        return false;
+    }
+    return true;
+}
+
+void MonitorWindow::printReport()
+{
+    if (!m_shown)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    setReportPageLayout(printer);
+    printer.setDocName(reportFileBaseName(*m_shown));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    const ShownReport report = *m_shown;
+    const QImage picture = reportPicture();
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [&report, &picture](QPrinter *target) { monitor::printReport(report, *target, picture); });
+    preview.exec();
 }
 
 } // namespace monitor

@@ -1,11 +1,17 @@
 #pragma once
 
 #include "datastore.h"
+#include "report_out/shownreport.h"
 #include "selection.h"
 #include "suitewindow.h"
 
 #include <QHash>
+#include <QImage>
 
+#include <functional>
+#include <optional>
+
+class QAction;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -41,6 +47,28 @@ public:
     void runTeacherReport();
     void checkClassPick();
 
+    // The report the grid holds, from the end of a report until a handler
+    // clears or changes the grid; nothing otherwise.
+    const std::optional<ShownReport> &shownReport() const { return m_shown; }
+    // Copy, save and print; enabled while a report is shown.
+    QList<QAction *> reportActions() const { return m_reportActions; }
+    // Adds an entry to the grid's context menu (and its shortcut to the window).
+    void addReportAction(QAction *action);
+    // A picture printed and saved under the report, e.g. its chart.
+    void setReportPicture(std::function<QImage(const ShownReport &)> picture) { m_reportPicture = std::move(picture); }
+
+    void copyReport();
+    // Asks for a file in the save dialog, then saves there.
+    void saveReportAs();
+    bool saveReportTo(const QString &path);
+    void printReport();
+    // Where the save dialog starts: the last folder used and a name made of
+    // the selection.
+    QString suggestedSavePath() const;
+
+Q_SIGNALS:
+    void shownReportChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -54,6 +82,11 @@ private:
     // The file's bytes, or nothing after a warning box that names it.
     std::optional<QByteArray> readOrWarn(QStringView fileName);
     void updateGridScroll();
+    void buildReportActions();
+    void showGridMenu(const QPoint &globalPos);
+    void setShownReport(std::optional<ShownReport> report);
+    void applyReport(const GridChange &change, const Selection &madeFor);
+    QImage reportPicture() const;
 
     store::DataStore m_store;
     QGroupBox *m_frame1 = nullptr;
@@ -70,6 +103,10 @@ private:
     QScrollBar *m_gridScroll = nullptr;
     QPlainTextEdit *m_verdicts = nullptr;
     bool m_programSelects = false;
+    std::optional<ShownReport> m_shown;
+    QList<QAction *> m_reportActions;
+    std::function<QImage(const ShownReport &)> m_reportPicture;
+    QString m_saveFolder;
 };
 
 } // namespace monitor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "markstats.h"
+
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -20,6 +22,23 @@ struct Selection
     QString hours;     // Combo3
     QString level;     // Combo4
     QString category;  // Combo5
+};
+
+enum class ReportKind { Class, Teacher };
+
+// The marks 5, 4, 3, 2 and the missed lessons of one sheet entry.
+struct PupilTally
+{
+    MarkCounts marks;
+    qsizetype missed = 0;
+    friend bool operator==(const PupilTally &, const PupilTally &) = default;
+};
+
+// Set by a report that ran to its end: the grid then holds a complete report.
+struct CompletedReport
+{
+    ReportKind kind = ReportKind::Class;
+    QList<PupilTally> pupilTallies; // class report: one per sheet entry, in sheet order
 };
 
 struct FontChange
@@ -43,6 +62,7 @@ struct GridChange
     bool clearQuarter = false;
     std::optional<QString> verdicts; // new text of the verdict panel
     QString message;                 // warning box text; empty for none
+    std::optional<CompletedReport> completed;
 
     void setCaption(const QString &label, const QString &caption) { captions.append({label, caption}); }
     void setCaptions(const QStringList &labels, const QString &caption)

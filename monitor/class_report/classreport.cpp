@@ -108,12 +108,15 @@ void fillClassGrid(const ClassReportInput &input, GridChange &change)
     columns.names = input.names;
     ClassSums sums;
     PupilRow row;
+    CompletedReport completed{ReportKind::Class, {}};
+    completed.pupilTallies.reserve(pupilCount);
     for (qsizetype i = 0; i < pupilCount; ++i) {
         const QByteArray &line = input.marksLines[i];
         // Lines past the last CR of a damaged sheet repeat one shared text.
         if (i == 0 || !line.isSharedWith(input.marksLines[i - 1]))
             row = computeRow(line, input, lessons);
         const qsizetype marks = row.tally.marks();
+        completed.pupilTallies.append(PupilTally{row.tally, row.tally.absent});
 
         std::array<QString, 9> texts;
         GradeLine grade;
@@ -149,6 +152,7 @@ void fillClassGrid(const ClassReportInput &input, GridChange &change)
     for (std::size_t c = 0; c < columns.values.size(); ++c)
         change.setCaption(valueColumns()[qsizetype(c)], columns.values[c]);
     change.setCaption(gradeColumn(), columns.grades + cr);
+    change.completed = std::move(completed);
 }
 
 } // namespace classreport

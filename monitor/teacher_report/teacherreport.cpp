@@ -77,6 +77,7 @@ GridChange runTeacherReport(QByteArrayView gradeBook, const Selection &selection
 
     teacher::setTeacherLayout(change, teacher::columnTexts(rows), selection.teacher,
                               teacher::verdictsText(rows, selection.level));
+    change.completed = CompletedReport{ReportKind::Teacher, {}};
     return change;
 }
 

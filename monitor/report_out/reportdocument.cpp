@@ -1,0 +1,90 @@
+#include "reportdocument.h"
+
+#include "reporttext.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace monitor {
+
+namespace {
+
+const QUrl kChartUrl(QStringLiteral("chart.png"));
+
+QString paragraph(const QString &text, const QString &style = {})
+{
+    return QStringLiteral("<p%1>%2</p>\n")
+        .arg(style.isEmpty() ? QString() : QStringLiteral(" style=\"%1\"").arg(style), text.toHtmlEscaped());
+}
+
+QString writeError(const QString &path, const QString &detail)
+{
+    return QStringLiteral("Не удалось записать файл\n%1\n%2").arg(QDir::toNativeSeparators(path), detail);
+}
+
+} // namespace
+
+QString reportDocumentHtml(const ShownReport &report, bool withChart)
+{
+    QString html = QStringLiteral("<html><body>\n<h2>%1</h2>\n").arg(reportHeading(report).toHtmlEscaped());
+    html += paragraph(reportTitleLines(report).join(QStringLiteral("; ")));
+    html += reportHtmlTable(report);
+    if (!report.verdicts.isEmpty()) {
+        html += QStringLiteral("<h3>Выводы</h3>\n");
+        for (const YearVerdicts &year : report.verdicts) {
+            html += paragraph(year.year, QStringLiteral("font-weight: bold; margin-bottom: 0"));
+            for (const QString &line : year.lines)
+                html += paragraph(line.trimmed(), QStringLiteral("margin-top: 0"));
+        }
+    }
+    if (withChart)
+        html += QStringLiteral("<p><img src=\"%1\"></p>\n").arg(kChartUrl.toString());
+    html += QStringLiteral("</body></html>\n");
+    return html;
+}
+
+void setReportPageLayout(QPagedPaintDevice &device)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                                     QPageLayout::Millimeter));
+}
+
+void printReport(const ShownReport &report, QPagedPaintDevice &device, const QImage &chart)
+{
+    QTextDocument document;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    document.setDefaultFont(font);
+    if (!chart.isNull())
+        document.addResource(QTextDocument::ImageResource, kChartUrl, chart);
+    document.setHtml(reportDocumentHtml(report, !chart.isNull()));
+    document.print(&device);
+}
+
+std::optional<QString> saveReport(const ShownReport &report, const QString &path, const QImage &chart)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeError(path, file.errorString());
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        const QByteArray bytes = reportCsv(report);
+        if (file.write(bytes) != bytes.size())
+            return writeError(path, file.errorString());
+    } else {
+        QPdfWriter writer(&file);
+        writer.setTitle(reportHeading(report));
+        writer.setCreator(QStringLiteral("Мониторинг знаний учащихся"));
+        setReportPageLayout(writer);
+        printReport(report, writer, chart);
+    }
+    if (!file.commit())
+        return writeError(path, file.errorString());
+    return std::nullopt;
+}
+
+} // namespace monitor

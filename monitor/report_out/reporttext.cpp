@@ -1,0 +1,138 @@
+#include "reporttext.h"
+
+#include "numbertext.h"
+
+#include <QRegularExpression>
+
+namespace monitor {
+
+namespace {
+
+// The rows of the table in order: header, rows, class row.
+QList<QStringList> tableRows(const ShownReport &report)
+{
+    QList<QStringList> rows;
+    rows.reserve(report.rows.size() + 2);
+    rows.append(report.headers);
+    rows.append(report.rows);
+    if (!report.classRow.isEmpty())
+        rows.append(report.classRow);
+    return rows;
+}
+
+QString tsvCell(const QString &cell)
+{
+    QString text = cell;
+    for (QChar &ch : text) {
+        if (ch == u'\t' || ch == u'\n' || ch == u'\r')
+            ch = u' ';
+    }
+    return text;
+}
+
+QString csvField(const QString &cell)
+{
+    QString text = csvCell(cell);
+    if (text.contains(u';') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n')) {
+        text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        text = u'"' + text + u'"';
+    }
+    return text;
+}
+
+} // namespace
+
+QString reportTsv(const ShownReport &report)
+{
+    QString text;
+    for (const QStringList &row : tableRows(report)) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QString &cell : row)
+            cells.append(tsvCell(cell));
+        text += cells.join(u'\t') + u'\n';
+    }
+    return text;
+}
+
+QString reportHtmlTable(const ShownReport &report)
+{
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
+    const QList<QStringList> rows = tableRows(report);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const bool header = r == 0;
+        const bool classRow = !report.classRow.isEmpty() && r == rows.size() - 1;
+        html += QStringLiteral("<tr>");
+        for (const QString &cell : rows.at(r)) {
+            const QString text = cell.trimmed().toHtmlEscaped();
+            if (header)
+                html += QStringLiteral("<th>") + text + QStringLiteral("</th>");
+            else if (classRow)
+                html += QStringLiteral("<td><b>") + text + QStringLiteral("</b></td>");
+            else
+                html += QStringLiteral("<td>") + text + QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n");
+    return html;
+}
+
+QString csvCell(QStringView cell)
+{
+    static const QRegularExpression number(QStringLiteral("^(-?)(\\d*)\\.?(\\d*)$"));
+    const QString text = cell.trimmed().toString();
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
+        return text;
+    QString result = match.captured(1) + (match.capturedLength(2) ? match.captured(2) : QStringLiteral("0"));
+    if (match.capturedLength(3))
+        result += u',' + match.captured(3);
+    return result;
+}
+
+QByteArray reportCsv(const ShownReport &report)
+{
+    QString text;
+    for (const QStringList &row : tableRows(report)) {
+        QStringList fields;
+        fields.reserve(row.size());
+        for (const QString &cell : row)
+            fields.append(csvField(cell));
+        text += fields.join(u';') + QStringLiteral("\r\n");
+    }
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString fileNameSafe(QStringView text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch.isLetter() || ch.isDigit() || ch == u'-' || ch == u'_')
+            kept += ch;
+        else if (ch.isSpace())
+            kept += u' ';
+    }
+    return kept.simplified();
+}
+
+QString reportFileBaseName(const ShownReport &report)
+{
+    const Selection &s = report.selection;
+    QStringList parts;
+    if (report.kind == ReportKind::Class) {
+        const auto number = readNumber(s.classText);
+        const bool halfYear = number && *number > 9;
+        parts << s.year << s.classText + QStringLiteral(" класс") << s.subject
+              << s.quarter + (halfYear ? QStringLiteral(" полугодие") : QStringLiteral(" четверть"));
+    } else {
+        parts << s.year << s.teacher << s.subject;
+    }
+    QString name = fileNameSafe(parts.join(u' '));
+    if (name.isEmpty())
+        name = QStringLiteral("Отчёт");
+    return name;
+}
+
+} // namespace monitor

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shownreport.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The shown report as text for the clipboard and for files.
+namespace monitor {
+
+// Header row, the rows, the class row; cells separated by tabs, rows by LF.
+QString reportTsv(const ShownReport &report);
+// The same table as an HTML document, for pasting into word processors.
+QString reportHtmlTable(const ShownReport &report);
+// RFC 4180 with ";" between fields and CR LF after each record, UTF-8 with a
+// byte-order mark; numbers in the Russian notation a spreadsheet reads.
+QByteArray reportCsv(const ShownReport &report);
+// A window number (" 4.66", " .36", "-.5") as a spreadsheet number ("4,66",
+// "0,36", "-0,5"); any other cell as it stands, without its outer spaces.
+QString csvCell(QStringView cell);
+// A file name without suffix made of the selection: letters, digits,
+// spaces, "-" and "_" only.
+QString reportFileBaseName(const ShownReport &report);
+// Keeps letters, digits, spaces, "-" and "_"; runs of spaces folded.
+QString fileNameSafe(QStringView text);
+
+} // namespace monitor
