@@ -1,4 +1,5 @@
 #include "appsetup.h"
+#include "datadirwarning.h"
 #include "gradebookwindow.h"
 
 #include <QApplication>
@@ -7,7 +8,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     common::setupApplication(app);
-    gradebook::GradebookWindow window(store::DataStore::besideExecutable());
+    const store::DataStore data = store::DataStore::besideExecutable();
+    gradebook::GradebookWindow window(data);
+    common::checkDataDirectory(&window, data, common::DataAccess::Write,
+                               {store::kGradeBookFile, store::kGradeBookCopyFile});
     window.show();
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "appsetup.h"
+#include "datadirwarning.h"
 #include "monitorwindow.h"
 
 #include <QApplication>
@@ -7,8 +8,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     common::setupApplication(app);
-    monitor::MonitorWindow window(store::DataStore::besideExecutable());
-    window.loadStartupLists();
+    const store::DataStore data = store::DataStore::besideExecutable();
+    monitor::MonitorWindow window(data);
+    // A folder that cannot be read leaves the lists empty anyway; one warning is enough.
+    if (common::checkDataDirectory(&window, data, common::DataAccess::Read))
+        window.loadStartupLists();
     window.show();
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "appsetup.h"
+#include "datadirwarning.h"
 #include "rosterwindow.h"
 
 #include <QApplication>
@@ -7,7 +8,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     common::setupApplication(app);
-    roster::RosterWindow window(store::DataStore::besideExecutable());
+    const store::DataStore data = store::DataStore::besideExecutable();
+    roster::RosterWindow window(data);
+    common::checkDataDirectory(&window, data, common::DataAccess::Write, {store::kClassListFile});
     window.show();
     return app.exec();
 }

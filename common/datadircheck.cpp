@@ -1,0 +1,60 @@
+#include "datadircheck.h"
+
+#include "datastore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace common {
+
+QString dataDirectoryProblem(const QString &directory, DataAccess access, const QList<QStringView> &writtenFiles)
+{
+    const QFileInfo folder(directory);
+    if (!folder.isDir())
+        return store::StoreError{store::StoreError::Kind::MissingDirectory, directory, {}}.message();
+    const QString where = QDir::toNativeSeparators(directory);
+#ifdef Q_OS_UNIX
+    // Without search permission every file of the folder would read as missing.
+    if (!folder.isExecutable())
+        return QStringLiteral("Нет доступа к папке данных:\n%1").arg(where);
+#endif
+    if (access == DataAccess::Read)
+        return {};
+
+    // A real attempt: permission bits alone miss read-only mounts, access
+    // control lists and Windows folders such as Program Files.
+    QTemporaryFile probe(directory + QStringLiteral("/proverka-XXXXXX.tmp"));
+    if (!probe.open())
+        return QStringLiteral("В папку данных нельзя записывать:\n%1\n%2").arg(where, probe.errorString());
+    probe.close();
+    probe.remove();
+
+    const store::DataStore data(directory);
+    for (const QStringView name : writtenFiles) {
+        const QString path = data.dataFilePath(name);
+        if (!QFileInfo::exists(path) || QFileInfo(path).isDir())
+            continue;
+        // Opening for appending writes nothing and leaves the file's times alone.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return QStringLiteral("В файл данных нельзя записывать:\n%1\n%2")
+                .arg(QDir::toNativeSeparators(path), file.errorString());
+    }
+    return {};
+}
+
+void keepGroupWrite()
+{
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask & ~mode_t(S_IWGRP));
+#endif
+}
+
+} // namespace common

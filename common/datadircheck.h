@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace common {
+
+enum class DataAccess { Read, Write };
+
+// What keeps a program from using its data folder, as the text of a warning
+// box that names the folder (or the file), or the empty text when nothing
+// does. Read: the folder exists and the files in it can be reached. Write:
+// besides, a new file can be made in the folder, and each of `writtenFiles`
+// (bare names) that exists can be appended to.
+QString dataDirectoryProblem(const QString &directory, DataAccess access,
+                             const QList<QStringView> &writtenFiles = {});
+
+// Unix: the files the program creates from now on keep group write
+// permission, so that the users of one group share a data folder (the
+// folder's set-group-ID bit gives them its group). Other bits of the umask
+// stay as they are.
+void keepGroupWrite();
+
+} // namespace common

@@ -1,0 +1,359 @@
+// The start-up check of the data folder, and the group sharing of the files
+// the programs create. Checks as other users run this executable again under
+// setpriv (the tests run as root, which passes every permission check).
+#include "datadircheck.h"
+#include "datadirwarning.h"
+#include "datastore.h"
+#include "messageboxes.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kUsersGid = 100; // Debian's "users" group
+constexpr int kMemberA = 61001;
+constexpr int kMemberB = 61002;
+
+QList<QStringView> viewsOf(const QStringList &names)
+{
+    QList<QStringView> views;
+    for (const QString &name : names)
+        views.append(name);
+    return views;
+}
+
+// Child side: `--check <dir> read|write [files...]` prints the problem text;
+// `--record <dir> keep|plain <line>` appends the line to spisok.txt and
+// uhet.txt and refreshes uhet1.txt, the way roster and gradebook write.
+int childMain(const QStringList &args)
+{
+    const QString dir = args.value(2);
+    if (args.value(1) == QStringLiteral("--check")) {
+        const QStringList files = args.mid(4);
+        const auto access = args.value(3) == QStringLiteral("write") ? common::DataAccess::Write
+                                                                      : common::DataAccess::Read;
+        std::fputs(common::dataDirectoryProblem(dir, access, viewsOf(files)).toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (args.value(3) == QStringLiteral("keep"))
+        common::keepGroupWrite();
+    const store::DataStore data(dir);
+    store::WriteLock lock(data);
+    std::optional<store::StoreError> error = lock.acquire();
+    if (!error)
+        error = data.appendLine(store::kClassListFile, args.value(4));
+    if (!error)
+        error = data.appendLine(store::kGradeBookFile, args.value(4));
+    if (!error)
+        error = data.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile);
+    if (error) {
+        std::fputs(error->message().toUtf8().constData(), stdout);
+        return 1;
+    }
+    return 0;
+}
+
+struct ChildRun
+{
+    bool ran = false;
+    int exitCode = -1;
+    QString output;
+};
+
+ChildRun runAs(int uid, bool member, const QStringList &args)
+{
+    QStringList setprivArgs{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid)};
+    setprivArgs << (member ? QStringLiteral("--groups=%1").arg(kUsersGid) : QStringLiteral("--clear-groups"));
+    setprivArgs << QStringLiteral("--") << QCoreApplication::applicationFilePath() << args;
+    QProcess process;
+    process.start(QStringLiteral("setpriv"), setprivArgs);
+    ChildRun run;
+    run.ran = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    if (!process.readAllStandardError().isEmpty() && run.exitCode == 127)
+        run.ran = false;
+    return run;
+}
+
+bool canSwitchUsers()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// A folder other users can reach, set up as the package sets basa/copi up:
+// group "users" and the given mode.
+bool makeShared(const QString &dir, mode_t mode)
+{
+    const QByteArray path = QFile::encodeName(dir);
+    return ::chown(path.constData(), 0, kUsersGid) == 0 && ::chmod(path.constData(), mode) == 0;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+gid_t groupOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+}
+
+// Sets the umask for one test and puts the old one back.
+class UmaskScope final
+{
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+    UmaskScope(const UmaskScope &) = delete;
+    UmaskScope &operator=(const UmaskScope &) = delete;
+
+private:
+    mode_t m_old;
+};
+
+} // namespace
+
+class TestDataDirCheck final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void folderProblems_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("expected"); // "%1" stands for the folder
+
+        const QString missing = u"Папка данных не найдена:\n%1"_qs;
+        QTest::newRow("missing, read") << "missing" << false << missing;
+        QTest::newRow("missing, write") << "missing" << true << missing;
+        QTest::newRow("a file in its place") << "file" << true << missing;
+        QTest::newRow("empty, read") << "empty" << false << QString();
+        QTest::newRow("empty, write") << "empty" << true << QString();
+        QTest::newRow("data files, write") << "files" << true << QString();
+    }
+    void folderProblems()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, write);
+        QFETCH(QString, expected);
+        QTemporaryDir top;
+        const QString dir = top.filePath(u"basa/copi"_qs);
+        QVERIFY(QDir().mkpath(top.filePath(u"basa"_qs)));
+        if (setup == u"file")
+            QVERIFY(writeBytes(dir, "x"));
+        else if (setup != u"missing")
+            QVERIFY(QDir().mkpath(dir));
+        if (setup == u"files") {
+            QVERIFY(writeBytes(dir + u"/spisok.txt"_qs, "|2011-2012;07\r\n"));
+            QVERIFY(writeBytes(dir + u"/uhet.txt"_qs, ""));
+        }
+        const QList<QStringView> files{store::kClassListFile, store::kGradeBookFile};
+        const auto access = write ? common::DataAccess::Write : common::DataAccess::Read;
+        QCOMPARE(common::dataDirectoryProblem(dir, access, files), expected.isEmpty() ? expected : expected.arg(dir));
+        // The probe leaves nothing behind.
+        if (setup == u"empty")
+            QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    void readOnlyMount()
+    {
+        QTemporaryDir top;
+        Tmpfs disk(top.filePath(u"copi"_qs), 64);
+        if (!disk.mounted())
+            QSKIP("mounting a tmpfs is not permitted here");
+        QVERIFY(writeBytes(disk.filePath(u"uhet.txt"_qs), "x\r\n"));
+        QVERIFY(disk.remountReadOnly());
+        QCOMPARE(common::dataDirectoryProblem(disk.path(), common::DataAccess::Read), QString());
+        const QString problem = common::dataDirectoryProblem(disk.path(), common::DataAccess::Write);
+        QVERIFY2(problem.startsWith(u"В папку данных нельзя записывать:\n%1\n"_qs.arg(disk.path())), qPrintable(problem));
+    }
+
+    // The folder as the package leaves it (group "users", set-group-ID),
+    // checked by a member of the group and by another user.
+    void otherUsers_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected"); // the text's start; "%1" the folder
+
+        const QStringList none;
+        const QString refused = u"В папку данных нельзя записывать:\n%1\n"_qs;
+        QTest::newRow("member writes") << 02775 << true << true << none << QString();
+        QTest::newRow("member, a missing file") << 02775 << true << true << QStringList{"uhet.txt"} << QString();
+        QTest::newRow("member, a file of root's") << 02775 << true << true << QStringList{"spisok.txt"}
+                                                  << u"В файл данных нельзя записывать:\n%1/spisok.txt\n"_qs;
+        QTest::newRow("member, group-writable file") << 02775 << true << true << QStringList{"uhet1.txt"} << QString();
+        QTest::newRow("other user writes") << 02775 << false << true << none << refused;
+        QTest::newRow("other user reads") << 02775 << false << false << none << QString();
+        QTest::newRow("closed folder, other user reads")
+            << 02770 << false << false << none << u"Нет доступа к папке данных:\n%1"_qs;
+        QTest::newRow("closed folder, member reads") << 02770 << true << false << none << QString();
+    }
+    void otherUsers()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(bool, member);
+        QFETCH(bool, write);
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        if (!canSwitchUsers())
+            QSKIP("needs root and setpriv");
+        QTemporaryDir top;
+        QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+        const QString dir = top.filePath(u"copi"_qs);
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(writeBytes(dir + u"/spisok.txt"_qs, "x\r\n"));
+        QVERIFY(::chmod(QFile::encodeName(dir + u"/spisok.txt"_qs).constData(), 0644) == 0);
+        QVERIFY(writeBytes(dir + u"/uhet1.txt"_qs, "\r\n"));
+        QVERIFY(makeShared(dir + u"/uhet1.txt"_qs, 0664));
+        QVERIFY(makeShared(dir, mode_t(folderMode)));
+
+        QStringList args{u"--child"_qs, u"--check"_qs, dir, write ? u"write"_qs : u"read"_qs};
+        const ChildRun run = runAs(kMemberA, member, args + files);
+        QVERIFY(run.ran);
+        QCOMPARE(run.exitCode, 0);
+        if (expected.isEmpty())
+            QCOMPARE(run.output, QString());
+        else
+            QVERIFY2(run.output.startsWith(expected.arg(dir)), qPrintable(run.output));
+        QVERIFY(!QFileInfo::exists(dir + u"/proverka"_qs));
+        QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 2);
+    }
+
+    // Under the common umask 022 the files come out group-writable once
+    // keepGroupWrite has run: the appended files, the copy that replaces
+    // uhet1.txt (new and replaced) and the lock file while it is held.
+    void createdFilesKeepGroupWrite()
+    {
+        UmaskScope scope(022);
+        common::keepGroupWrite();
+        const mode_t now = ::umask(022);
+        ::umask(now);
+        QCOMPARE(int(now), 02);
+
+        QTemporaryDir top;
+        const QString dir = top.filePath(u"copi"_qs);
+        QVERIFY(QDir().mkpath(dir));
+        const bool shared = ::geteuid() == 0 && makeShared(dir, 02775);
+        const store::DataStore data(dir);
+        QVERIFY(!data.appendLine(store::kClassListFile, u"|2011-2012;07"_qs));
+        QVERIFY(!data.appendLine(store::kGradeBookFile, u"2011-2012|А|Б|1\\0701"_qs));
+        QVERIFY(!data.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile));
+        QVERIFY(!data.appendLine(store::kGradeBookCopyFile, u""_qs));
+        QVERIFY(!data.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile));
+        {
+            store::WriteLock lock(data);
+            QVERIFY(!lock.acquire());
+            QCOMPARE(modeOf(data.dataFilePath(u"zapis.lock")) & 0777, mode_t(0664));
+        }
+        for (const QStringView name : {store::kClassListFile, store::kGradeBookFile, store::kGradeBookCopyFile}) {
+            const QString path = data.dataFilePath(name);
+            QCOMPARE(modeOf(path), mode_t(0664));
+            if (shared)
+                QCOMPARE(groupOf(path), gid_t(kUsersGid));
+        }
+        QCOMPARE(fileBytes(data.dataFilePath(store::kGradeBookCopyFile)),
+                 fileBytes(data.dataFilePath(store::kGradeBookFile)));
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // Two members of the group record in turn, each appending to the other's
+    // files and replacing the other's uhet1.txt. Without keepGroupWrite the
+    // second one is refused: the first one's files are not group-writable.
+    void sharedByGroup_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("group write kept") << true;
+        QTest::newRow("umask 022 as it is") << false;
+    }
+    void sharedByGroup()
+    {
+        QFETCH(bool, keep);
+        if (!canSwitchUsers())
+            QSKIP("needs root and setpriv");
+        UmaskScope scope(022);
+        QTemporaryDir top;
+        QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+        const QString dir = top.filePath(u"copi"_qs);
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(makeShared(dir, 02775));
+        const QString how = keep ? u"keep"_qs : u"plain"_qs;
+
+        const ChildRun first = runAs(kMemberA, true, {u"--child"_qs, u"--record"_qs, dir, how, u"первая"_qs});
+        QVERIFY(first.ran);
+        QCOMPARE(first.output, QString());
+        const ChildRun second = runAs(kMemberB, true, {u"--child"_qs, u"--record"_qs, dir, how, u"вторая"_qs});
+        QVERIFY(second.ran);
+        const store::DataStore data(dir);
+        if (!keep) {
+            QCOMPARE(second.exitCode, 1);
+            QVERIFY2(second.output.startsWith(u"Не удалось записать файл\n%1"_qs.arg(data.dataFilePath(u"spisok.txt"))),
+                     qPrintable(second.output));
+            return;
+        }
+        QCOMPARE(second.output, QString());
+        QCOMPARE(second.exitCode, 0);
+        const QByteArray both = *cp1251::encode(u"первая\r\nвторая\r\n");
+        QCOMPARE(fileBytes(data.dataFilePath(store::kClassListFile)), both);
+        QCOMPARE(fileBytes(data.dataFilePath(store::kGradeBookFile)), both);
+        QCOMPARE(fileBytes(data.dataFilePath(store::kGradeBookCopyFile)), both);
+        for (const QStringView name : {store::kClassListFile, store::kGradeBookFile, store::kGradeBookCopyFile}) {
+            QCOMPARE(modeOf(data.dataFilePath(name)), mode_t(0664));
+            QCOMPARE(groupOf(data.dataFilePath(name)), gid_t(kUsersGid));
+        }
+        QVERIFY(!QFileInfo::exists(data.dataFilePath(u"zapis.lock")));
+    }
+
+    // The box comes once the window's event loop runs and names the folder.
+    void warningOverTheWindow()
+    {
+        QTemporaryDir top;
+        const QString missing = top.filePath(u"basa/copi"_qs);
+        MessageBoxCatcher boxes;
+        QWidget window;
+        window.show();
+        QVERIFY(!common::checkDataDirectory(&window, store::DataStore(missing), common::DataAccess::Read));
+        QCOMPARE(boxes.seen(), QStringList());
+        QTRY_VERIFY(!boxes.seen().isEmpty());
+        QCOMPARE(boxes.take(), QStringList{u"Папка данных не найдена:\n%1"_qs.arg(missing)});
+        QVERIFY(boxes.oddBoxes().isEmpty());
+
+        QVERIFY(common::checkDataDirectory(&window, store::DataStore(top.path()), common::DataAccess::Write,
+                                           {store::kClassListFile}));
+        QTest::qWait(50);
+        QCOMPARE(boxes.take(), QStringList());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--child") == 0) {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args.append(QString::fromLocal8Bit(argv[i]));
+        return childMain(args);
+    }
+    QApplication app(argc, argv);
+    TestDataDirCheck test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_datadircheck.moc"
