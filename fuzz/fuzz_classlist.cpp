@@ -1,0 +1,48 @@
+// The class-list reader of every program: the key search, the body, the
+// names, the pupil list and codes of gradebook, the class check of monitor
+// and the names column of the class report.
+// Input: year NUL class NUL pupil count (one byte) NUL spisok.txt
+#include "fuzzinput.h"
+
+#include "class_report/sheet.h"
+#include "records.h"
+#include "sheetrecord.h"
+#include "startup.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzInput input(data, size);
+    const QString year = input.text();
+    const QString classText = input.text();
+    const int pupilCount = input.number();
+    const QByteArrayView classLists = input.rest();
+
+    const QString code = store::classCode(classText);
+    const qsizetype bar = store::findClassKey(classLists, year, code);
+    const auto body = store::findClassListBody(classLists, year, code);
+    FUZZ_CHECK((bar >= 0) == body.has_value());
+    if (body) {
+        FUZZ_CHECK(classLists[bar] == '|' && isInside(*body, classLists));
+        FUZZ_CHECK(!body->contains('|'));
+        const QStringList names = store::classListNames(*body);
+        FUZZ_CHECK(names.size() <= body->count(','));
+        FUZZ_CHECK(store::classListNames(*body, pupilCount) == names.mid(0, pupilCount));
+
+        const auto gradebookBody = gradebook::findClassList(classLists, year, code);
+        FUZZ_CHECK(gradebookBody && gradebookBody->data() == body->data() && gradebookBody->size() == body->size());
+        gradebook::pupilNamesText(*body);
+        const QStringList codes = gradebook::pupilCodes(*body, code);
+        FUZZ_CHECK(codes.size() <= body->count(',') + 1);
+        for (const QString &pupilCode : codes)
+            FUZZ_CHECK(pupilCode.startsWith(code));
+    }
+
+    const monitor::ClassCheck check = monitor::checkClassList(classLists, year, classText);
+    FUZZ_CHECK(check.found == body.has_value());
+
+    const auto column = monitor::classreport::readPupilNames(classLists, year, code, pupilCount);
+    FUZZ_CHECK(column.has_value() == body.has_value());
+    if (column)
+        FUZZ_CHECK(column->count(QLatin1Char('\r')) == std::max(pupilCount, 1) - 1);
+    return 0;
+}

@@ -1,0 +1,23 @@
+// monitor's start-up lists: the teachers and subjects of one year's sheets.
+// Input: year NUL uhet.txt
+#include "fuzzinput.h"
+
+#include "startup.h"
+
+#include <QSet>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzInput input(data, size);
+    const QString year = input.text();
+    const QByteArrayView gradeBook = input.rest();
+
+    const monitor::StartupLists lists = monitor::buildStartupLists(gradeBook, year);
+    FUZZ_CHECK(QSet<QString>(lists.teachers.cbegin(), lists.teachers.cend()).size() == lists.teachers.size());
+    FUZZ_CHECK(QSet<QString>(lists.subjects.cbegin(), lists.subjects.cend()).size() == lists.subjects.size());
+    FUZZ_CHECK(lists.teachers.isEmpty() ? lists.teacherText.isEmpty() : lists.teacherText == lists.teachers.last());
+    FUZZ_CHECK(lists.subjects.isEmpty() ? lists.subjectText.isEmpty() : lists.subjectText == lists.subjects.last());
+    for (const QString &name : lists.teachers)
+        FUZZ_CHECK(!name.contains(QLatin1Char('|')));
+    return 0;
+}
