@@ -1,0 +1,106 @@
+# Installation of the suite's folder: the three programs, an empty data
+# folder basa/copi beside them (the programs find it there) and the users'
+# README. `cmake --install <build> --prefix <folder>` lays it out anywhere;
+# on Unix the default folder is /opt/school-monitoring.
+#
+# SCHOOL_DEB_FILES lays out the Debian package instead, from /: the folder
+# under opt/school-monitoring, menu entries, icons and the package's docs
+# under usr/share. `cpack -G DEB` in such a build makes the .deb
+# (scripts/package.sh does it all).
+
+option(SCHOOL_DEB_FILES "Lay out the Debian package (folder in opt/, menu entries and icons in usr/share/)" OFF)
+option(SCHOOL_PACKAGE_TESTS "Build the installed-package test driver and the empty window for start-up timing" OFF)
+set(SCHOOL_PACKAGE_CONTACT "School monitoring developers <school-monitoring@example.org>"
+    CACHE STRING "Maintainer of the Debian package")
+
+set(SCHOOL_PACKAGE_NAME school-monitoring)
+set(SCHOOL_DEB_DIR /opt/${SCHOOL_PACKAGE_NAME})
+if(SCHOOL_DEB_FILES)
+    set(SCHOOL_FOLDER opt/${SCHOOL_PACKAGE_NAME})
+else()
+    set(SCHOOL_FOLDER .)
+    if(UNIX AND CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+        set(CMAKE_INSTALL_PREFIX ${SCHOOL_DEB_DIR} CACHE PATH "Folder the suite is installed to" FORCE)
+    endif()
+endif()
+
+set(school_packaging ${CMAKE_CURRENT_LIST_DIR})
+
+install(TARGETS monitor gradebook roster RUNTIME DESTINATION ${SCHOOL_FOLDER})
+install(DIRECTORY DESTINATION ${SCHOOL_FOLDER}/basa/copi)
+install(FILES ${school_packaging}/README.txt DESTINATION ${SCHOOL_FOLDER})
+
+if(WIN32)
+    # windeployqt puts the Qt libraries and plugins beside the programs, so
+    # the folder runs on a machine without Qt. Untested: no Windows build here.
+    install(CODE "set(QT_DEPLOY_BIN_DIR \"${SCHOOL_FOLDER}\")")
+    foreach(program monitor gradebook roster)
+        qt_generate_deploy_app_script(TARGET ${program} FILENAME_VARIABLE deploy_script
+                                      NO_UNSUPPORTED_PLATFORM_ERROR)
+        install(SCRIPT ${deploy_script})
+    endforeach()
+endif()
+
+if(SCHOOL_DEB_FILES)
+    set(share usr/share)
+    foreach(program roster gradebook monitor)
+        configure_file(${school_packaging}/desktop/school-${program}.desktop.in
+                       ${CMAKE_BINARY_DIR}/packaging/school-${program}.desktop @ONLY)
+        install(FILES ${CMAKE_BINARY_DIR}/packaging/school-${program}.desktop DESTINATION ${share}/applications)
+        install(FILES ${school_packaging}/icons/school-${program}.svg
+                DESTINATION ${share}/icons/hicolor/scalable/apps)
+        foreach(size 48 128)
+            install(FILES ${school_packaging}/icons/school-${program}-${size}.png
+                    DESTINATION ${share}/icons/hicolor/${size}x${size}/apps RENAME school-${program}.png)
+        endforeach()
+    endforeach()
+
+    set(doc ${share}/doc/${SCHOOL_PACKAGE_NAME})
+    configure_file(${school_packaging}/debian/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+    find_program(SCHOOL_GZIP gzip REQUIRED)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        COMMAND ${SCHOOL_GZIP} -n -9 -c ${CMAKE_BINARY_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog)
+    add_custom_target(school_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${school_packaging}/debian/copyright DESTINATION ${doc})
+    install(FILES ${school_packaging}/debian/lintian-overrides
+            DESTINATION ${share}/lintian/overrides RENAME ${SCHOOL_PACKAGE_NAME})
+endif()
+
+if(SCHOOL_PACKAGE_TESTS)
+    add_subdirectory(${school_packaging}/tests ${CMAKE_BINARY_DIR}/packaging-tests)
+endif()
+
+# Packages: the .deb on Linux, a ZIP of the portable folder on Windows.
+set(CPACK_PACKAGE_NAME ${SCHOOL_PACKAGE_NAME})
+set(CPACK_PACKAGE_VENDOR "School monitoring developers")
+set(CPACK_PACKAGE_CONTACT ${SCHOOL_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "school monitoring: class lists, grade sheets and reports")
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME ${SCHOOL_PACKAGE_NAME}-${PROJECT_VERSION}-windows)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION education)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # The windows name Windows font families; these are Debian's stand-ins.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-crosextra-caladea, fonts-wine")
+    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+Three desktop programs for a school: roster records the pupils of each
+class, gradebook the marks and missed lessons of a quarter, and monitor
+turns them into monitoring reports for a class and for a teacher. The
+user interface is in Russian.
+.
+The programs and their data folder basa/copi are installed together under
+/opt/school-monitoring; the data folder is shared by the users group.")
+    set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${school_packaging}/debian/postinst)
+    set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+include(CPack)
