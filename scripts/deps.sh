@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the suite needs to build, run and test.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth
-          fonts-liberation fonts-crosextra-caladea fonts-wine libbenchmark-dev)
+          fonts-liberation fonts-crosextra-caladea fonts-wine libbenchmark-dev
+          poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

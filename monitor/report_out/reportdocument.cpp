@@ -32,8 +32,12 @@ QString writeError(const QString &path, const QString &detail)
 QString reportDocumentHtml(const ShownReport &report, bool withChart)
 {
     QString html = QStringLiteral("<html><body>\n<h2>%1</h2>\n").arg(reportHeading(report).toHtmlEscaped());
-    html += paragraph(reportTitleLines(report).join(QStringLiteral("; ")));
-    html += reportHtmlTable(report);
+    // What the report is of, then the parameters it was made with.
+    const QStringList title = reportTitleLines(report);
+    const qsizetype subjectLines = report.kind == ReportKind::Class ? 5 : 3;
+    html += paragraph(title.mid(0, subjectLines).join(QStringLiteral(";   ")), QStringLiteral("font-size: 11pt"));
+    html += paragraph(title.mid(subjectLines).join(QStringLiteral(";   ")));
+    html += reportHtmlTable(report, true);
     if (!report.verdicts.isEmpty()) {
         html += QStringLiteral("<h3>Выводы</h3>\n");
         for (const YearVerdicts &year : report.verdicts) {

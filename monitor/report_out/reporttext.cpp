@@ -55,22 +55,33 @@ QString reportTsv(const ShownReport &report)
     return text;
 }
 
-QString reportHtmlTable(const ShownReport &report)
+QString reportHtmlTable(const ShownReport &report, bool forPrint)
 {
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
+    QString html = forPrint ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n")
+                            : QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
     const QList<QStringList> rows = tableRows(report);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const bool header = r == 0;
         const bool classRow = !report.classRow.isEmpty() && r == rows.size() - 1;
         html += QStringLiteral("<tr>");
-        for (const QString &cell : rows.at(r)) {
-            const QString text = cell.trimmed().toHtmlEscaped();
-            if (header)
+        const QStringList &cells = rows.at(r);
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const QString text = cells.at(c).trimmed().toHtmlEscaped();
+            // The value columns stand between the names and the grades.
+            const bool value = forPrint && c > 0 && (report.kind == ReportKind::Teacher || c < 10);
+            const QString open = value ? QStringLiteral("<td align=\"center\">") : QStringLiteral("<td>");
+            if (header && forPrint) {
+                // Even value columns; the names and grades wider.
+                const double width = report.kind == ReportKind::Class ? (c == 0 ? 11 : c == 10 ? 12.4 : 8.51) : (c == 0 ? 16 : 14);
+                html += QStringLiteral("<th style=\"font-size: 7pt\" width=\"%1%\">").arg(width) + text
+                        + QStringLiteral("</th>");
+            }
+            else if (header)
                 html += QStringLiteral("<th>") + text + QStringLiteral("</th>");
             else if (classRow)
-                html += QStringLiteral("<td><b>") + text + QStringLiteral("</b></td>");
+                html += open + QStringLiteral("<b>") + text + QStringLiteral("</b></td>");
             else
-                html += QStringLiteral("<td>") + text + QStringLiteral("</td>");
+                html += open + text + QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>\n");
     }
@@ -111,7 +122,7 @@ QString fileNameSafe(QStringView text)
     for (const QChar ch : text) {
         if (ch.isLetter() || ch.isDigit() || ch == u'-' || ch == u'_')
             kept += ch;
-        else if (ch.isSpace())
+        else
             kept += u' ';
     }
     return kept.simplified();

@@ -10,8 +10,9 @@ namespace monitor {
 
 // Header row, the rows, the class row; cells separated by tabs, rows by LF.
 QString reportTsv(const ShownReport &report);
-// The same table as an HTML document, for pasting into word processors.
-QString reportHtmlTable(const ShownReport &report);
+// The same table in HTML, for pasting into word processors; for print it
+// spans the page, numbers centred as in the window.
+QString reportHtmlTable(const ShownReport &report, bool forPrint = false);
 // RFC 4180 with ";" between fields and CR LF after each record, UTF-8 with a
 // byte-order mark; numbers in the Russian notation a spreadsheet reads.
 QByteArray reportCsv(const ShownReport &report);
@@ -21,7 +22,8 @@ QString csvCell(QStringView cell);
 // A file name without suffix made of the selection: letters, digits,
 // spaces, "-" and "_" only.
 QString reportFileBaseName(const ShownReport &report);
-// Keeps letters, digits, spaces, "-" and "_"; runs of spaces folded.
+// Keeps letters, digits, "-" and "_"; any other character is a space,
+// runs of spaces folded.
 QString fileNameSafe(QStringView text);
 
 } // namespace monitor

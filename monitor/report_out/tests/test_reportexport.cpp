@@ -1,0 +1,333 @@
+#include "appsetup.h"
+#include "captionlabel.h"
+#include "messageboxes.h"
+#include "monitorwindow.h"
+#include "testfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using monitor::MonitorWindow;
+
+namespace {
+
+const QStringList kMarks = {u"5555"_qs, u"5554"_qs, u"4443"_qs, u"222"_qs, u"55000000"_qs,
+                            u"5500000000"_qs, u"5"_qs, QString(), u"3332"_qs};
+
+const QStringList kClassHeaders = {
+    u"Список учащихся"_qs,          u"Рейтинг (%)"_qs,           u"Рейтинг учебных достижений"_qs,
+    u"Процент успев."_qs,           u"Процент качества знаний"_qs, u"Процент пропусков занятий"_qs,
+    u"Процент активности"_qs,       u"Степень обученности учащихся"_qs,
+    u"Дисперсия стабильности успеваемости"_qs, u"Коэффиц. вариации"_qs, u"Рекомендуемая оценка"_qs};
+
+// The worked class as the grid shows it, row by row.
+const QList<QStringList> kClassRows = {
+    {u"Ученик 1"_qs, u" 33"_qs, u" 5"_qs, u" 100"_qs, u" 100"_qs, u" 0"_qs, u" 33"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs, u" 1. 5(+) отл."_qs},
+    {u"Ученик 2"_qs, u" 33"_qs, u" 4.75"_qs, u" 100"_qs, u" 100"_qs, u" 0"_qs, u" 33"_qs, u" .56"_qs, u" .25"_qs, u" .1"_qs, u"  2. 5 отл."_qs},
+    {u"Ученик 3"_qs, u" 33"_qs, u" 3.75"_qs, u" 100"_qs, u" 75"_qs, u" 0"_qs, u" 33"_qs, u" .31"_qs, u" .25"_qs, u" .13"_qs, u"  3. 4(-) хор."_qs},
+    {u"Ученик 4"_qs, u" 25"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 0"_qs, u" 25"_qs, u" .07"_qs, u" 0"_qs, u" 0"_qs, u"  4. н/а-оценки"_qs},
+    {u"Ученик 5"_qs, u" 1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 37"_qs, u" 16"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs, u"  5. н/а-оценки"_qs},
+    {u"Ученик 6"_qs, u" 1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 50"_qs, u" 16"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs, u"  6. н/а-проп."_qs},
+    {u"Ученик 7"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"  7  ----"_qs},
+    {u"Ученик 8"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"  8  ----"_qs},
+    {u"Ученик 9"_qs, u" 33"_qs, u" 2.75"_qs, u" 75"_qs, u" 0"_qs, u" 0"_qs, u" 33"_qs, u" .13"_qs, u" .25"_qs, u" .18"_qs, u"  9. 3(-) удовл."_qs},
+    {u"По классу:"_qs, u" 17.66"_qs, u" 3.13"_qs, u" 63.88"_qs, u" 52.77"_qs, u" 9.66"_qs, u" 21"_qs, u" .33"_qs, u" .08"_qs, u" .04"_qs, QString()},
+};
+
+QString tsv(const QList<QStringList> &rows)
+{
+    QString text;
+    for (const QStringList &row : rows)
+        text += row.join(u'\t') + u'\n';
+    return text;
+}
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReportExport final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        common::setupApplication(*qApp);
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QString names = u"|2010-2011;07"_qs;
+        QString sheet = u"2010-2011|Петрова|Алгебра|"_qs;
+        for (int i = 1; i <= 9; ++i) {
+            names += (i == 1 ? QString() : u"07"_qs) + QStringLiteral("0%1Ученик %1,").arg(i);
+            sheet += QStringLiteral("1\\070%1%2\r").arg(i).arg(kMarks.at(i - 1));
+        }
+        names += u"|\r\n"_qs;
+        sheet += u"окончание|\r\n"_qs;
+        sheet += u"2011-2012|Петрова|Алгебра|2\\08015432\r2\\080255\rокончание|\r\n"_qs;
+        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), names));
+        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), sheet));
+        m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
+        m_window->loadStartupLists();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() { m_window.reset(); }
+
+    void entriesOnlyWhileAReportIsShown()
+    {
+        MessageBoxCatcher boxes;
+        QCOMPARE(enabledEntries(), QStringList());
+        workedClass();
+        QCOMPARE(enabledEntries(), (QStringList{u"CopyReport"_qs, u"SaveReport"_qs, u"PrintReport"_qs}));
+        QCOMPARE(menuEntries(), (QStringList{u"Копировать отчёт"_qs, u"Сохранить отчёт..."_qs, u"Печать..."_qs}));
+
+        // "--" refuses the run but leaves the report in the grid.
+        setText("Combo2", u"--"_qs);
+        click("Command1");
+        QCOMPARE(boxes.take(), QStringList{u"Введите четверть (полугодие)"_qs});
+        QCOMPARE(enabledEntries().size(), 3);
+
+        setText("Combo2", u"2"_qs); // no such sheet
+        click("Command1");
+        QCOMPARE(caption("Label2"), u"Нет данных!"_qs);
+        QCOMPARE(enabledEntries(), QStringList());
+        QVERIFY(!m_window->shownReport());
+
+        workedClass();
+        pickClass(u"10"_qs); // no class list: the check clears the grid
+        QVERIFY(!boxes.take().isEmpty());
+        QCOMPARE(enabledEntries(), QStringList());
+
+        workedClass();
+        for (const char *combo : {"Combo6", "Combo8", "Combo7", "Combo4", "Combo5"})
+            setText(combo, QString());
+        click("Command3"); // the teacher report's partial clear
+        QCOMPARE(enabledEntries(), QStringList());
+        QCOMPARE(boxes.oddBoxes(), QStringList());
+    }
+
+    void copyWorkedClass()
+    {
+        workedClass();
+        QTest::mouseClick(label("Label16"), Qt::LeftButton);
+        QTest::keyClick(m_window.get(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->text(), tsv(QList<QStringList>{kClassHeaders} + kClassRows));
+        QVERIFY(data->hasHtml());
+        QVERIFY(data->html().contains(u"<th>Рейтинг учебных достижений</th>"_qs));
+        QVERIFY(data->html().contains(u"<td>Ученик 9</td><td>33</td><td>2.75</td>"_qs));
+        QCOMPARE(data->html().count(u"<tr>"_qs), 11);
+    }
+
+    void saveWorkedClassAsCsv()
+    {
+        workedClass();
+        const QString path = m_dir->filePath(u"отчёт.csv"_qs);
+        QVERIFY(m_window->saveReportTo(path));
+        const QString expected =
+            u"Список учащихся;Рейтинг (%);Рейтинг учебных достижений;Процент успев.;Процент качества знаний;"
+            u"Процент пропусков занятий;Процент активности;Степень обученности учащихся;"
+            u"Дисперсия стабильности успеваемости;Коэффиц. вариации;Рекомендуемая оценка\r\n"
+            u"Ученик 1;33;5;100;100;0;33;0,64;0;0;1. 5(+) отл.\r\n"
+            u"Ученик 2;33;4,75;100;100;0;33;0,56;0,25;0,1;2. 5 отл.\r\n"
+            u"Ученик 3;33;3,75;100;75;0;33;0,31;0,25;0,13;3. 4(-) хор.\r\n"
+            u"Ученик 4;25;-;-;-;0;25;0,07;0;0;4. н/а-оценки\r\n"
+            u"Ученик 5;1;-;-;-;37;16;0,64;0;0;5. н/а-оценки\r\n"
+            u"Ученик 6;1;-;-;-;50;16;0,64;0;0;6. н/а-проп.\r\n"
+            u"Ученик 7;-;-;-;-;-;-;-;-;-;7  ----\r\n"
+            u"Ученик 8;-;-;-;-;-;-;-;-;-;8  ----\r\n"
+            u"Ученик 9;33;2,75;75;0;0;33;0,13;0,25;0,18;9. 3(-) удовл.\r\n"
+            u"По классу:;17,66;3,13;63,88;52,77;9,66;21;0,33;0,08;0,04;\r\n"_qs;
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(QString::fromUtf8(bytes.mid(3)), expected);
+    }
+
+    void pdfOfWorkedClass()
+    {
+        workedClass();
+        QCOMPARE(m_window->suggestedSavePath().section(u'/', -1), u"2010-2011 7 класс Алгебра 1 четверть.csv"_qs);
+        const QString path = m_dir->filePath(u"2010-2011 7 класс Алгебра 1 четверть.pdf"_qs);
+        QVERIFY(m_window->saveReportTo(path));
+        const QString info = runTool(u"pdfinfo"_qs, {path});
+        QVERIFY2(info.contains(QRegularExpression(u"Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"_qs)),
+                 qPrintable(info));
+        const QString text = runTool(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs}).simplified();
+        for (const QString &piece : {u"Учитель: Петрова"_qs, u"Предмет: Алгебра"_qs, u"Класс: 7"_qs,
+                                     u"Четверть: 1"_qs, u"Ученик 9"_qs, u"По классу:"_qs, u"17.66"_qs, u"3.13"_qs,
+                                     u"4.75"_qs, u".56"_qs, u"н/а-проп."_qs, u"удовл."_qs})
+            QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
+        QVERIFY(text.contains(QDate::currentDate().toString(u"dd.MM.yyyy"_qs)));
+    }
+
+    void teacherReportGeneral()
+    {
+        setText("Combo6", u"Общий"_qs);
+        setText("Combo8", u"Петрова"_qs);
+        setText("Combo7", u"Алгебра"_qs);
+        click("Command3");
+        QVERIFY(m_window->shownReport());
+        m_window->copyReport();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0), u"Учитель: Петрова\tРейтинг учебных достижений\tПроцент успев.\tПроцент качества "
+                              u"знаний.\tСтепень обученности.\tДисперсия стабильности успеваемости.\tКоэффициент "
+                              u"вариации."_qs);
+        QCOMPARE(lines.at(1).section(u'\t', 0, 0), u"2010-2011"_qs);
+        QCOMPARE(lines.at(2).section(u'\t', 0, 3), u"2011-2012\t 4\t 83.3\t 66.6"_qs);
+        QCOMPARE(lines.at(3), QString());
+        // Every cell is the grid's.
+        for (int column = 0; column < 7; ++column) {
+            const char *body[] = {"Label2", "Label15", "Label16", "Label17", "Label18", "Label19", "Label20"};
+            const QStringList shown = caption(body[column]).split(u'\r');
+            QCOMPARE(lines.at(1).section(u'\t', column, column), shown.at(0));
+            QCOMPARE(lines.at(2).section(u'\t', column, column), shown.at(1));
+        }
+
+        QVERIFY(m_window->saveReportTo(m_dir->filePath(u"t.pdf"_qs)));
+        const QString text = runTool(u"pdftotext"_qs, {m_dir->filePath(u"t.pdf"_qs), u"-"_qs}).simplified();
+        QVERIFY2(text.contains(u"Учебный год: Общий"_qs), qPrintable(text));
+        QVERIFY(text.contains(u"Выводы"_qs));
+        QVERIFY(text.contains(u"2011-2012"_qs));
+        QVERIFY(text.contains(u"Анализ свидетельствует"_qs) || text.contains(u"неравномерность"_qs));
+        QCOMPARE(m_window->suggestedSavePath().section(u'/', -1), u"Общий Петрова Алгебра.csv"_qs);
+    }
+
+    void saveDialogAndFailure()
+    {
+        workedClass();
+        MessageBoxCatcher boxes;
+        const QString wanted = m_dir->filePath(u"из диалога.csv"_qs);
+        QString offered;
+        QTimer::singleShot(50, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), u"SaveReportDialog"_qs);
+            offered = dialog->selectedFiles().value(0);
+            // Typed over the offered name, as a user would.
+            auto *nameEdit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+            QVERIFY(nameEdit);
+            nameEdit->setText(wanted);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        m_window->findChild<QAction *>(u"SaveReport"_qs)->trigger();
+        QVERIFY(offered.endsWith(u"/2010-2011 7 класс Алгебра 1 четверть.csv"_qs));
+        QVERIFY(fileBytes(wanted).contains(u"Ученик 9"_qs.toUtf8()));
+        QVERIFY(m_window->suggestedSavePath().startsWith(m_dir->path() + u'/'));
+
+        const QString nowhere = m_dir->filePath(u"нет папки/отчёт.csv"_qs);
+        QVERIFY(!m_window->saveReportTo(nowhere));
+        QCOMPARE(boxes.take().size(), 1);
+        QVERIFY(boxes.seen().isEmpty());
+    }
+
+    void printOpensThePreview()
+    {
+        workedClass();
+        bool seen = false;
+        QTimer::singleShot(50, this, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            seen = preview && preview->objectName() == u"PrintPreview" && preview->printer()->pageLayout().orientation()
+                                                                            == QPageLayout::Landscape;
+            if (preview)
+                preview->reject();
+        });
+        QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(seen);
+    }
+
+private:
+    void workedClass()
+    {
+        setText("Combo6", u"2010-2011"_qs);
+        setText("Combo8", u"Петрова"_qs);
+        setText("Combo7", u"Алгебра"_qs);
+        setText("Combo2", u"1"_qs);
+        setText("Combo3", u"2"_qs);
+        pickClass(u"7"_qs);
+        click("Command1");
+        QVERIFY(m_window->shownReport());
+    }
+    QStringList enabledEntries()
+    {
+        QStringList names;
+        for (QAction *action : m_window->reportActions()) {
+            if (action->isEnabled())
+                names.append(action->objectName());
+        }
+        return names;
+    }
+    QStringList menuEntries()
+    {
+        QStringList texts;
+        QTimer::singleShot(50, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                if (action->isEnabled())
+                    texts.append(action->text());
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), label("Label15")->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(label("Label15"), &event);
+        return texts;
+    }
+    common::CaptionLabel *label(const char *name)
+    {
+        return m_window->findChild<common::CaptionLabel *>(QLatin1String(name));
+    }
+    QString caption(const char *name) { return label(name)->caption(); }
+    void setText(const char *combo, const QString &text)
+    {
+        m_window->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
+    }
+    void click(const char *button)
+    {
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
+    void pickClass(const QString &classText)
+    {
+        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
+        const auto found = classes->findItems(classText, Qt::MatchExactly);
+        if (found.isEmpty())
+            classes->clearSelection();
+        else
+            classes->setCurrentItem(found.first());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MonitorWindow> m_window;
+};
+
+QTEST_MAIN(TestReportExport)
+#include "test_reportexport.moc"
