@@ -92,8 +92,8 @@ else()
     # The windows name Windows font families; these are Debian's stand-ins.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-crosextra-caladea, fonts-wine")
-    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Three desktop programs for a school: roster records the pupils of each
+    # CPack puts the summary in front as the synopsis.
+    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Three desktop programs for a school: roster records the pupils of each
 class, gradebook the marks and missed lessons of a quarter, and monitor
 turns them into monitoring reports for a class and for a teacher. The
 user interface is in Russian.
