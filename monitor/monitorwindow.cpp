@@ -1,5 +1,6 @@
 #include "monitorwindow.h"
 
+#include "chart/chartwindow.h"
 #include "class_report/classreport.h"
 #include "captionlabel.h"
 #include "report_out/reportdocument.h"
@@ -63,6 +64,7 @@ MonitorWindow::MonitorWindow(store::DataStore store, QWidget *parent)
     buildGrid();
     buildBottomRow();
     buildReportActions();
+    setUpChart();
 }
 
 void MonitorWindow::buildSelectionRow()
@@ -553,6 +555,21 @@ void MonitorWindow::printReport()
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
             [&report, &picture](QPrinter *target) { monitor::printReport(report, *target, picture); });
     preview.exec();
+}
+
+// The chart window: a secondary window of Form1 that shows the report in
+// the grid, follows it, and puts its chart under the printed report.
+void MonitorWindow::setUpChart()
+{
+    auto *chartWindow = new chart::ChartWindow(this);
+    auto *showChart = new QAction(QStringLiteral("Диаграмма"), this);
+    showChart->setObjectName(QStringLiteral("ShowChart"));
+    showChart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(showChart, &QAction::triggered, chartWindow, &chart::ChartWindow::open);
+    addReportAction(showChart);
+    connect(this, &MonitorWindow::shownReportChanged, chartWindow,
+            [this, chartWindow] { chartWindow->showReport(m_shown); });
+    setReportPicture(&chart::reportChartPicture);
 }
 
 } // namespace monitor

@@ -83,6 +83,7 @@ private:
     std::optional<QByteArray> readOrWarn(QStringView fileName);
     void updateGridScroll();
     void buildReportActions();
+    void setUpChart();
     void showGridMenu(const QPoint &globalPos);
     void setShownReport(std::optional<ShownReport> report);
     void applyReport(const GridChange &change, const Selection &madeFor);

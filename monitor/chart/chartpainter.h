@@ -1,0 +1,28 @@
+#pragma once
+
+#include "chartseries.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// One painting of a chart model for the screen, pictures and paper: all
+// sizes, fonts included, are in the painter's logical units, so a scaled
+// painter gives the same chart at any resolution.
+namespace monitor::chart {
+
+void paintChart(QPainter &painter, const QRectF &area, const ChartModel &model);
+
+// The chart as a picture of `size` logical pixels, `scale` device pixels each.
+QImage chartImage(const ChartModel &model, QSize size, qreal scale = 1);
+
+// The chart on one page of the device (its current layout), scaled to fit.
+void printChart(const ChartModel &model, QPagedPaintDevice &device);
+
+// The logical size pictures of a chart are painted at: PNG, clipboard, print.
+inline constexpr QSize kPictureSize(1200, 680);
+
+} // namespace monitor::chart

@@ -1,0 +1,176 @@
+#include "chartwindow.h"
+
+#include "chartpainter.h"
+#include "chartwidget.h"
+#include "report_out/reportdocument.h"
+#include "report_out/reporttext.h"
+#include "warningbox.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace monitor::chart {
+
+namespace {
+
+// Pictures are painted at one and a half device pixels per logical one: sharp when printed or pasted.
+constexpr qreal kPictureScale = 1.5;
+
+} // namespace
+
+ChartWindow::ChartWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("ChartWindow"));
+    setWindowTitle(QStringLiteral("Диаграмма"));
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ChartToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(addChartAction(QStringLiteral("SaveChart"), QStringLiteral("Сохранить PNG..."),
+                                  QKeySequence::Save, &ChartWindow::saveAs));
+    bar->addAction(addChartAction(QStringLiteral("CopyChart"), QStringLiteral("Копировать"), QKeySequence::Copy,
+                                  &ChartWindow::copy));
+    bar->addAction(addChartAction(QStringLiteral("PrintChart"), QStringLiteral("Печать..."), QKeySequence::Print,
+                                  &ChartWindow::print));
+    auto *close = new QAction(QStringLiteral("Закрыть"), this);
+    close->setObjectName(QStringLiteral("CloseChart"));
+    close->setShortcut(QKeySequence::Cancel);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+    bar->addSeparator();
+    bar->addAction(close);
+
+    m_view = new ChartWidget(this);
+    m_view->setObjectName(QStringLiteral("ChartView"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_view, 1);
+    // Room to spare on a 1280 x 800 screen, frame and task bar included.
+    resize(1100, 660);
+    showReport(std::nullopt);
+}
+
+QAction *ChartWindow::addChartAction(const QString &name, const QString &text, const QKeySequence &key,
+                                     void (ChartWindow::*slot)())
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    m_actions.append(action);
+    return action;
+}
+
+void ChartWindow::showReport(const std::optional<ShownReport> &report)
+{
+    m_view->setModel(report ? chartModel(*report) : emptyChartModel());
+    m_baseName = report ? reportFileBaseName(*report) + QStringLiteral(" диаграмма") : QString();
+    setWindowTitle(report ? QStringLiteral("Диаграмма: ") + model().title : QStringLiteral("Диаграмма"));
+    for (QAction *action : std::as_const(m_actions))
+        action->setEnabled(report.has_value());
+}
+
+const ChartModel &ChartWindow::model() const
+{
+    return m_view->model();
+}
+
+void ChartWindow::open()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+QImage ChartWindow::picture() const
+{
+    return chartImage(model(), kPictureSize, kPictureScale);
+}
+
+QString ChartWindow::suggestedSavePath() const
+{
+    QString folder = m_saveFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString name = m_baseName.isEmpty() ? QStringLiteral("Диаграмма") : m_baseName;
+    return QDir(folder).filePath(name + QStringLiteral(".png"));
+}
+
+void ChartWindow::saveAs()
+{
+    if (model().isEmpty())
+        return;
+    QFileDialog dialog(this, QStringLiteral("Сохранить диаграмму"));
+    dialog.setObjectName(QStringLiteral("SaveChartDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Рисунок PNG (*.png)"));
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    const QFileInfo suggested(suggestedSavePath());
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    saveTo(dialog.selectedFiles().first());
+}
+
+bool ChartWindow::saveTo(const QString &path)
+{
+    if (model().isEmpty())
+        return false;
+    m_saveFolder = QFileInfo(path).absolutePath();
+    QSaveFile file(path);
+    // The whole picture or nothing: a failed write keeps what the file held.
+    const bool saved = file.open(QIODevice::WriteOnly) && picture().save(&file, "PNG") && file.commit();
+    if (!saved) {
+        common::showWarning(this, QStringLiteral("Не удалось записать файл\n%1\n%2")
+                                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    return saved;
+}
+
+void ChartWindow::copy()
+{
+    if (model().isEmpty())
+        return;
+    QGuiApplication::clipboard()->setImage(picture());
+}
+
+void ChartWindow::print()
+{
+    if (model().isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    setReportPageLayout(printer);
+    printer.setDocName(m_baseName);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("PrintChartPreview"));
+    preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    const ChartModel shown = model();
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [&shown](QPrinter *target) { printChart(shown, *target); });
+    preview.exec();
+}
+
+QImage reportChartPicture(const ShownReport &report)
+{
+    return chartImage(chartModel(report), kPictureSize, kPictureScale);
+}
+
+} // namespace monitor::chart

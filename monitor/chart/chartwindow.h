@@ -1,0 +1,56 @@
+#pragma once
+
+#include "chartseries.h"
+#include "report_out/shownreport.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+
+namespace monitor::chart {
+
+class ChartWidget;
+
+// The chart of the report shown in the monitoring window: a secondary
+// window of Form1 that follows the grid, with saving as PNG, copying and
+// printing of the chart.
+class ChartWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChartWindow(QWidget *parent = nullptr);
+
+    // The report now in the grid; nothing empties the chart.
+    void showReport(const std::optional<ShownReport> &report);
+    const ChartModel &model() const;
+    // Shows the window, in front.
+    void open();
+
+    // The chart as saved, copied and printed.
+    QImage picture() const;
+    // Asks for a file in the save dialog, then saves there.
+    void saveAs();
+    bool saveTo(const QString &path);
+    void copy();
+    void print();
+    // Where the save dialog starts: the last folder used and a name made of the selection.
+    QString suggestedSavePath() const;
+
+private:
+    QAction *addChartAction(const QString &name, const QString &text, const QKeySequence &key,
+                            void (ChartWindow::*slot)());
+
+    ChartWidget *m_view = nullptr;
+    QList<QAction *> m_actions;
+    QString m_baseName;
+    QString m_saveFolder;
+};
+
+// The chart printed and saved under a report.
+QImage reportChartPicture(const ShownReport &report);
+
+} // namespace monitor::chart

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "class_report/classreport.h"
+#include "codepage1251.h"
+#include "report_out/shownreport.h"
+#include "teacher_report/teacherreport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The worked class: nine pupils of class 7, quarter 1, and a second year of
+// the same teacher and subject, as the reports read them from the two files.
+namespace chartfixture {
+
+inline const QStringList &workedMarks()
+{
+    static const QStringList marks = {u"5555"_qs, u"5554"_qs, u"4443"_qs, u"222"_qs, u"55000000"_qs,
+                                      u"5500000000"_qs, u"5"_qs, QString(), u"3332"_qs};
+    return marks;
+}
+
+inline QString classLists()
+{
+    QString names = u"|2010-2011;07"_qs;
+    for (int i = 1; i <= 9; ++i)
+        names += (i == 1 ? QString() : u"07"_qs) + QStringLiteral("0%1Ученик %1,").arg(i);
+    return names + u"|\r\n"_qs;
+}
+
+// The worked sheet of 2010-2011, the sheet of 2011-2012 and `more` after them.
+inline QString gradeBook(const QString &more = {})
+{
+    QString sheet = u"2010-2011|Петрова|Алгебра|"_qs;
+    for (int i = 1; i <= 9; ++i)
+        sheet += QStringLiteral("1\\070%1%2\r").arg(i).arg(workedMarks().at(i - 1));
+    sheet += u"окончание|\r\n"_qs;
+    sheet += u"2011-2012|Петрова|Алгебра|2\\08015432\r2\\080255\rокончание|\r\n"_qs;
+    return sheet + more;
+}
+
+inline QByteArray bytes(const QString &text)
+{
+    return cp1251::encode(text).value_or(QByteArray());
+}
+
+// The report as the window reads it from the grid after the change.
+inline std::optional<monitor::ShownReport> shownReport(const monitor::GridChange &change,
+                                                       const monitor::Selection &madeFor)
+{
+    if (!change.completed)
+        return std::nullopt;
+    monitor::GridTexts texts;
+    for (const monitor::ReportColumn &column : monitor::reportColumns(change.completed->kind)) {
+        texts.headers.append(change.captionOf(column.header).value_or(column.header));
+        texts.bodies.append(change.captionOf(column.body).value_or(QString()));
+    }
+    return monitor::readShownReport(*change.completed, texts, madeFor, QDate(2024, 5, 20));
+}
+
+inline monitor::Selection classSelection()
+{
+    return {u"2010-2011"_qs, u"Петрова"_qs, u"Алгебра"_qs, u"7"_qs, u"1"_qs, u"2"_qs, u"Базовый"_qs, u"1"_qs};
+}
+
+inline monitor::Selection teacherSelection(const QString &year = u"Общий"_qs)
+{
+    return {year, u"Петрова"_qs, u"Алгебра"_qs, {}, u"1"_qs, u"3"_qs, u"Базовый"_qs, u"1"_qs};
+}
+
+inline std::optional<monitor::ShownReport> workedClass()
+{
+    const monitor::Selection s = classSelection();
+    return shownReport(monitor::runClassReport(bytes(classLists()), bytes(gradeBook()), s), s);
+}
+
+inline std::optional<monitor::ShownReport> teacherReport(const QString &more = {})
+{
+    const monitor::Selection s = teacherSelection();
+    return shownReport(monitor::runTeacherReport(bytes(gradeBook(more)), s), s);
+}
+
+} // namespace chartfixture

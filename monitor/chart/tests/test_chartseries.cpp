@@ -1,0 +1,165 @@
+#include "chartfixture.h"
+#include "chart/chartseries.h"
+#include "class_report/grade.h"
+
+#include <QTest>
+
+using namespace monitor;
+using namespace monitor::chart;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+// A year without marks between two years with marks.
+const QString kGapYears = u"2012-2013|Петрова|Алгебра|1\\0501000\rокончание|\r\n"
+                          u"2013-2014|Петрова|Алгебра|1\\05015543\r1\\050232\rокончание|\r\n"_qs;
+
+} // namespace
+
+class TestChartSeries final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cellNumbers_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<std::optional<double>>("value");
+        QTest::newRow("decimal") << " 4.75" << std::optional<double>(4.75);
+        QTest::newRow("no leading zero") << " .36" << std::optional<double>(0.36);
+        QTest::newRow("whole") << " 100" << std::optional<double>(100);
+        QTest::newRow("zero") << " 0" << std::optional<double>(0);
+        QTest::newRow("one decimal") << " 83.3" << std::optional<double>(83.3);
+        QTest::newRow("negative") << "-.5" << std::optional<double>(-0.5);
+        QTest::newRow("dash") << "-" << std::optional<double>();
+        QTest::newRow("empty") << "" << std::optional<double>();
+        QTest::newRow("spaces") << "   " << std::optional<double>();
+        QTest::newRow("lone point") << " ." << std::optional<double>();
+        QTest::newRow("two points") << " 4.6.6" << std::optional<double>();
+        QTest::newRow("exponent") << " 1e3" << std::optional<double>();
+        QTest::newRow("comma") << " 4,75" << std::optional<double>();
+        QTest::newRow("grade text") << "  2. 5 отл." << std::optional<double>();
+        QTest::newRow("infinity") << " inf" << std::optional<double>();
+        QTest::newRow("sign only") << " -" << std::optional<double>();
+    }
+    void cellNumbers()
+    {
+        QFETCH(QString, cell);
+        QFETCH(std::optional<double>, value);
+        QCOMPARE(readCellNumber(cell), value);
+    }
+
+    // The bands are the recommended grade's: each holds its lower bound and
+    // the value just under it belongs to the band below.
+    void bandsAreTheGradeBands()
+    {
+        const QList<GradeBand> &bands = gradeBands();
+        QCOMPARE(bands.size(), 11);
+        QCOMPARE(bands.first().lower, 2.0);
+        QCOMPARE(bands.last().upper, 5.0);
+        for (qsizetype i = 0; i < bands.size(); ++i) {
+            const GradeBand &band = bands.at(i);
+            QCOMPARE(classreport::gradeText(band.lower), band.text);
+            QCOMPARE(classreport::gradeText(band.upper - 0.001), band.text);
+            if (i > 0) {
+                QCOMPARE(bands.at(i - 1).upper, band.lower);
+                QCOMPARE(classreport::gradeText(band.lower - 0.001), bands.at(i - 1).text);
+            }
+        }
+        QCOMPARE(bands.last().text, QStringLiteral("5(+) отл."));
+        QCOMPARE(bands.first().text, QStringLiteral("2 неуд."));
+    }
+
+    // Pupils 4 to 6 are not assessed, 7 and 8 have fewer than two marks.
+    void workedClass()
+    {
+        const auto report = chartfixture::workedClass();
+        QVERIFY(report);
+        const ChartModel model = chartModel(*report);
+        const auto *chart = std::get_if<ClassChart>(&model.content);
+        QVERIFY(chart);
+        const QList<PupilBar> bars = {
+            {1, u"Ученик 1"_qs, 5.0},          {2, u"Ученик 2"_qs, 4.75}, {3, u"Ученик 3"_qs, 3.75},
+            {4, u"Ученик 4"_qs, std::nullopt}, {5, u"Ученик 5"_qs, std::nullopt},
+            {6, u"Ученик 6"_qs, std::nullopt}, {9, u"Ученик 9"_qs, 2.75},
+        };
+        QCOMPARE(chart->bars, bars);
+        QCOMPARE(chart->classAverage, std::optional<double>(3.13));
+        QCOMPARE(chart->totals, (PupilTally{MarkCounts{12, 4, 4, 4}, 14}));
+        QCOMPARE(model.title, QStringLiteral("Данные по классу: 7 класс, Алгебра, 1 четверть"));
+        QCOMPARE(model.subtitle, QStringLiteral("2010-2011 учебный год, учитель: Петрова"));
+    }
+
+    // The rating column tells a short row when the tallies are missing.
+    void classWithoutTallies()
+    {
+        auto report = chartfixture::workedClass();
+        QVERIFY(report);
+        report->pupilTallies.clear();
+        const ChartModel model = chartModel(*report);
+        const auto &chart = std::get<ClassChart>(model.content);
+        QCOMPARE(chart.bars.size(), 7);
+        QCOMPARE(chart.bars.last().place, 9);
+        QCOMPARE(chart.totals, PupilTally());
+    }
+
+    void halfYearClassTitle()
+    {
+        ShownReport report;
+        report.selection = {u"2011-2012"_qs, u"Иванова"_qs, u"Физика"_qs, u"10"_qs, u"2"_qs, {}, {}, {}};
+        QCOMPARE(chartModel(report).title, QStringLiteral("Данные по классу: 10 класс, Физика, 2 полугодие"));
+    }
+
+    void teacherYears_data()
+    {
+        QTest::addColumn<QString>("more");
+        QTest::addColumn<QList<YearPoint>>("points");
+        QTest::newRow("two years") << QString()
+                                   << QList<YearPoint>{{u"2010-2011"_qs, 4.0, 83.3, 66.6},
+                                                       {u"2011-2012"_qs, 4.0, 83.3, 66.6}};
+        QTest::newRow("a year without marks")
+            << kGapYears
+            << QList<YearPoint>{{u"2010-2011"_qs, 4.0, 83.3, 66.6},
+                                {u"2011-2012"_qs, 4.0, 83.3, 66.6},
+                                {u"2012-2013"_qs, std::nullopt, std::nullopt, std::nullopt},
+                                {u"2013-2014"_qs, 3.66, 83.3, 50.0}};
+    }
+    void teacherYears()
+    {
+        QFETCH(QString, more);
+        QFETCH(QList<YearPoint>, points);
+        const auto report = chartfixture::teacherReport(more);
+        QVERIFY(report);
+        const ChartModel model = chartModel(*report);
+        QCOMPARE(std::get<TeacherChart>(model.content).points, points);
+        QCOMPARE(model.title, QStringLiteral("Данные по учителю: Петрова, Алгебра"));
+        QCOMPARE(model.subtitle, QStringLiteral("все учебные годы (Общий)"));
+    }
+
+    // Every point holds the grid's own cell, read back.
+    void teacherPointsAreTheCells()
+    {
+        const auto report = chartfixture::teacherReport(kGapYears);
+        QVERIFY(report);
+        const auto points = std::get<TeacherChart>(chartModel(*report).content).points;
+        QCOMPARE(points.size(), report->rows.size());
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const QStringList &row = report->rows.at(i);
+            QCOMPARE(points.at(i).average, readCellNumber(row.at(kTeacherAverageColumn)));
+            QCOMPARE(points.at(i).success, readCellNumber(row.at(kTeacherSuccessColumn)));
+            QCOMPARE(points.at(i).quality, readCellNumber(row.at(kTeacherQualityColumn)));
+        }
+        QCOMPARE(report->rows.at(2).at(kTeacherAverageColumn), QString());
+        QCOMPARE(report->rows.at(3).at(kTeacherAverageColumn), QStringLiteral(" 3.66"));
+    }
+
+    void noReport()
+    {
+        const ChartModel model = emptyChartModel();
+        QVERIFY(model.isEmpty());
+        QVERIFY(!model.note.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChartSeries)
+#include "test_chartseries.moc"

@@ -1,0 +1,224 @@
+#include "appsetup.h"
+#include "chart/chartpainter.h"
+#include "chart/chartwidget.h"
+#include "chart/chartwindow.h"
+#include "chartfixture.h"
+#include "messageboxes.h"
+#include "monitorwindow.h"
+#include "testfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using monitor::MonitorWindow;
+using namespace monitor::chart;
+
+namespace {
+
+QString pdfText(const QString &path)
+{
+    QProcess tool;
+    tool.start(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs});
+    tool.waitForFinished(30000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).simplified();
+}
+
+} // namespace
+
+class TestChartWindow final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { common::setupApplication(*qApp); }
+
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), chartfixture::classLists()));
+        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), chartfixture::gradeBook()));
+        m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
+        m_window->loadStartupLists();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_chart = m_window->findChild<ChartWindow *>(u"ChartWindow"_qs);
+        m_show = m_window->findChild<QAction *>(u"ShowChart"_qs);
+    }
+    void cleanup() { m_window.reset(); }
+
+    // A secondary window of Form1, opened by Ctrl+G while a report is shown.
+    void opensFromTheGrid()
+    {
+        QVERIFY(m_chart);
+        QVERIFY(m_show);
+        QVERIFY(m_chart->isWindow());
+        QCOMPARE(m_chart->parentWidget(), m_window.get());
+        QVERIFY(m_window->reportActions().contains(m_show));
+        QCOMPARE(m_show->text(), QStringLiteral("Диаграмма"));
+        QVERIFY(!m_show->isEnabled());
+        QVERIFY(m_chart->model().isEmpty());
+
+        classReport();
+        QVERIFY(m_show->isEnabled());
+        QVERIFY(!m_chart->isVisible());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(m_chart->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(m_chart));
+        // Fits a 1280 x 800 screen with its frame and a task bar.
+        QVERIFY(m_chart->frameGeometry().width() <= 1280);
+        QVERIFY(m_chart->frameGeometry().height() <= 760);
+        QVERIFY(m_chart->minimumSizeHint().width() <= 1280 && m_chart->minimumSizeHint().height() <= 760);
+    }
+
+    // A new report replaces the content, a cleared grid empties the chart.
+    void followsTheGrid()
+    {
+        MessageBoxCatcher boxes;
+        const auto chartActions = [this] {
+            QList<bool> enabled;
+            for (const char *name : {"SaveChart", "CopyChart", "PrintChart"})
+                enabled.append(m_chart->findChild<QAction *>(QLatin1String(name))->isEnabled());
+            return enabled;
+        };
+        m_chart->open();
+        QVERIFY(QTest::qWaitForWindowExposed(m_chart));
+        QCOMPARE(chartActions(), QList<bool>({false, false, false}));
+        grabChart(u"chart-none.png"_qs);
+
+        classReport();
+        QVERIFY(m_window->shownReport());
+        QCOMPARE(m_chart->model(), chartModel(*m_window->shownReport()));
+        QVERIFY(std::holds_alternative<ClassChart>(m_chart->model().content));
+        QCOMPARE(chartActions(), QList<bool>({true, true, true}));
+        QVERIFY(m_chart->windowTitle().contains(u"7 класс"_qs));
+        grabChart(u"chart-class.png"_qs);
+
+        setText("Combo6", u"Общий"_qs);
+        click("Command3");
+        QVERIFY(std::holds_alternative<TeacherChart>(m_chart->model().content));
+        QCOMPARE(std::get<TeacherChart>(m_chart->model().content).points.size(), 2);
+        grabChart(u"chart-teacher.png"_qs);
+
+        // No sheet for quarter 2: "Нет данных!" in the grid.
+        setText("Combo6", u"2010-2011"_qs);
+        pickClass(u"7"_qs);
+        setText("Combo2", u"2"_qs);
+        click("Command1");
+        QVERIFY(!m_window->shownReport());
+        QVERIFY(m_chart->model().isEmpty());
+        QCOMPARE(chartActions(), QList<bool>({false, false, false}));
+        QVERIFY(boxes.oddBoxes().isEmpty());
+    }
+
+    void savedCopiedAndPrinted()
+    {
+        classReport();
+        const QString path = m_dir->filePath(u"диаграмма.png"_qs);
+        QVERIFY(m_chart->saveTo(path));
+        const QImage saved(path);
+        QCOMPARE(saved.size(), m_chart->picture().size());
+        QVERIFY(saved.width() >= kPictureSize.width());
+        QCOMPARE(QFileInfo(m_chart->suggestedSavePath()).fileName(),
+                 u"2010-2011 7 класс Алгебра 1 четверть диаграмма.png"_qs);
+
+        m_chart->copy();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), saved.size());
+
+        // The chart alone on a page: its texts are real Cyrillic text.
+        const QString pdf = m_dir->filePath(u"chart.pdf"_qs);
+        {
+            QPdfWriter writer(pdf);
+            printChart(m_chart->model(), writer);
+        }
+        const QString text = pdfText(pdf);
+        for (const QString &piece : {u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs, u"Ученик 9"_qs,
+                                     u"н/а"_qs, u"4.75"_qs, u"по классу: 3.13"_qs, u"5(+) отл."_qs,
+                                     u"пропуски"_qs, u"всего оценок: 24, пропущено уроков: 14"_qs})
+            QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
+
+        // The report's PDF carries the chart under the table.
+        const QString report = m_dir->filePath(u"report.pdf"_qs);
+        QVERIFY(m_window->saveReportTo(report));
+        QVERIFY(fileBytes(report).contains("/Subtype /Image"));
+    }
+
+    void teacherChartPrinted()
+    {
+        setText("Combo6", u"Общий"_qs);
+        click("Command3");
+        const QString pdf = m_dir->filePath(u"teacher.pdf"_qs);
+        {
+            QPdfWriter writer(pdf);
+            printChart(m_chart->model(), writer);
+        }
+        const QString text = pdfText(pdf);
+        for (const QString &piece : {u"Данные по учителю: Петрова, Алгебра"_qs, u"2011-2012"_qs, u"83.3 %"_qs,
+                                     u"Процент качества знаний"_qs})
+            QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
+    }
+
+    // A folder that cannot be written: a warning naming the file, nothing saved.
+    void saveFailure()
+    {
+        classReport();
+        Tmpfs disk(m_dir->filePath(u"ro"_qs), 256);
+        if (!disk.mounted())
+            QSKIP("mount is not available");
+        QVERIFY(disk.remountReadOnly());
+        MessageBoxCatcher boxes;
+        const QString path = disk.filePath(u"диаграмма.png"_qs);
+        QVERIFY(!m_chart->saveTo(path));
+        const QStringList seen = boxes.take();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen.first().startsWith(u"Не удалось записать файл\n"_qs + QDir::toNativeSeparators(path)));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+private:
+    void classReport()
+    {
+        pickClass(u"7"_qs);
+        setText("Combo3", u"2"_qs);
+        setText("Combo8", u"Петрова"_qs);
+        setText("Combo7", u"Алгебра"_qs);
+        click("Command1");
+        QVERIFY(m_window->shownReport());
+    }
+    void grabChart(const QString &name)
+    {
+        QCoreApplication::processEvents();
+        m_chart->grab().save(QDir::current().filePath(name));
+    }
+    void setText(const char *combo, const QString &text)
+    {
+        m_window->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
+    }
+    void click(const char *button)
+    {
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
+    void pickClass(const QString &classText)
+    {
+        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
+        const auto found = classes->findItems(classText, Qt::MatchExactly);
+        classes->setCurrentItem(found.value(0));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MonitorWindow> m_window;
+    ChartWindow *m_chart = nullptr;
+    QAction *m_show = nullptr;
+};
+
+QTEST_MAIN(TestChartWindow)
+#include "test_chartwindow.moc"
