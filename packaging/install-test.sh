@@ -90,7 +90,6 @@ echo "== remove"
 dpkg -r school-monitoring >/dev/null
 [ ! -e "$folder/monitor" ] || fail "programs left after removal"
 [ -s "$data/uhet.txt" ] || fail "removal took the school's data"
-dpkg --purge school-monitoring >/dev/null
 
 if [ $failures -gt 0 ]; then
     echo "Package test: $failures failed."
