@@ -35,11 +35,15 @@ QList<QStringView> viewsOf(const QStringList &names)
     return views;
 }
 
-// Child side: `--check <dir> read|write [files...]` prints the problem text;
+// Child side: `--ping` answers "pong"; `--check <dir> read|write [files...]` prints the problem text;
 // `--record <dir> keep|plain <line>` appends the line to spisok.txt and
 // uhet.txt and refreshes uhet1.txt, the way roster and gradebook write.
 int childMain(const QStringList &args)
 {
+    if (args.value(1) == QStringLiteral("--ping")) {
+        std::fputs("pong", stdout);
+        return 0;
+    }
     const QString dir = args.value(2);
     if (args.value(1) == QStringLiteral("--check")) {
         const QStringList files = args.mid(4);
@@ -84,14 +88,20 @@ ChildRun runAs(int uid, bool member, const QStringList &args)
     run.ran = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit;
     run.exitCode = process.exitCode();
     run.output = QString::fromUtf8(process.readAllStandardOutput());
-    if (!process.readAllStandardError().isEmpty() && run.exitCode == 127)
-        run.ran = false;
     return run;
 }
 
+// Root, setpriv, and this executable reachable by another user (its folder
+// may sit below one closed to others).
 bool canSwitchUsers()
 {
-    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+    static const bool can = [] {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            return false;
+        const ChildRun ping = runAs(kMemberA, true, {QStringLiteral("--child"), QStringLiteral("--ping")});
+        return ping.ran && ping.exitCode == 0 && ping.output == QStringLiteral("pong");
+    }();
+    return can;
 }
 
 // A folder other users can reach, set up as the package sets basa/copi up:
@@ -215,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QStringList, files);
         QFETCH(QString, expected);
         if (!canSwitchUsers())
-            QSKIP("needs root and setpriv");
+            QSKIP("needs root, setpriv and an executable other users can run");
         QTemporaryDir top;
         QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
         const QString dir = top.filePath(u"copi"_qs);
@@ -288,7 +298,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, keep);
         if (!canSwitchUsers())
-            QSKIP("needs root and setpriv");
+            QSKIP("needs root, setpriv and an executable other users can run");
         UmaskScope scope(022);
         QTemporaryDir top;
         QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
