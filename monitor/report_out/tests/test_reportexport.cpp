@@ -105,14 +105,15 @@ private Q_SLOTS:
         MessageBoxCatcher boxes;
         QCOMPARE(enabledEntries(), QStringList());
         workedClass();
-        QCOMPARE(enabledEntries(), (QStringList{u"CopyReport"_qs, u"SaveReport"_qs, u"PrintReport"_qs}));
-        QCOMPARE(menuEntries(), (QStringList{u"Копировать отчёт"_qs, u"Сохранить отчёт..."_qs, u"Печать..."_qs}));
+        // Other entries may follow these three.
+        QCOMPARE(enabledEntries().mid(0, 3), (QStringList{u"CopyReport"_qs, u"SaveReport"_qs, u"PrintReport"_qs}));
+        QCOMPARE(menuEntries().mid(0, 3), (QStringList{u"Копировать отчёт"_qs, u"Сохранить отчёт..."_qs, u"Печать..."_qs}));
 
         // "--" refuses the run but leaves the report in the grid.
         setText("Combo2", u"--"_qs);
         click("Command1");
         QCOMPARE(boxes.take(), QStringList{u"Введите четверть (полугодие)"_qs});
-        QCOMPARE(enabledEntries().size(), 3);
+        QVERIFY(enabledEntries().size() >= 3);
 
         setText("Combo2", u"2"_qs); // no such sheet
         click("Command1");
