@@ -3,6 +3,7 @@
 #include "codepage1251.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,17 @@ bool flushToDisk(QFile &file)
 #else
     return true;
 #endif
+}
+
+// A program that died between creating the lock file and writing its
+// process id into it leaves the file empty, and QLockFile takes an empty file
+// for a live lock until its stale time has passed. A live writer fills the
+// file at once, so an empty one a second old is left over.
+bool isEmptyLeftover(const QString &lockPath)
+{
+    const QFileInfo info(lockPath);
+    return info.isFile() && info.size() == 0
+        && info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000;
 }
 
 } // namespace
@@ -168,7 +180,9 @@ WriteLock::~WriteLock()
 
 std::optional<StoreError> WriteLock::acquire(int timeoutMs)
 {
-    if (m_lock->tryLock(timeoutMs))
+    const auto removeEmptyLeftover = [this] { return isEmptyLeftover(m_path) && m_lock->removeStaleLockFile(); };
+    removeEmptyLeftover();
+    if (m_lock->tryLock(timeoutMs) || (removeEmptyLeftover() && m_lock->tryLock(0)))
         return std::nullopt;
     if (m_lock->error() == QLockFile::LockFailedError)
         return StoreError{StoreError::Kind::Busy, m_path, {}};

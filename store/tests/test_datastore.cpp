@@ -2,7 +2,9 @@
 #include "datastore.h"
 #include "testfiles.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +154,28 @@ private Q_SLOTS:
         const auto busy = second.acquire(50);
         QVERIFY(busy);
         QCOMPARE(busy->kind, StoreError::Kind::Busy);
+    }
+
+    // A program killed between creating the lock file and writing its id
+    // into it leaves the file empty: a writer a second later takes it over,
+    // while a fresh empty file may still be a writer filling it in.
+    void emptyLockLeftOverIsTakenOver()
+    {
+        const DataStore store(m_dir->path());
+        const QString path = store.dataFilePath(u"zapis.lock");
+        QVERIFY(writeBytes(path, QByteArray()));
+        store::WriteLock early(store);
+        const auto busy = early.acquire(0);
+        QVERIFY(busy);
+        QCOMPARE(busy->kind, StoreError::Kind::Busy);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+        file.close();
+        store::WriteLock later(store);
+        QVERIFY(!later.acquire(0));
+        QVERIFY(QFileInfo(path).size() > 0);
     }
 
 private:

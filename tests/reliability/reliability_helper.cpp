@@ -1,0 +1,255 @@
+// The other process of the reliability tests: it appends, records, copies and
+// reads through the store and the programs' handlers, as a second program on
+// the same data directory would.
+//
+//   append <dir> <go-file> <writer> <count>   appendLine of numbered records
+//   record <dir> <go-file> <teacher>          gradebook: ВВОД, then Запись
+//   roster <dir> <go-file>                    roster: ЗАПИСЬ of the worked list
+//   copyloop <dir>                            copyFile old.txt, new.txt to uhet1.txt, forever
+//   recordloop <dir> <first> <count>          gradebook: Запись of sheets first.. in turn
+//   readloop <dir> <stop-file>                monitor: start-up and both reports, until stopped
+//   bigreport <dir>                           monitor: start-up and both reports once, peak memory
+//
+// A process with a go-file prints "ready" and starts when the file appears,
+// so that two processes start their work together. Results are printed as
+// "name=value" lines, values percent-encoded.
+#include "reliabilityrecords.h"
+
+#include "class_report/classreport.h"
+#include "datastore.h"
+#include "rosterrecord.h"
+#include "sheetform.h"
+#include "startup.h"
+#include "teacher_report/teacherreport.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+void print(const char *name, const QString &value)
+{
+    std::printf("%s=%s\n", name, value.toUtf8().toPercentEncoding().constData());
+}
+
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+void waitFor(const QString &goFile)
+{
+    say("ready");
+    while (!QFileInfo::exists(goFile))
+        QThread::usleep(200);
+}
+
+int append(const store::DataStore &store, const QString &goFile, int writer, int count)
+{
+    waitFor(goFile);
+    for (int i = 0; i < count; ++i) {
+        if (const auto error = store.appendLine(store::kGradeBookFile, reliability::numberedRecord(writer, i))) {
+            print("error", error->message());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int record(const store::DataStore &store, const QString &goFile, const QString &teacher)
+{
+    gradebook::SheetForm form = reliability::workedForm(teacher);
+    const gradebook::FormChange loaded = gradebook::loadPupilList(store, form);
+    if (!loaded.pupilList || loaded.pupilList->isEmpty()) {
+        print("error", loaded.message);
+        return 1;
+    }
+    form.pupilList = *loaded.pupilList;
+    waitFor(goFile);
+    const gradebook::FormChange change = gradebook::recordSheet(store, form);
+    print("marks", change.marks.value_or(QStringLiteral("<kept>")));
+    print("message", change.message);
+    return 0;
+}
+
+int recordClassList(const store::DataStore &store, const QString &goFile)
+{
+    const roster::RosterRecord record = roster::buildRosterRecord(
+        u"2011-2012", u"7", u"Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
+    waitFor(goFile);
+    print("message", roster::appendClassList(store, record).value_or(QString()));
+    return 0;
+}
+
+int copyLoop(const store::DataStore &store)
+{
+    say("ready");
+    for (;;) {
+        for (const char16_t *source : {u"old.txt", u"new.txt"}) {
+            if (const auto error = store.copyFile(QStringView(source), store::kGradeBookCopyFile)) {
+                print("error", error->message());
+                return 1;
+            }
+        }
+    }
+}
+
+int recordLoop(const store::DataStore &store, int first, int count)
+{
+    say("ready");
+    for (int n = first; n < first + count; ++n) {
+        gradebook::SheetForm form = reliability::workedForm(reliability::teacherName(n));
+        form.pupilList = reliability::kWorkedNames.toString();
+        const gradebook::FormChange change = gradebook::recordSheet(store, form, 10000);
+        if (!change.message.isEmpty() || change.marks != QString()) {
+            print("error", change.message + change.marks.value_or(QString()));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Reads the files afresh for every handler, as the window does.
+struct Reports
+{
+    qsizetype bookBytes = 0;
+    bool bookEndsWithLine = true;
+    monitor::StartupLists lists;
+    monitor::GridChange classReport;
+    monitor::GridChange teacherReport;
+};
+
+std::optional<Reports> runReports(const store::DataStore &store, const monitor::Selection &classSelection,
+                                  const monitor::Selection &teacherSelection, QString *error)
+{
+    Reports reports;
+    {
+        const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+        if (book.error) {
+            *error = book.error->message();
+            return std::nullopt;
+        }
+        reports.bookBytes = book.bytes.size();
+        reports.bookEndsWithLine = book.bytes.isEmpty() || book.bytes.endsWith("\r\n");
+        reports.lists = monitor::buildStartupLists(book.bytes, classSelection.year);
+    }
+    {
+        const store::ReadResult lists = store.readWholeFile(store::kClassListFile);
+        const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+        if (lists.error || book.error) {
+            *error = (lists.error ? lists.error : book.error)->message();
+            return std::nullopt;
+        }
+        reports.classReport = monitor::runClassReport(lists.bytes, book.bytes, classSelection);
+    }
+    {
+        const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+        if (book.error) {
+            *error = book.error->message();
+            return std::nullopt;
+        }
+        reports.teacherReport = monitor::runTeacherReport(book.bytes, teacherSelection);
+    }
+    return reports;
+}
+
+monitor::Selection selectionFromEnvironment(const char *prefix)
+{
+    const auto value = [prefix](const char *field) {
+        return qEnvironmentVariable((QByteArray(prefix) + field).constData());
+    };
+    return monitor::Selection{value("YEAR"),  value("TEACHER"), value("SUBJECT"), value("CLASS"),
+                              value("QUARTER"), value("HOURS"),  value("LEVEL"),   value("CATEGORY")};
+}
+
+int readLoop(const store::DataStore &store, const QString &stopFile)
+{
+    const monitor::Selection classSelection = reliability::workedReportSelection(reliability::teacherName(0));
+    monitor::Selection teacherSelection = classSelection;
+    teacherSelection.year = QStringLiteral("Общий");
+    say("ready");
+    int rounds = 0;
+    int torn = 0;
+    int firstSheetShown = 0;
+    QString error;
+    // At least one round after the writer has stopped.
+    for (bool last = false; !last; ++rounds) {
+        last = QFileInfo::exists(stopFile);
+        const auto reports = runReports(store, classSelection, teacherSelection, &error);
+        if (!reports) {
+            print("error", error);
+            return 1;
+        }
+        torn += reports->bookEndsWithLine ? 0 : 1;
+        if (reports->classReport.captionOf(QStringLiteral("Label2")).value_or(QString()).startsWith(
+                reliability::kWorkedNames.left(11)))
+            ++firstSheetShown;
+    }
+    print("rounds", QString::number(rounds));
+    print("torn", QString::number(torn));
+    print("shown", QString::number(firstSheetShown));
+    return 0;
+}
+
+int bigReport(const store::DataStore &store)
+{
+    QString error;
+    const auto reports =
+        runReports(store, selectionFromEnvironment("CLASS_"), selectionFromEnvironment("TEACHER_"), &error);
+    if (!reports) {
+        print("error", error);
+        return 1;
+    }
+    print("teachers", reports->lists.teachers.join(QLatin1Char(',')));
+    print("names", reports->classReport.captionOf(QStringLiteral("Label2")).value_or(QString()));
+    print("rating", reports->classReport.captionOf(QStringLiteral("Label15")).value_or(QString()));
+    print("years", reports->teacherReport.captionOf(QStringLiteral("Label2")).value_or(QString()));
+    print("averages", reports->teacherReport.captionOf(QStringLiteral("Label15")).value_or(QString()));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    print("maxrss_kb", QString::number(usage.ru_maxrss));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list.append(QString::fromLocal8Bit(argv[i]));
+        return list;
+    }();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: reliability_helper <command> <data directory> ...\n");
+        return 2;
+    }
+    const QString &command = args[0];
+    const store::DataStore store(args[1]);
+    const auto arg = [&](qsizetype i) { return args.value(i); };
+    int result = 2;
+    if (command == u"append" && args.size() == 5)
+        result = append(store, arg(2), arg(3).toInt(), arg(4).toInt());
+    else if (command == u"record" && args.size() == 4)
+        result = record(store, arg(2), arg(3));
+    else if (command == u"roster" && args.size() == 3)
+        result = recordClassList(store, arg(2));
+    else if (command == u"copyloop" && args.size() == 2)
+        result = copyLoop(store);
+    else if (command == u"recordloop" && args.size() == 4)
+        result = recordLoop(store, arg(2).toInt(), arg(3).toInt());
+    else if (command == u"readloop" && args.size() == 3)
+        result = readLoop(store, arg(2));
+    else if (command == u"bigreport" && args.size() == 2)
+        result = bigReport(store);
+    else
+        std::fprintf(stderr, "reliability_helper: unknown command or wrong arguments\n");
+    std::fflush(stdout);
+    return result;
+}

@@ -1,0 +1,436 @@
+// The programs' handlers on a damaged data directory: a data file missing,
+// unreadable or a folder in its place, no data directory, a read-only one,
+// and a program killed while it replaces uhet1.txt. Each ends with a clear
+// warning (or the outcome the program gives an empty file) and no file is
+// changed beyond what the handler is meant to write.
+#include "helperprocess.h"
+#include "messageboxes.h"
+#include "reliabilityrecords.h"
+#include "testfiles.h"
+
+#include "appsetup.h"
+#include "captionlabel.h"
+#include "codepage1251.h"
+#include "datastore.h"
+#include "monitorwindow.h"
+#include "rosterrecord.h"
+#include "sheetform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace reliability;
+
+namespace {
+
+QByteArray cp(QStringView text)
+{
+    return *cp1251::encode(text);
+}
+
+const QByteArray kOtherSheet = cp(u"2011-2012|Учитель Б|История|2\\07015\r2\\07024\r2\\07033\rокончание|\r\n");
+const QByteArray kWorkedRecord = cp(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
+const QByteArray kClass8List = cp(u"|2011-2012;0801Юрьев Ян,0802Яковлев Яков,|\r\n");
+
+const QStringList kDataFiles = {QStringLiteral("spisok.txt"), QStringLiteral("uhet.txt"),
+                                QStringLiteral("uhet1.txt")};
+
+// While it lives, file modes bind this thread as they bind a teacher's
+// account: the tests run as root, whose capabilities pass over them.
+class FileModesApply final
+{
+public:
+    FileModesApply()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~FileModesApply()
+    {
+        if (m_dropped)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    FileModesApply(const FileModesApply &) = delete;
+    FileModesApply &operator=(const FileModesApply &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+// A file's state for comparing before and after: its bytes, or what stands
+// in its place.
+QByteArray fileState(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QByteArrayLiteral("<directory>");
+    if (!info.exists())
+        return QByteArrayLiteral("<missing>");
+    return fileBytes(path, QByteArrayLiteral("<unreadable>"));
+}
+
+// The lines of a grade book, each with its CR LF.
+QList<QByteArray> bookLines(const QByteArray &book)
+{
+    QList<QByteArray> lines;
+    for (qsizetype from = 0; from < book.size();) {
+        const qsizetype end = book.indexOf("\r\n", from);
+        const qsizetype next = end < 0 ? book.size() : end + 2;
+        lines.append(book.mid(from, next - from));
+        from = next;
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestFaults final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_dir;
+
+    // The data directory as it stands before a fault: the worked class list,
+    // another teacher's sheet in uhet.txt and its copy in uhet1.txt.
+    void writeHealthyFiles(const QString &dir)
+    {
+        QVERIFY(writeText(dir + QStringLiteral("/spisok.txt"), kWorkedList));
+        QVERIFY(writeBytes(dir + QStringLiteral("/uhet.txt"), kOtherSheet));
+        QVERIFY(writeBytes(dir + QStringLiteral("/uhet1.txt"), kOtherSheet));
+    }
+
+    static void select(monitor::MonitorWindow &window, const monitor::Selection &selection)
+    {
+        const std::pair<const char16_t *, QString> combos[] = {
+            {u"Combo6", selection.year},  {u"Combo8", selection.teacher}, {u"Combo7", selection.subject},
+            {u"Combo2", selection.quarter}, {u"Combo3", selection.hours},  {u"Combo4", selection.level},
+            {u"Combo5", selection.category}};
+        for (const auto &[name, text] : combos)
+            window.findChild<QComboBox *>(QString::fromUtf16(name))->setEditText(text);
+        auto *classes = window.findChild<QListWidget *>(QStringLiteral("List2"));
+        classes->setCurrentItem(classes->findItems(selection.classText, Qt::MatchExactly).value(0));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { common::setupApplication(*qApp); }
+
+    void init()
+    {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_dir = m_tmp->filePath(QStringLiteral("copi"));
+        QVERIFY(QDir().mkpath(m_dir));
+    }
+
+    // One row per handler, file and fault that no other test covers (see
+    // RELIABILITY.md). Each file ends "same", "+line" (an empty line more),
+    // "+record" (the handler's record more) or "copy" (equal to uhet.txt).
+    void damagedDataDirectory_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");  // the file the fault hits
+        QTest::addColumn<QString>("fault"); // missing, unreadable, directory, no data directory, read-only
+        QTest::addColumn<QString>("warning"); // a text the one warning holds; empty for no warning
+        QTest::addColumn<QString>("label2");  // monitor: Label2 afterwards; "*" for any
+        QTest::addColumn<QStringList>("after"); // spisok.txt, uhet.txt, uhet1.txt
+
+        const QString spisok = QStringLiteral("spisok.txt");
+        const QString uhet = QStringLiteral("uhet.txt");
+        const QString uhet1 = QStringLiteral("uhet1.txt");
+        const QString lock = QStringLiteral("zapis.lock");
+        const QString noDir = QStringLiteral("Папка данных не найдена");
+        const QString noData = QStringLiteral("Нет данных!");
+        const QString any = QStringLiteral("*");
+        const QStringList same = {"same", "same", "same"};
+
+        struct Row
+        {
+            const char *action;
+            QString file;
+            const char *fault;
+            QString warning;
+            QString label2;
+            QStringList after;
+        };
+        const Row rows[] = {
+            {"roster ЗАПИСЬ", spisok, "missing", {}, any, {"+record", "same", "same"}},
+            {"roster ЗАПИСЬ", spisok, "unreadable", spisok, any, same},
+            {"roster ЗАПИСЬ", spisok, "directory", spisok, any, same},
+            {"roster ЗАПИСЬ", {}, "read-only", lock, any, same},
+            {"gradebook ВВОД", spisok, "unreadable", spisok, any, same},
+            {"gradebook ВВОД", spisok, "directory", spisok, any, same},
+            {"gradebook ВВОД", {}, "read-only", {}, any, same},
+            {"gradebook Запись", spisok, "missing", {}, any, {"same", "same", "+line"}},
+            {"gradebook Запись", spisok, "unreadable", spisok, any, same},
+            {"gradebook Запись", spisok, "directory", spisok, any, same},
+            {"gradebook Запись", uhet, "missing", {}, any, {"same", "+record", "copy"}},
+            {"gradebook Запись", uhet, "unreadable", uhet, any, {"same", "same", "+line"}},
+            {"gradebook Запись", uhet, "directory", uhet, any, {"same", "same", "+line"}},
+            {"gradebook Запись", uhet1, "missing", {}, any, {"same", "+record", "copy"}},
+            {"gradebook Запись", uhet1, "unreadable", uhet1, any, same},
+            {"gradebook Запись", uhet1, "directory", uhet1, any, same},
+            {"gradebook Запись", {}, "read-only", lock, any, same},
+            {"monitor start-up", uhet, "missing", {}, any, same},
+            {"monitor start-up", uhet, "unreadable", uhet, any, same},
+            {"monitor start-up", uhet, "directory", uhet, any, same},
+            {"monitor start-up", {}, "no data directory", noDir, any, same},
+            {"monitor class pick", spisok, "missing", QStringLiteral("{Класс}"), QString(), same},
+            {"monitor class pick", spisok, "unreadable", spisok, any, same},
+            {"monitor class pick", {}, "no data directory", noDir, any, same},
+            {"monitor class report", {}, "none", {}, QStringLiteral("Орлова Анна\r"), same},
+            {"monitor class report", spisok, "missing", {}, noData, same},
+            {"monitor class report", spisok, "unreadable", spisok, any, same},
+            {"monitor class report", spisok, "directory", spisok, any, same},
+            {"monitor class report", uhet, "missing", {}, noData, same},
+            {"monitor class report", uhet, "unreadable", uhet, any, same},
+            {"monitor class report", uhet, "directory", uhet, any, same},
+            {"monitor class report", {}, "no data directory", noDir, any, same},
+            {"monitor teacher report", {}, "none", {}, QStringLiteral("2011-2012\r"), same},
+            {"monitor teacher report", uhet, "missing", {}, noData, same},
+            {"monitor teacher report", uhet, "unreadable", uhet, any, same},
+            {"monitor teacher report", uhet, "directory", uhet, any, same},
+            {"monitor teacher report", {}, "no data directory", noDir, any, same},
+        };
+        for (const Row &row : rows) {
+            const QString name = QStringLiteral("%1, %2 %3").arg(QString::fromUtf8(row.action), row.file,
+                                                                  QString::fromUtf8(row.fault));
+            QTest::newRow(name.toUtf8().constData()) << QString::fromUtf8(row.action) << row.file
+                                                     << QString::fromUtf8(row.fault) << row.warning << row.label2
+                                                     << row.after;
+        }
+    }
+
+    void damagedDataDirectory()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        QFETCH(QString, fault);
+        QFETCH(QString, warning);
+        QFETCH(QString, label2);
+        QFETCH(QStringList, after);
+
+        std::unique_ptr<Tmpfs> disk;
+        QString dir = m_dir;
+        if (fault == u"read-only") {
+            disk = std::make_unique<Tmpfs>(m_tmp->filePath(QStringLiteral("ro")), 256);
+            if (!disk->mounted())
+                QSKIP("mounting a tmpfs is not permitted here");
+            dir = disk->path();
+        }
+        writeHealthyFiles(dir);
+        const store::DataStore store(dir);
+        const QString path = file.isEmpty() ? QString() : dir + QLatin1Char('/') + file;
+
+        // monitor's window is open with the selection made before the fault.
+        std::unique_ptr<monitor::MonitorWindow> window;
+        const bool monitor = action.startsWith(u"monitor");
+        const bool startUp = action == u"monitor start-up";
+        const monitor::Selection selection = workedReportSelection(QStringLiteral("Учитель Б"));
+        MessageBoxCatcher boxes;
+        if (monitor && !startUp) {
+            window = std::make_unique<monitor::MonitorWindow>(store);
+            window->loadStartupLists();
+            window->show();
+            select(*window, selection);
+            QTest::qWait(20);
+            QCOMPARE(boxes.take(), QStringList());
+        }
+
+        if (fault == u"missing") {
+            QVERIFY(QFile::remove(path));
+        } else if (fault == u"directory") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+        } else if (fault == u"unreadable") {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        } else if (fault == u"no data directory") {
+            QVERIFY(QDir().rename(dir, dir + QStringLiteral(".gone")));
+        } else if (fault == u"read-only") {
+            QVERIFY(disk->remountReadOnly());
+        }
+        QList<QByteArray> before;
+        const QString beforeDir = fault == u"no data directory" ? dir + QStringLiteral(".gone") : dir;
+        for (const QString &name : kDataFiles)
+            before.append(fileState(beforeDir + QLatin1Char('/') + name));
+
+        QStringList warnings;
+        QString caption;
+        {
+            FileModesApply modes;
+            if (fault == u"unreadable" && QFile(path).open(QIODevice::ReadOnly))
+                QSKIP("file modes cannot be made to apply here");
+            if (action == u"roster ЗАПИСЬ") {
+                const roster::RosterRecord record =
+                    roster::buildRosterRecord(u"2011-2012", u"8", u"Юрьев Ян\r\nЯковлев Яков");
+                QVERIFY(record.built());
+                if (auto message = roster::appendClassList(store, record))
+                    warnings.append(*message);
+            } else if (action.startsWith(u"gradebook")) {
+                gradebook::SheetForm form = workedForm(QStringLiteral("Учитель А"));
+                form.pupilList = kWorkedNames.toString();
+                const gradebook::FormChange change = action.endsWith(u"ВВОД") ? gradebook::loadPupilList(store, form)
+                                                                                : gradebook::recordSheet(store, form);
+                if (!change.message.isEmpty())
+                    warnings.append(change.message);
+                // A refused sheet keeps the marks; a missing class list empties the pupil list.
+                if (!warning.isEmpty())
+                    QVERIFY(!change.marks || change.marks == form.marks);
+            } else if (startUp) {
+                window = std::make_unique<monitor::MonitorWindow>(store);
+                window->loadStartupLists();
+                window->show();
+            } else if (action == u"monitor class pick") {
+                window->checkClassPick();
+            } else if (action == u"monitor class report") {
+                window->runClassReport();
+            } else {
+                window->runTeacherReport();
+            }
+            QTest::qWait(20);
+            if (window) {
+                caption = window->findChild<common::CaptionLabel *>(QStringLiteral("Label2"))->caption();
+                window.reset();
+            }
+        }
+        warnings += boxes.take();
+
+        if (warning.isEmpty()) {
+            QCOMPARE(warnings, QStringList());
+        } else {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings[0].contains(warning), qPrintable(warnings[0]));
+        }
+        if (label2 != u"*")
+            QVERIFY2(label2.isEmpty() ? caption.isEmpty() : caption.startsWith(label2), qPrintable(caption));
+
+        if (fault == u"unreadable")
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        if (fault == u"no data directory") {
+            QVERIFY(!QFileInfo::exists(dir));
+            QVERIFY(QDir().rename(dir + QStringLiteral(".gone"), dir));
+        }
+        const QByteArray uhetAfter = fileState(dir + QStringLiteral("/uhet.txt"));
+        const QByteArray record = action.startsWith(u"roster") ? kClass8List : kWorkedRecord;
+        for (qsizetype i = 0; i < kDataFiles.size(); ++i) {
+            QByteArray expected = before[i];
+            const QString &state = after[i];
+            if (state == u"+line")
+                expected += "\r\n";
+            else if (state == u"+record")
+                expected = (expected == "<missing>" ? QByteArray() : expected) + record;
+            else if (state == u"copy")
+                expected = uhetAfter;
+            QCOMPARE(fileState(dir + QLatin1Char('/') + kDataFiles[i]), expected);
+        }
+    }
+
+    // A program killed at a random moment while it replaces uhet1.txt leaves
+    // the old copy or the new one, never part of one. Killed again and again
+    // in the middle of Запись, gradebook leaves whole sheets in the grade
+    // book, an earlier copy of it in uhet1.txt, and the next Запись works.
+    void killedWhileReplacingTheCopy_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("copyFile over and over") << "copyloop";
+        QTest::newRow("gradebook Запись over and over") << "recordloop";
+    }
+
+    void killedWhileReplacingTheCopy()
+    {
+        QFETCH(QString, program);
+        const bool copies = program == u"copyloop";
+        const QString copyPath = m_dir + QStringLiteral("/uhet1.txt");
+        const QString bookPath = m_dir + QStringLiteral("/uhet.txt");
+        QByteArray oldCopy;
+        QByteArray newCopy;
+        if (copies) {
+            // Two copies of different sizes and bytes, large enough to be
+            // caught half-written.
+            oldCopy = QByteArray(2 << 20, 'o');
+            newCopy = QByteArray(3 << 20, 'n');
+            QVERIFY(writeBytes(m_dir + QStringLiteral("/old.txt"), oldCopy));
+            QVERIFY(writeBytes(m_dir + QStringLiteral("/new.txt"), newCopy));
+            QVERIFY(writeBytes(copyPath, oldCopy));
+        } else {
+            QVERIFY(writeText(m_dir + QStringLiteral("/spisok.txt"), kWorkedList));
+            QByteArray book;
+            for (int n = 0; book.size() < (1 << 20); ++n)
+                book += cp(QStringLiteral("2010-2011|Учитель %1|История|1\\07015\r1\\07024\r1\\07033\rокончание|\r\n")
+                               .arg(n));
+            QVERIFY(writeBytes(bookPath, book));
+            QVERIFY(writeBytes(copyPath, book));
+        }
+
+        int caughtNew = 0;
+        int temporaries = 0;
+        for (int round = 0; round < 20; ++round) {
+            HelperProcess helper(copies ? QStringList{program, m_dir}
+                                        : QStringList{program, m_dir, QString::number(round * 1000), QStringLiteral("1000")});
+            QVERIFY(helper.waitReady());
+            QThread::msleep(QRandomGenerator::global()->bounded(2, 40));
+            helper.process().kill();
+            QVERIFY(helper.process().waitForFinished(10000));
+            QCOMPARE(helper.process().exitStatus(), QProcess::CrashExit);
+
+            const QByteArray book = fileBytes(bookPath);
+            if (!copies) {
+                for (const QByteArray &line : bookLines(book))
+                    QVERIFY2(line.endsWith(cp(u"окончание|\r\n")), line.constData());
+            }
+            // uhet1.txt, and the temporary of a copy killed just before its
+            // rename, are whole copies: for Запись the grade book as it was
+            // after an earlier sheet, with an empty line for every press since.
+            const auto isWholeCopy = [&](const QByteArray &copy) {
+                if (copies)
+                    return copy == oldCopy || copy == newCopy;
+                QByteArray copied = copy;
+                while (copied.endsWith("\r\n") && !copied.endsWith(cp(u"окончание|\r\n")))
+                    copied.chop(2);
+                return book.startsWith(copied) && copied.endsWith(cp(u"окончание|\r\n"));
+            };
+            const QByteArray copy = fileBytes(copyPath);
+            QVERIFY2(isWholeCopy(copy), qPrintable(QStringLiteral("round %1: copy of %2 bytes, grade book of %3")
+                                                      .arg(round).arg(copy.size()).arg(book.size())));
+            caughtNew += copies ? (copy == newCopy) : (copy != book);
+            for (const QString &name : QDir(m_dir).entryList({QStringLiteral("uhet1.txt.*")}, QDir::Files)) {
+                QVERIFY2(isWholeCopy(fileBytes(m_dir + QLatin1Char('/') + name)), qPrintable(name));
+                QVERIFY(QFile::remove(m_dir + QLatin1Char('/') + name));
+                ++temporaries;
+            }
+        }
+        qInfo("killed with the copy %s in %d of 20 rounds; %d whole temporaries left", copies ? "new" : "behind",
+              caughtNew, temporaries);
+
+        if (!copies) {
+            // The next Запись takes the lock the killed program held and records.
+            gradebook::SheetForm form = workedForm(QStringLiteral("Учитель после"));
+            form.pupilList = kWorkedNames.toString();
+            const gradebook::FormChange change = gradebook::recordSheet(store::DataStore(m_dir), form);
+            QCOMPARE(change.message, QString());
+            QCOMPARE(change.marks, QString());
+            QCOMPARE(fileBytes(copyPath), fileBytes(bookPath));
+            QVERIFY(fileBytes(bookPath).endsWith(cp(u"Учитель после|История|2\\0701545\r2\\07024034\r2\\070355\r"
+                                                    u"окончание|\r\n")));
+        }
+    }
+};
+
+QTEST_MAIN(TestFaults)
+#include "test_faults.moc"
