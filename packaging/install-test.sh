@@ -83,7 +83,8 @@ leftovers=$(find "$data" -mindepth 1 ! -name '*.txt')
 [ -z "$leftovers" ] || fail "left in the data folder: $leftovers"
 
 echo "== start-up time (Xvfb)"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/startup-time.sh" 15 \
+# A display number of its own: two xvfb-run -a starting at once may pick the same one.
+xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1280x1024x24" bash "$here/startup-time.sh" 15 \
     "$build/packaging-tests/emptywindow" "$folder/roster" "$folder/gradebook" "$folder/monitor" || fail "start-up time"
 
 echo "== remove"

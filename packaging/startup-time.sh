@@ -9,11 +9,16 @@ shift
 programs=("$@")
 
 once() { # program -> microseconds to the first mapped window
-    local t0 t1 pid
+    local t0 t1 pid status
     t0=$(date +%s%N)
     "$1" >/dev/null 2>&1 &
     pid=$!
     until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid" && status=0 || status=$?
+            echo "$1 ended before its window showed (exit status $status)" >&2
+            return 1
+        fi
         if (( $(date +%s%N) - t0 > 20000000000 )); then
             echo "no window from $1" >&2
             kill "$pid" 2>/dev/null || true
