@@ -23,8 +23,8 @@ const QColor kAverageColor(36, 78, 150);
 const QColor kSuccessColor(46, 125, 50);
 const QColor kQualityColor(219, 110, 0);
 const QColor kClassLineColor(183, 28, 28);
-const QColor kNotAssessedFill(214, 214, 214);
-const QColor kNotAssessedLine(120, 120, 120);
+const QColor kNotAssessedFill(190, 190, 190, 110);
+const QColor kNotAssessedLine(125, 125, 125);
 
 QFont chartFont(int pixels, bool bold = false)
 {
@@ -66,7 +66,7 @@ void fillHatched(QPainter &p, const QRectF &rect)
 {
     p.save();
     p.fillRect(rect, kNotAssessedFill);
-    p.setClipRect(rect);
+    p.setClipRect(rect, Qt::IntersectClip);
     p.setPen(linePen(kNotAssessedLine, 1));
     for (qreal x = rect.left() - rect.height(); x < rect.right(); x += 7)
         p.drawLine(QPointF(x, rect.bottom()), QPointF(x + rect.height(), rect.top()));
@@ -261,8 +261,18 @@ void paintPupilBars(QPainter &p, const QRectF &panel, const ClassChart &chart, c
     }
     namesHeight += 8;
 
-    // Room above the top of the scale for the value of a bar at 5.
-    const qreal top = y + lm.height() + 4;
+    // The values stand across over their bars while they fit, else upright;
+    // room above the top of the scale for the value of a bar at 5.
+    bool valuesAcross = true;
+    qreal valueLength = 0;
+    for (const PupilBar &bar : chart.bars) {
+        if (bar.average) {
+            const qreal width = lm.horizontalAdvance(valueText(*bar.average));
+            valuesAcross = valuesAcross && width <= slot - 2;
+            valueLength = std::max(valueLength, width);
+        }
+    }
+    const qreal top = y + (valuesAcross ? lm.height() : valueLength + 2) + 4;
     const QRectF plot(plotLeft, top, plotWidth, std::max<qreal>(10, panel.bottom() - namesHeight - top));
 
     // The grade bands, carried on under their labels.
@@ -299,26 +309,33 @@ void paintPupilBars(QPainter &p, const QRectF &panel, const ClassChart &chart, c
         drawNote(p, plot, QStringLiteral("Нет учащихся с двумя и более оценками"), f.label);
 
     const qreal barWidth = std::min<qreal>(slot * 0.62, 56);
+    const auto barCentre = [&plot, slot](qsizetype i) { return plot.left() + slot * (qreal(i) + 0.5); };
+    // Draws a text across at `at`, or upright reading upwards from it.
+    const auto drawValue = [&p, &lm](QPointF at, const QString &text, bool across) {
+        const qreal width = lm.horizontalAdvance(text) + 4;
+        if (across) {
+            p.drawText(QRectF(at.x() - width / 2, at.y() - lm.height(), width, lm.height()), Qt::AlignCenter, text);
+            return;
+        }
+        p.save();
+        p.translate(at);
+        p.rotate(-90);
+        p.drawText(QRectF(0, -lm.height() / 2, width, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        p.restore();
+    };
+    p.setFont(f.label);
     for (qsizetype i = 0; i < count; ++i) {
         const PupilBar &bar = chart.bars.at(i);
-        const qreal cx = plot.left() + slot * (qreal(i) + 0.5);
-        QRectF rect;
-        QString value;
+        const qreal cx = barCentre(i);
         if (bar.average) {
             const qreal barTop = std::min(scaleY(plot, kLow, kHigh, *bar.average), plot.bottom() - 2);
-            rect = QRectF(cx - barWidth / 2, barTop, barWidth, plot.bottom() - barTop);
-            p.fillRect(rect, kAverageColor);
-            value = valueText(*bar.average);
+            p.fillRect(QRectF(cx - barWidth / 2, barTop, barWidth, plot.bottom() - barTop), kAverageColor);
             p.setPen(kText);
+            drawValue(QPointF(cx, barTop - 2), valueText(*bar.average), valuesAcross);
         } else {
-            const qreal height = plot.height() * 0.22;
-            rect = QRectF(cx - barWidth / 2, plot.bottom() - height, barWidth, height);
-            fillHatched(p, rect);
-            value = QStringLiteral("н/а");
-            p.setPen(kMuted);
+            // No value: the whole column hatched, so that no height reads as a mark.
+            fillHatched(p, QRectF(cx - barWidth / 2, plot.top(), barWidth, plot.height()));
         }
-        p.setFont(f.label);
-        p.drawText(QRectF(cx - slot / 2, rect.top() - lm.height() - 2, slot, lm.height()), Qt::AlignCenter, value);
 
         p.setPen(kText);
         const QString name = barName(bar);
@@ -335,22 +352,43 @@ void paintPupilBars(QPainter &p, const QRectF &panel, const ClassChart &chart, c
         }
     }
 
-    if (chart.classAverage) {
+    // The class row divides by every pupil, those without marks too, so its
+    // average may lie under the scale: then the legend alone tells it.
+    if (chart.classAverage && *chart.classAverage >= kLow && *chart.classAverage <= kHigh) {
         const qreal ly = scaleY(plot, kLow, kHigh, *chart.classAverage);
         p.setPen(linePen(kClassLineColor, 2, Qt::DashLine));
         p.drawLine(QPointF(plot.left(), ly), QPointF(plot.right(), ly));
+    }
+
+    // The not-assessed tags over everything, upright where a bar is too narrow for them.
+    const QString notAssessed = QStringLiteral("н/а");
+    const qreal tagLength = lm.horizontalAdvance(notAssessed) + 8;
+    const bool tagsAcross = tagLength <= barWidth + 4;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (chart.bars.at(i).average)
+            continue;
+        const QPointF centre(barCentre(i), plot.top() + plot.height() * 0.3);
+        const QRectF tag(-tagLength / 2, -lm.height() / 2 - 1, tagLength, lm.height() + 2);
+        p.save();
+        p.translate(centre);
+        if (!tagsAcross)
+            p.rotate(-90);
+        p.fillRect(tag, Qt::white);
+        p.setPen(kText);
+        p.drawText(tag, Qt::AlignCenter, notAssessed);
+        p.restore();
     }
     drawAxes(p, plot, false);
 }
 
 void paintDistribution(QPainter &p, const QRectF &panel, const PupilTally &totals, const Fonts &f)
 {
-    qreal y = panel.top() + drawCaption(p, panel, QStringLiteral("Оценки и пропуски по классу"), f);
+    qreal y = panel.top() + drawCaption(p, panel, QStringLiteral("Оценки и пропуски"), f);
     const QFontMetricsF lm(f.label);
     const QFontMetricsF sm(f.small);
     p.setPen(kMuted);
     p.setFont(f.small);
-    const QString summary = QStringLiteral("всего оценок: %1, пропущено уроков: %2")
+    const QString summary = QStringLiteral("оценок: %1, пропусков: %2")
                                 .arg(totals.marks.marks())
                                 .arg(totals.missed);
     p.drawText(QRectF(panel.left(), y, panel.width(), sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -403,8 +441,17 @@ void paintDistribution(QPainter &p, const QRectF &panel, const PupilTally &total
         p.setFont(f.label);
         p.drawText(QRectF(cx - slot / 2, barTop - lm.height() - 2, slot, lm.height()), Qt::AlignCenter,
                    QString::number(column.value));
-        p.drawText(QRectF(cx - slot / 2, plot.bottom() + 4, slot, lm.height()), Qt::AlignCenter,
-                   lm.elidedText(column.text, Qt::ElideRight, slot));
+        // A narrow slot takes the smaller face, then the short form.
+        const QRectF under(cx - slot / 2, plot.bottom() + 4, slot, lm.height());
+        if (lm.horizontalAdvance(column.text) <= slot) {
+            p.drawText(under, Qt::AlignCenter, column.text);
+        } else {
+            p.setFont(f.small);
+            p.drawText(under, Qt::AlignCenter,
+                       sm.horizontalAdvance(column.text) <= slot
+                           ? column.text
+                           : sm.elidedText(column.text.left(4) + u'.', Qt::ElideRight, slot));
+        }
     }
     // Missed lessons are no marks: a dotted line sets them apart.
     const qreal split = plot.left() + slot * 4;
@@ -483,7 +530,8 @@ void paintTeacherChart(QPainter &p, const QRectF &content, const TeacherChart &c
     const qreal leftAxis = captionWidth + lm.horizontalAdvance(QStringLiteral("5")) + 12;
     const qreal rightAxis = captionWidth + lm.horizontalAdvance(QStringLiteral("100 %")) + 12;
     const qreal namesHeight = lm.height() + sm.height() + 10;
-    const qreal top = y + lm.height() / 2;
+    // Room above the top of the scales for the labels of points at 5 and 100 %.
+    const qreal top = y + lm.height() + 4;
     const QRectF plot(content.left() + leftAxis, top, std::max<qreal>(10, content.width() - leftAxis - rightAxis),
                       std::max<qreal>(10, content.bottom() - namesHeight - top));
 
@@ -554,8 +602,15 @@ void paintTeacherChart(QPainter &p, const QRectF &content, const TeacherChart &c
             drawMarker(p, at, s.marker, s.color);
             const QString text = valueText(*value) + (s.percent ? QStringLiteral(" %") : QString());
             const qreal width = lm.horizontalAdvance(text) + 2;
-            const qreal x = at.x() + 9 + width > plot.right() ? at.x() - 9 - width : at.x() + 9;
-            labels.append({QRectF(x, at.y() - lm.height() / 2, width, lm.height()), text, s.color});
+            const bool right = at.x() + 6 + width <= plot.right();
+            const qreal x = right ? at.x() + 6 : at.x() - 6 - width;
+            // Above the point, or under it where the line on the label's side climbs.
+            const qsizetype neighbour = right ? i + 1 : i - 1;
+            const auto other = neighbour >= 0 && neighbour < count ? chart.points.at(neighbour).*(s.value)
+                                                                   : std::optional<double>();
+            const bool climbs = other && yOf(s, *other) < at.y();
+            const qreal y = climbs ? at.y() + 3 : at.y() - 3 - lm.height();
+            labels.append({QRectF(x, y, width, lm.height()), text, s.color});
         }
         spreadLabels(labels, plot);
         p.setFont(f.label);

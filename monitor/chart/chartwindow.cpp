@@ -20,13 +20,6 @@
 
 namespace monitor::chart {
 
-namespace {
-
-// Pictures are painted at one and a half device pixels per logical one: sharp when printed or pasted.
-constexpr qreal kPictureScale = 1.5;
-
-} // namespace
-
 ChartWindow::ChartWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {

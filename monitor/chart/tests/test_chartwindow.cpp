@@ -143,7 +143,7 @@ private Q_SLOTS:
         const QString text = pdfText(pdf);
         for (const QString &piece : {u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs, u"Ученик 9"_qs,
                                      u"н/а"_qs, u"4.75"_qs, u"по классу: 3.13"_qs, u"5(+) отл."_qs,
-                                     u"пропуски"_qs, u"всего оценок: 24, пропущено уроков: 14"_qs})
+                                     u"пропуски"_qs, u"оценок: 24, пропусков: 14"_qs})
             QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
 
         // The report's PDF carries the chart under the table.
