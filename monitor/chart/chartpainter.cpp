@@ -473,25 +473,40 @@ void paintClassChart(QPainter &p, const QRectF &content, const ClassChart &chart
 
 struct PointLabel
 {
-    QRectF rect;
+    QRectF rect;        // where it goes by preference
+    QRectF alternative; // on the other side of its point
     QString text;
     QColor color;
 };
 
-// Pushes the labels of one year apart so that none covers another, and keeps them in the plot.
-void spreadLabels(QList<PointLabel> &labels, const QRectF &plot)
+// Places the labels of one year in turn where they cover neither a point
+// nor a label placed before: the preferred side, the other side, or else
+// moved down past what is in the way; always within the plot.
+void placeLabels(QList<PointLabel> &labels, QList<QRectF> taken, const QRectF &plot)
 {
-    std::sort(labels.begin(), labels.end(),
-              [](const PointLabel &a, const PointLabel &b) { return a.rect.top() < b.rect.top(); });
-    for (qsizetype i = 1; i < labels.size(); ++i) {
-        const qreal overlap = labels[i - 1].rect.bottom() - labels[i].rect.top();
-        if (overlap > 0)
-            labels[i].rect.translate(0, overlap);
-    }
-    if (!labels.isEmpty() && labels.last().rect.bottom() > plot.bottom()) {
-        const qreal up = labels.last().rect.bottom() - plot.bottom();
-        for (PointLabel &label : labels)
-            label.rect.translate(0, -up);
+    const auto blocker = [&taken](const QRectF &rect) {
+        for (const QRectF &other : std::as_const(taken)) {
+            if (other.intersects(rect))
+                return std::optional<QRectF>(other);
+        }
+        return std::optional<QRectF>();
+    };
+    for (PointLabel &label : labels) {
+        if (blocker(label.rect)) {
+            if (!blocker(label.alternative)) {
+                label.rect = label.alternative;
+            } else {
+                for (qsizetype tries = 0; tries <= taken.size(); ++tries) {
+                    const auto other = blocker(label.rect);
+                    if (!other)
+                        break;
+                    label.rect.moveTop(other->bottom() + 0.5);
+                }
+            }
+        }
+        if (label.rect.bottom() > plot.bottom())
+            label.rect.moveBottom(plot.bottom());
+        taken.append(label.rect);
     }
 }
 
@@ -594,12 +609,14 @@ void paintTeacherChart(QPainter &p, const QRectF &content, const TeacherChart &c
     }
     for (qsizetype i = 0; i < count; ++i) {
         QList<PointLabel> labels;
+        QList<QRectF> markers;
         for (const Series &s : series) {
             const auto &value = chart.points.at(i).*(s.value);
             if (!value)
                 continue;
             const QPointF at(xOf(i), yOf(s, *value));
             drawMarker(p, at, s.marker, s.color);
+            markers.append(QRectF(at.x() - 5, at.y() - 5, 10, 10));
             const QString text = valueText(*value) + (s.percent ? QStringLiteral(" %") : QString());
             const qreal width = lm.horizontalAdvance(text) + 2;
             const bool right = at.x() + 6 + width <= plot.right();
@@ -609,10 +626,11 @@ void paintTeacherChart(QPainter &p, const QRectF &content, const TeacherChart &c
             const auto other = neighbour >= 0 && neighbour < count ? chart.points.at(neighbour).*(s.value)
                                                                    : std::optional<double>();
             const bool climbs = other && yOf(s, *other) < at.y();
-            const qreal y = climbs ? at.y() + 3 : at.y() - 3 - lm.height();
-            labels.append({QRectF(x, y, width, lm.height()), text, s.color});
+            const QRectF above(x, at.y() - 3 - lm.height(), width, lm.height());
+            const QRectF under(x, at.y() + 3, width, lm.height());
+            labels.append({climbs ? under : above, climbs ? above : under, text, s.color});
         }
-        spreadLabels(labels, plot);
+        placeLabels(labels, markers, plot);
         p.setFont(f.label);
         for (const PointLabel &label : std::as_const(labels)) {
             p.fillRect(label.rect, QColor(255, 255, 255, 200));
