@@ -95,8 +95,15 @@ ReadResult DataStore::readWholeFile(QStringView fileName) const
         return {{}, error};
     const QString path = dataFilePath(fileName);
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    if (!info.exists() && !info.isSymLink()) {
+#ifdef Q_OS_UNIX
+        // Without search permission on the folder no file in it can be
+        // seen: that is a refused read, not an empty file.
+        if (::access(QFile::encodeName(m_dir).constData(), X_OK) != 0)
+            return {{}, StoreError{StoreError::Kind::ReadFailed, path, QStringLiteral("Нет доступа к папке данных.")}};
+#endif
         return {};
+    }
     if (info.isDir())
         return {{}, StoreError{StoreError::Kind::ReadFailed, path, QStringLiteral("На месте файла стоит папка.")}};
     QFile file(path);

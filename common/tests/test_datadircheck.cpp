@@ -35,7 +35,8 @@ QList<QStringView> viewsOf(const QStringList &names)
     return views;
 }
 
-// Child side: `--ping` answers "pong"; `--check <dir> read|write [files...]` prints the problem text;
+// Child side: `--ping` answers "pong"; `--read <dir> <file>` prints what
+// DataStore::readWholeFile gives; `--check <dir> read|write [files...]` prints the problem text;
 // `--record <dir> keep|plain <line>` appends the line to spisok.txt and
 // uhet.txt and refreshes uhet1.txt, the way roster and gradebook write.
 int childMain(const QStringList &args)
@@ -45,6 +46,13 @@ int childMain(const QStringList &args)
         return 0;
     }
     const QString dir = args.value(2);
+    if (args.value(1) == QStringLiteral("--read")) {
+        const store::ReadResult read = store::DataStore(dir).readWholeFile(args.value(3));
+        const QString answer = read.error ? u"error: "_qs + read.error->message()
+                                          : QStringLiteral("bytes: %1").arg(read.bytes.size());
+        std::fputs(answer.toUtf8().constData(), stdout);
+        return 0;
+    }
     if (args.value(1) == QStringLiteral("--check")) {
         const QStringList files = args.mid(4);
         const auto access = args.value(3) == QStringLiteral("write") ? common::DataAccess::Write
@@ -246,6 +254,28 @@ private Q_SLOTS:
             QVERIFY2(run.output.startsWith(expected.arg(dir)), qPrintable(run.output));
         QVERIFY(!QFileInfo::exists(dir + u"/proverka"_qs));
         QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 2);
+    }
+
+    // A folder the user cannot enter hides whether its files exist: reading
+    // one is a failure, not an empty file that would show an empty school.
+    void closedFolderIsNotEmpty()
+    {
+        if (!canSwitchUsers())
+            QSKIP("needs root, setpriv and an executable other users can run");
+        QTemporaryDir top;
+        QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+        const QString dir = top.filePath(u"copi"_qs);
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(writeBytes(dir + u"/spisok.txt"_qs, "|2011-2012;07\r\n"));
+        QVERIFY(makeShared(dir, 02770));
+        const ChildRun outsider = runAs(kMemberA, false, {u"--child"_qs, u"--read"_qs, dir, u"spisok.txt"_qs});
+        QVERIFY(outsider.ran);
+        QVERIFY2(outsider.output.startsWith(u"error: Не удалось прочитать файл\n%1/spisok.txt\n"_qs.arg(dir)),
+                 qPrintable(outsider.output));
+        const ChildRun member = runAs(kMemberA, true, {u"--child"_qs, u"--read"_qs, dir, u"spisok.txt"_qs});
+        QCOMPARE(member.output, u"bytes: 15"_qs);
+        const ChildRun missing = runAs(kMemberA, true, {u"--child"_qs, u"--read"_qs, dir, u"uhet.txt"_qs});
+        QCOMPARE(missing.output, u"bytes: 0"_qs);
     }
 
     // Under the common umask 022 the files come out group-writable once
