@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +90,8 @@ void drawMarker(QPainter &p, QPointF at, Marker marker, const QColor &color)
         p.drawRect(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r));
         break;
     case Marker::Triangle: {
-        const QPointF points[] = {{at.x(), at.y() - r - 1}, {at.x() + r + 0.5, at.y() + r}, {at.x() - r - 0.5, at.y() + r}};
+        const QPointF points[] = {
+            {at.x(), at.y() - r - 1}, {at.x() + r + 0.5, at.y() + r}, {at.x() - r - 0.5, at.y() + r}};
         p.drawPolygon(points, 3);
         break;
     }
