@@ -29,7 +29,7 @@ QString writeError(const QString &path, const QString &detail)
 
 } // namespace
 
-QString reportDocumentHtml(const ShownReport &report, bool withChart)
+QString reportDocumentHtml(const ShownReport &report, qreal chartWidth)
 {
     QString html = QStringLiteral("<html><body>\n<h2>%1</h2>\n").arg(reportHeading(report).toHtmlEscaped());
     // What the report is of, then the parameters it was made with.
@@ -46,8 +46,8 @@ QString reportDocumentHtml(const ShownReport &report, bool withChart)
                 html += paragraph(line.trimmed(), QStringLiteral("margin-top: 0"));
         }
     }
-    if (withChart)
-        html += QStringLiteral("<p><img src=\"%1\"></p>\n").arg(kChartUrl.toString());
+    if (chartWidth > 0)
+        html += QStringLiteral("<p><img src=\"%1\" width=\"%2\"></p>\n").arg(kChartUrl.toString()).arg(int(chartWidth));
     html += QStringLiteral("</body></html>\n");
     return html;
 }
@@ -61,12 +61,20 @@ void setReportPageLayout(QPagedPaintDevice &device)
 void printReport(const ShownReport &report, QPagedPaintDevice &device, const QImage &chart)
 {
     QTextDocument document;
+    qreal chartWidth = 0;
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9);
     document.setDefaultFont(font);
-    if (!chart.isNull())
+    // Laid out on the device's paintable area (in pixels at 96 dpi) so that
+    // the page's own margins are the only ones; print() scales it to the page.
+    const QSizeF page = device.pageLayout().paintRect(QPageLayout::Point).size() * (96.0 / 72.0);
+    document.setPageSize(page);
+    document.setDocumentMargin(0);
+    if (!chart.isNull()) {
         document.addResource(QTextDocument::ImageResource, kChartUrl, chart);
-    document.setHtml(reportDocumentHtml(report, !chart.isNull()));
+        chartWidth = std::min(page.width(), chart.width() / chart.devicePixelRatio());
+    }
+    document.setHtml(reportDocumentHtml(report, chartWidth));
     document.print(&device);
 }
 

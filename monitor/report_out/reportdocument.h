@@ -15,7 +15,8 @@ class QTextDocument;
 // verdicts of each year; optionally a chart under them.
 namespace monitor {
 
-QString reportDocumentHtml(const ShownReport &report, bool withChart);
+// The page as HTML; with chartWidth > 0 the chart follows at that width.
+QString reportDocumentHtml(const ShownReport &report, qreal chartWidth = 0);
 // A4 landscape with 12 mm margins.
 void setReportPageLayout(QPagedPaintDevice &device);
 // Prints the document on the device's pages as laid out.
