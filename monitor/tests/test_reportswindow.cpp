@@ -2,7 +2,9 @@
 #include "captionlabel.h"
 #include "codepage1251.h"
 #include "messageboxes.h"
+#include "monitordriver.h"
 #include "testfiles.h"
+#include "workedschool.h"
 #include "monitorwindow.h"
 
 #include <QApplication>
@@ -18,15 +20,7 @@
 using common::CaptionLabel;
 using monitor::MonitorWindow;
 
-namespace {
-
-// The worked class: nine pupils of class 7, quarter 1.
-const QStringList kMarks = {u"5555"_qs, u"5554"_qs, u"4443"_qs, u"222"_qs, u"55000000"_qs,
-                            u"5500000000"_qs, u"5"_qs, QString(), u"3332"_qs};
-
-} // namespace
-
-class TestReportsWindow final : public QObject
+class TestReportsWindow final : public QObject, private MonitorDriver
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -35,22 +29,13 @@ private Q_SLOTS:
     void init()
     {
         m_dir.reset(new QTemporaryDir);
-        QString names = u"|2010-2011;07"_qs;
-        QString sheet = u"2010-2011|Петрова|Алгебра|"_qs;
-        for (int i = 1; i <= 9; ++i) {
-            names += (i == 1 ? QString() : u"07"_qs) + QStringLiteral("0%1Ученик %1,").arg(i);
-            sheet += QStringLiteral("1\\070%1%2\r").arg(i).arg(kMarks.at(i - 1));
-        }
-        names += u"|\r\n"_qs;
-        sheet += u"окончание|\r\n"_qs;
-        // A second year of the same teacher and subject for the teacher report.
-        sheet += u"2011-2012|Петрова|Алгебра|2\\08015432\r2\\080255\rокончание|\r\n"_qs;
-        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), names));
-        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), sheet));
+        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), workedschool::classLists()));
+        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), workedschool::gradeBook()));
         m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
         m_window->loadStartupLists();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        setWindow(m_window.get());
     }
     void cleanup() { m_window.reset(); }
 
@@ -172,25 +157,6 @@ private Q_SLOTS:
     }
 
 private:
-    CaptionLabel *label(const char *name) { return m_window->findChild<CaptionLabel *>(QLatin1String(name)); }
-    QString caption(const char *name) { return label(name)->caption(); }
-    void setText(const char *combo, const QString &text)
-    {
-        m_window->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
-    }
-    void click(const char *button)
-    {
-        QTest::mouseClick(m_window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-    }
-    void pickClass(const QString &classText)
-    {
-        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
-        const auto found = classes->findItems(classText, Qt::MatchExactly);
-        if (found.isEmpty())
-            classes->clearSelection();
-        else
-            classes->setCurrentItem(found.first());
-    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MonitorWindow> m_window;

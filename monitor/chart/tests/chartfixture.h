@@ -4,6 +4,7 @@
 #include "codepage1251.h"
 #include "report_out/shownreport.h"
 #include "teacher_report/teacherreport.h"
+#include "workedschool.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,31 +16,8 @@
 // the same teacher and subject, as the reports read them from the two files.
 namespace chartfixture {
 
-inline const QStringList &workedMarks()
-{
-    static const QStringList marks = {u"5555"_qs, u"5554"_qs, u"4443"_qs, u"222"_qs, u"55000000"_qs,
-                                      u"5500000000"_qs, u"5"_qs, QString(), u"3332"_qs};
-    return marks;
-}
-
-inline QString classLists()
-{
-    QString names = u"|2010-2011;07"_qs;
-    for (int i = 1; i <= 9; ++i)
-        names += (i == 1 ? QString() : u"07"_qs) + QStringLiteral("0%1Ученик %1,").arg(i);
-    return names + u"|\r\n"_qs;
-}
-
-// The worked sheet of 2010-2011, the sheet of 2011-2012 and `more` after them.
-inline QString gradeBook(const QString &more = {})
-{
-    QString sheet = u"2010-2011|Петрова|Алгебра|"_qs;
-    for (int i = 1; i <= 9; ++i)
-        sheet += QStringLiteral("1\\070%1%2\r").arg(i).arg(workedMarks().at(i - 1));
-    sheet += u"окончание|\r\n"_qs;
-    sheet += u"2011-2012|Петрова|Алгебра|2\\08015432\r2\\080255\rокончание|\r\n"_qs;
-    return sheet + more;
-}
+using workedschool::classLists;
+using workedschool::gradeBook;
 
 inline QByteArray bytes(const QString &text)
 {

@@ -4,6 +4,7 @@
 #include "chart/chartwindow.h"
 #include "chartfixture.h"
 #include "messageboxes.h"
+#include "monitordriver.h"
 #include "monitorwindow.h"
 #include "testfiles.h"
 
@@ -34,7 +35,7 @@ QString pdfText(const QString &path)
 
 } // namespace
 
-class TestChartWindow final : public QObject
+class TestChartWindow final : public QObject, private MonitorDriver
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -49,6 +50,7 @@ private Q_SLOTS:
         m_window->loadStartupLists();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        setWindow(m_window.get());
         m_chart = m_window->findChild<ChartWindow *>(u"ChartWindow"_qs);
         m_show = m_window->findChild<QAction *>(u"ShowChart"_qs);
     }
@@ -198,20 +200,6 @@ private:
     {
         QCoreApplication::processEvents();
         m_chart->grab().save(QDir::current().filePath(name));
-    }
-    void setText(const char *combo, const QString &text)
-    {
-        m_window->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
-    }
-    void click(const char *button)
-    {
-        QTest::mouseClick(m_window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-    }
-    void pickClass(const QString &classText)
-    {
-        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
-        const auto found = classes->findItems(classText, Qt::MatchExactly);
-        classes->setCurrentItem(found.value(0));
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

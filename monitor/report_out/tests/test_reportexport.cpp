@@ -1,8 +1,10 @@
 #include "appsetup.h"
 #include "captionlabel.h"
 #include "messageboxes.h"
+#include "monitordriver.h"
 #include "monitorwindow.h"
 #include "testfiles.h"
+#include "workedschool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,9 +28,6 @@
 using monitor::MonitorWindow;
 
 namespace {
-
-const QStringList kMarks = {u"5555"_qs, u"5554"_qs, u"4443"_qs, u"222"_qs, u"55000000"_qs,
-                            u"5500000000"_qs, u"5"_qs, QString(), u"3332"_qs};
 
 const QStringList kClassHeaders = {
     u"Список учащихся"_qs,          u"Рейтинг (%)"_qs,           u"Рейтинг учебных достижений"_qs,
@@ -69,7 +68,7 @@ QString runTool(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-class TestReportExport final : public QObject
+class TestReportExport final : public QObject, private MonitorDriver
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -82,21 +81,13 @@ private Q_SLOTS:
     void init()
     {
         m_dir.reset(new QTemporaryDir);
-        QString names = u"|2010-2011;07"_qs;
-        QString sheet = u"2010-2011|Петрова|Алгебра|"_qs;
-        for (int i = 1; i <= 9; ++i) {
-            names += (i == 1 ? QString() : u"07"_qs) + QStringLiteral("0%1Ученик %1,").arg(i);
-            sheet += QStringLiteral("1\\070%1%2\r").arg(i).arg(kMarks.at(i - 1));
-        }
-        names += u"|\r\n"_qs;
-        sheet += u"окончание|\r\n"_qs;
-        sheet += u"2011-2012|Петрова|Алгебра|2\\08015432\r2\\080255\rокончание|\r\n"_qs;
-        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), names));
-        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), sheet));
+        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), workedschool::classLists()));
+        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), workedschool::gradeBook()));
         m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
         m_window->loadStartupLists();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        setWindow(m_window.get());
     }
     void cleanup() { m_window.reset(); }
 
@@ -302,28 +293,6 @@ private:
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), label("Label15")->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(label("Label15"), &event);
         return texts;
-    }
-    common::CaptionLabel *label(const char *name)
-    {
-        return m_window->findChild<common::CaptionLabel *>(QLatin1String(name));
-    }
-    QString caption(const char *name) { return label(name)->caption(); }
-    void setText(const char *combo, const QString &text)
-    {
-        m_window->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
-    }
-    void click(const char *button)
-    {
-        QTest::mouseClick(m_window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-    }
-    void pickClass(const QString &classText)
-    {
-        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
-        const auto found = classes->findItems(classText, Qt::MatchExactly);
-        if (found.isEmpty())
-            classes->clearSelection();
-        else
-            classes->setCurrentItem(found.first());
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

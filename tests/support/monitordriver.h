@@ -1,0 +1,43 @@
+#pragma once
+
+#include "captionlabel.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+// Works the monitoring window's controls by their names, as a user would.
+class MonitorDriver
+{
+public:
+    explicit MonitorDriver(QWidget *window = nullptr) : m_window(window) {}
+    void setWindow(QWidget *window) { m_window = window; }
+
+    common::CaptionLabel *label(const char *name) const
+    {
+        return m_window->findChild<common::CaptionLabel *>(QLatin1String(name));
+    }
+    QString caption(const char *name) const { return label(name)->caption(); }
+    void setText(const char *combo, const QString &text) const
+    {
+        m_window->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
+    }
+    void click(const char *button) const
+    {
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
+    // Selects the class, or clears the selection when the list has no such item.
+    void pickClass(const QString &classText) const
+    {
+        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
+        const auto found = classes->findItems(classText, Qt::MatchExactly);
+        if (found.isEmpty())
+            classes->clearSelection();
+        else
+            classes->setCurrentItem(found.first());
+    }
+
+private:
+    QWidget *m_window = nullptr;
+};
