@@ -254,28 +254,18 @@ private Q_SLOTS:
             QVERIFY2(run.output.startsWith(expected.arg(dir)), qPrintable(run.output));
         QVERIFY(!QFileInfo::exists(dir + u"/proverka"_qs));
         QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 2);
-    }
 
-    // A folder the user cannot enter hides whether its files exist: reading
-    // one is a failure, not an empty file that would show an empty school.
-    void closedFolderIsNotEmpty()
-    {
-        if (!canSwitchUsers())
-            QSKIP("needs root, setpriv and an executable other users can run");
-        QTemporaryDir top;
-        QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-        const QString dir = top.filePath(u"copi"_qs);
-        QVERIFY(QDir().mkpath(dir));
-        QVERIFY(writeBytes(dir + u"/spisok.txt"_qs, "|2011-2012;07\r\n"));
-        QVERIFY(makeShared(dir, 02770));
-        const ChildRun outsider = runAs(kMemberA, false, {u"--child"_qs, u"--read"_qs, dir, u"spisok.txt"_qs});
-        QVERIFY(outsider.ran);
-        QVERIFY2(outsider.output.startsWith(u"error: Не удалось прочитать файл\n%1/spisok.txt\n"_qs.arg(dir)),
-                 qPrintable(outsider.output));
-        const ChildRun member = runAs(kMemberA, true, {u"--child"_qs, u"--read"_qs, dir, u"spisok.txt"_qs});
-        QCOMPARE(member.output, u"bytes: 15"_qs);
-        const ChildRun missing = runAs(kMemberA, true, {u"--child"_qs, u"--read"_qs, dir, u"uhet.txt"_qs});
-        QCOMPARE(missing.output, u"bytes: 0"_qs);
+        // A folder the user cannot enter hides whether its files exist:
+        // reading one is refused, not an empty file (an empty school).
+        const bool closed = folderMode == 02770 && !member;
+        for (const auto &[name, size] : {std::pair{u"spisok.txt"_qs, 3}, std::pair{u"uhet.txt"_qs, 0}}) {
+            const ChildRun read = runAs(kMemberA, member, {u"--child"_qs, u"--read"_qs, dir, name});
+            if (closed)
+                QVERIFY2(read.output.startsWith(u"error: Не удалось прочитать файл\n%1/%2\n"_qs.arg(dir, name)),
+                         qPrintable(read.output));
+            else
+                QCOMPARE(read.output, QStringLiteral("bytes: %1").arg(size));
+        }
     }
 
     // Under the common umask 022 the files come out group-writable once
