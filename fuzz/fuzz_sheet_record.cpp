@@ -1,11 +1,34 @@
 // gradebook's record builder: the selection tests, the field tests, the
-// pupil list and codes, and the grade-sheet record over a class list.
+// pupil list and codes, and the grade-sheet record over a class list; a
+// record built from typed marks gives both reports exactly those marks back.
 // Input: year NUL teacher NUL subject NUL class NUL quarter NUL marks box NUL
 //        spisok.txt
 #include "fuzzinput.h"
 
+#include "class_report/sheet.h"
 #include "codepage1251.h"
 #include "sheetrecord.h"
+#include "teacher_report/teachersheets.h"
+
+#include <algorithm>
+
+namespace {
+
+// The lines of a marks box that the key filter let through, as the class
+// report reads them back: line k for pupil k, empty past the last line.
+QList<QByteArray> expectedLines(const QString &marks, qsizetype pupils)
+{
+    QString closed = marks;
+    if (!closed.endsWith(QLatin1String("\r\n")))
+        closed.append(QLatin1String("\r\n"));
+    QStringList lines = closed.chopped(2).split(QLatin1String("\r\n"));
+    QList<QByteArray> expected;
+    for (qsizetype k = 0; k < pupils; ++k)
+        expected.append(k < lines.size() ? lines[k].toLatin1() : QByteArray());
+    return expected;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -36,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList codes = pupilCodes(*body, code);
 
     const store::SheetKey key{year, teacher, subject, check.passed() ? check.quarter : quarterText, code};
-    for (const QString &box : {marks, filtered}) {
+    for (const bool typedByKeys : {false, true}) {
+        const QString &box = typedByKeys ? filtered : marks;
         const SheetBuild build = buildSheetRecord(key, *body, box);
         if (build.outcome != SheetBuild::Outcome::Built)
             continue;
@@ -50,6 +74,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(bytes.has_value());
         if (!codes.isEmpty() && build.pupilCount > 0)
             FUZZ_CHECK(isSheetOnRecord(*bytes, key) && bytes->startsWith(*cp1251::encode(key.text())));
+
+        // Typed marks over a class list that gives every pupil a code of four
+        // plain characters: both reports read back what was typed.
+        const auto plainCode = [](const QString &pupilCode) {
+            return pupilCode.size() == 4 && !pupilCode.contains(QLatin1Char('\\'))
+                && !pupilCode.contains(QLatin1Char('\r'));
+        };
+        const bool plainYear = year.size() == 9 && !year.contains(QLatin1Char('|'))
+            && !year.contains(QLatin1Char('\\')) && !year.contains(QLatin1Char('\r'));
+        if (!typedByKeys || !plainYear || build.pupilCount == 0 || codes.size() != build.pupilCount
+            || !std::all_of(codes.cbegin(), codes.cend(), plainCode))
+            continue;
+        const QByteArray book = *bytes + "\r\n";
+        const auto sheet = monitor::classreport::findSheet(book, key);
+        FUZZ_CHECK(sheet && sheet->pupilCount == build.pupilCount);
+        const QList<QByteArray> expected = expectedLines(box, build.pupilCount);
+        FUZZ_CHECK(monitor::classreport::splitMarksLines(sheet->body, key.quarter, key.classCode, sheet->pupilCount)
+                   == expected);
+        const auto gathered = monitor::teacher::gatherSheets(book, teacher, subject);
+        FUZZ_CHECK(gathered.marks.value(*cp1251::encode(year)) == expected.join());
     }
     return 0;
 }

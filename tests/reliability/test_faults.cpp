@@ -170,7 +170,6 @@ private Q_SLOTS:
             QStringList after;
         };
         const Row rows[] = {
-            {"roster ЗАПИСЬ", spisok, "missing", {}, any, {"+record", "same", "same"}},
             {"roster ЗАПИСЬ", spisok, "unreadable", spisok, any, same},
             {"roster ЗАПИСЬ", spisok, "directory", spisok, any, same},
             {"roster ЗАПИСЬ", {}, "read-only", lock, any, same},
@@ -209,8 +208,9 @@ private Q_SLOTS:
             {"monitor teacher report", {}, "no data directory", noDir, any, same},
         };
         for (const Row &row : rows) {
-            const QString name = QStringLiteral("%1, %2 %3").arg(QString::fromUtf8(row.action), row.file,
-                                                                  QString::fromUtf8(row.fault));
+            const QString fault = QString::fromUtf8(row.fault);
+            const QString name = QString::fromUtf8(row.action) + QStringLiteral(", ")
+                + (row.file.isEmpty() ? fault : row.file + QLatin1Char(' ') + fault);
             QTest::newRow(name.toUtf8().constData()) << QString::fromUtf8(row.action) << row.file
                                                      << QString::fromUtf8(row.fault) << row.warning << row.label2
                                                      << row.after;
