@@ -42,7 +42,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()
 for t in "${targets[@]}"; do
     mkdir -p "$run/$t/corpus" "$run/$t/artifacts"
-    "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=65536 \
+    "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -malloc_limit_mb=2048 -max_len=65536 \
         -dict="$top/fuzz/school.dict" -print_final_stats=1 -artifact_prefix="$run/$t/artifacts/" \
         "$run/$t/corpus" "$top/fuzz/corpus/$t" >"$run/$t/log" 2>&1 &
     pids+=($!)

@@ -41,7 +41,6 @@ QByteArray cp(QStringView text)
 
 const QByteArray kOtherSheet = cp(u"2011-2012|Учитель Б|История|2\\07015\r2\\07024\r2\\07033\rокончание|\r\n");
 const QByteArray kWorkedRecord = cp(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
-const QByteArray kClass8List = cp(u"|2011-2012;0801Юрьев Ян,0802Яковлев Яков,|\r\n");
 
 const QStringList kDataFiles = {QStringLiteral("spisok.txt"), QStringLiteral("uhet.txt"),
                                 QStringLiteral("uhet1.txt")};
@@ -141,7 +140,7 @@ private Q_SLOTS:
 
     // One row per handler, file and fault that no other test covers (see
     // RELIABILITY.md). Each file ends "same", "+line" (an empty line more),
-    // "+record" (the handler's record more) or "copy" (equal to uhet.txt).
+    // "+record" (the worked sheet more) or "copy" (equal to uhet.txt).
     void damagedDataDirectory_data()
     {
         QTest::addColumn<QString>("action");
@@ -289,9 +288,11 @@ private Q_SLOTS:
                                                                                 : gradebook::recordSheet(store, form);
                 if (!change.message.isEmpty())
                     warnings.append(change.message);
-                // A refused sheet keeps the marks; a missing class list empties the pupil list.
+                // A refusal keeps the marks; ВВОД without one loads the pupils.
                 if (!warning.isEmpty())
                     QVERIFY(!change.marks || change.marks == form.marks);
+                else if (action.endsWith(u"ВВОД"))
+                    QCOMPARE(change.pupilList, std::optional<QString>(kWorkedNames.toString()));
             } else if (startUp) {
                 window = std::make_unique<monitor::MonitorWindow>(store);
                 window->loadStartupLists();
@@ -327,14 +328,13 @@ private Q_SLOTS:
             QVERIFY(QDir().rename(dir + QStringLiteral(".gone"), dir));
         }
         const QByteArray uhetAfter = fileState(dir + QStringLiteral("/uhet.txt"));
-        const QByteArray record = action.startsWith(u"roster") ? kClass8List : kWorkedRecord;
         for (qsizetype i = 0; i < kDataFiles.size(); ++i) {
             QByteArray expected = before[i];
             const QString &state = after[i];
             if (state == u"+line")
                 expected += "\r\n";
             else if (state == u"+record")
-                expected = (expected == "<missing>" ? QByteArray() : expected) + record;
+                expected = (expected == "<missing>" ? QByteArray() : expected) + kWorkedRecord;
             else if (state == u"copy")
                 expected = uhetAfter;
             QCOMPARE(fileState(dir + QLatin1Char('/') + kDataFiles[i]), expected);
