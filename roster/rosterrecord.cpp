@@ -120,6 +120,19 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
                              .arg(characterAt(result.year, badInYear));
         return result;
     }
+    // A bar would end the record's key early and a line break the record:
+    // no reader would find the list again.
+    for (const QChar ch : std::as_const(result.year)) {
+        if (ch == QLatin1Char('|') || ch.category() == QChar::Other_Control) {
+            const QString shown = ch == QLatin1Char('|')
+                ? QStringLiteral("«|»")
+                : QStringLiteral("с кодом U+%1").arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, u'0'));
+            result.warning = QStringLiteral("В поле «Учебный год» стоит знак %1: он разделяет записи в файле списков.\n"
+                                            "Уберите его и повторите запись.")
+                                 .arg(shown);
+            return result;
+        }
+    }
     result.warning = lineWarning(names.split(QLatin1String("\r\n")));
     if (!result.built())
         return result;

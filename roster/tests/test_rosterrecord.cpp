@@ -162,6 +162,10 @@ private Q_SLOTS:
         QTest::newRow("character outside the code page in the year")
             << QStringLiteral("2011\u20132012\u2713") << QStringLiteral("Аа")
             << QStringList{QStringLiteral("«\u2713»"), QStringLiteral("Учебный год")};
+        QTest::newRow("bar in the year") << QStringLiteral("2011|2012") << QStringLiteral("Аа")
+                                         << QStringList{QStringLiteral("«|»"), QStringLiteral("Учебный год")};
+        QTest::newRow("line break in the year") << QStringLiteral("2011\r\n2012") << QStringLiteral("Аа")
+                                                << QStringList{QStringLiteral("U+000D"), QStringLiteral("Учебный год")};
     }
     void refusedLists()
     {
