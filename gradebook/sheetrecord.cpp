@@ -1,6 +1,7 @@
 #include "sheetrecord.h"
 
 #include "codepage1251.h"
+#include "records.h"
 
 #include <QByteArray>
 
@@ -23,15 +24,6 @@ std::optional<qint64> wholeNumber(QStringView text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-QString describeCharacter(QStringView ch)
-{
-    if (ch.size() == 1 && ch.front().isPrint() && !ch.front().isSpace())
-        return QStringLiteral("«%1»").arg(ch);
-    const char32_t code = ch.size() == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : ch.front().unicode();
-    const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    return QStringLiteral("с кодом U+%1").arg(hex);
-}
-
 std::optional<QString> fieldProblem(const QString &field, QStringView text, bool barsForbidden)
 {
     if (barsForbidden) {
@@ -39,7 +31,7 @@ std::optional<QString> fieldProblem(const QString &field, QStringView text, bool
             if (text[i] == QLatin1Char('|') || text[i] == QLatin1Char('\\')) {
                 return QStringLiteral("В поле «%1» стоит символ %2: он разделяет части ведомости и в поле "
                                       "стоять не может.\nИсправьте поле и нажмите «Запись» ещё раз.")
-                    .arg(field, describeCharacter(text.sliced(i, 1)));
+                    .arg(field, store::describeCharacter(text.sliced(i, 1)));
             }
         }
     }
@@ -49,7 +41,7 @@ std::optional<QString> fieldProblem(const QString &field, QStringView text, bool
     const qsizetype length = text[bad].isHighSurrogate() && bad + 1 < text.size() ? 2 : 1;
     return QStringLiteral("В поле «%1» стоит символ %2, которого нет в кодировке файлов ведомостей.\n"
                           "Исправьте поле и нажмите «Запись» ещё раз.")
-        .arg(field, describeCharacter(text.sliced(bad, length)));
+        .arg(field, store::describeCharacter(text.sliced(bad, length)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "chart/chartwindow.h"
 #include "class_report/classreport.h"
 #include "captionlabel.h"
+#include "report_out/reportdialogs.h"
 #include "report_out/reportdocument.h"
 #include "report_out/reporttext.h"
 #include "startup.h"
@@ -15,12 +16,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -493,39 +493,19 @@ void MonitorWindow::copyReport()
 
 QString MonitorWindow::suggestedSavePath() const
 {
-    QString folder = m_saveFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
     const QString name = m_shown ? reportFileBaseName(*m_shown) : QStringLiteral("Отчёт");
-    return QDir(folder).filePath(name + QStringLiteral(".csv"));
+    return QDir(saveFolder(m_saveFolder)).filePath(name + QStringLiteral(".csv"));
 }
 
 void MonitorWindow::saveReportAs()
 {
     if (!m_shown)
         return;
-    const QString csvFilter = QStringLiteral("Таблица CSV (*.csv)");
-    const QString pdfFilter = QStringLiteral("Документ PDF (*.pdf)");
-    QFileDialog dialog(this, QStringLiteral("Сохранить отчёт"));
-    dialog.setObjectName(QStringLiteral("SaveReportDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({csvFilter, pdfFilter});
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    const QFileInfo suggested(suggestedSavePath());
-    dialog.setDirectory(suggested.absolutePath());
-    dialog.selectFile(suggested.fileName());
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pdfFilter](const QString &filter) {
-        const QString suffix = filter == pdfFilter ? QStringLiteral("pdf") : QStringLiteral("csv");
-        dialog.setDefaultSuffix(suffix);
-        const QStringList files = dialog.selectedFiles();
-        if (files.size() == 1 && !QFileInfo(files.first()).isDir())
-            dialog.selectFile(QFileInfo(files.first()).completeBaseName() + u'.' + suffix);
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    saveReportTo(dialog.selectedFiles().first());
+    const QString path = askSavePath(this, QStringLiteral("SaveReportDialog"), QStringLiteral("Сохранить отчёт"),
+                                     {QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral("Документ PDF (*.pdf)")},
+                                     suggestedSavePath());
+    if (!path.isEmpty())
+        saveReportTo(path);
 }
 
 bool MonitorWindow::saveReportTo(const QString &path)
@@ -544,17 +524,10 @@ void MonitorWindow::printReport()
 {
     if (!m_shown)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    setReportPageLayout(printer);
-    printer.setDocName(reportFileBaseName(*m_shown));
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
     const ShownReport report = *m_shown;
     const QImage picture = reportPicture();
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-            [&report, &picture](QPrinter *target) { monitor::printReport(report, *target, picture); });
-    preview.exec();
+    previewPrint(this, QStringLiteral("PrintPreview"), reportFileBaseName(report),
+                 [&report, &picture](QPrinter *target) { monitor::printReport(report, *target, picture); });
 }
 
 // The chart window: a secondary window of Form1 that shows the report in

@@ -124,12 +124,9 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
     // no reader would find the list again.
     for (const QChar ch : std::as_const(result.year)) {
         if (ch == QLatin1Char('|') || ch.category() == QChar::Other_Control) {
-            const QString shown = ch == QLatin1Char('|')
-                ? QStringLiteral("«|»")
-                : QStringLiteral("с кодом U+%1").arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, u'0'));
             result.warning = QStringLiteral("В поле «Учебный год» стоит знак %1: он разделяет записи в файле списков.\n"
                                             "Уберите его и повторите запись.")
-                                 .arg(shown);
+                                 .arg(store::describeCharacter(QStringView(&ch, 1)));
             return result;
         }
     }

@@ -78,4 +78,13 @@ QString SheetKey::text() const
         + QLatin1Char('\\') + classCode;
 }
 
+QString describeCharacter(QStringView ch)
+{
+    if (ch.size() == 1 && ch.front().isPrint() && !ch.front().isSpace())
+        return QStringLiteral("«%1»").arg(ch);
+    const char32_t code = ch.size() == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : ch.front().unicode();
+    const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("с кодом U+%1").arg(hex);
+}
+
 } // namespace store

@@ -60,4 +60,9 @@ struct SheetKey
     friend bool operator==(const SheetKey &, const SheetKey &) = default;
 };
 
+// A character a field may not hold, as warnings name it: "«|»", or by its
+// code ("с кодом U+000D") when it is not visible. `ch` is one character:
+// one code unit or a surrogate pair.
+QString describeCharacter(QStringView ch);
+
 } // namespace store

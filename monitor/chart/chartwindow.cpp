@@ -2,19 +2,17 @@
 
 #include "chartpainter.h"
 #include "chartwidget.h"
-#include "report_out/reportdocument.h"
+#include "datastore.h"
+#include "report_out/reportdialogs.h"
 #include "report_out/reporttext.h"
 #include "warningbox.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -97,30 +95,18 @@ QImage ChartWindow::picture() const
 
 QString ChartWindow::suggestedSavePath() const
 {
-    QString folder = m_saveFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
     const QString name = m_baseName.isEmpty() ? QStringLiteral("Диаграмма") : m_baseName;
-    return QDir(folder).filePath(name + QStringLiteral(".png"));
+    return QDir(saveFolder(m_saveFolder)).filePath(name + QStringLiteral(".png"));
 }
 
 void ChartWindow::saveAs()
 {
     if (model().isEmpty())
         return;
-    QFileDialog dialog(this, QStringLiteral("Сохранить диаграмму"));
-    dialog.setObjectName(QStringLiteral("SaveChartDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Рисунок PNG (*.png)"));
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    const QFileInfo suggested(suggestedSavePath());
-    dialog.setDirectory(suggested.absolutePath());
-    dialog.selectFile(suggested.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    saveTo(dialog.selectedFiles().first());
+    const QString path = askSavePath(this, QStringLiteral("SaveChartDialog"), QStringLiteral("Сохранить диаграмму"),
+                                     {QStringLiteral("Рисунок PNG (*.png)")}, suggestedSavePath());
+    if (!path.isEmpty())
+        saveTo(path);
 }
 
 bool ChartWindow::saveTo(const QString &path)
@@ -132,8 +118,8 @@ bool ChartWindow::saveTo(const QString &path)
     // The whole picture or nothing: a failed write keeps what the file held.
     const bool saved = file.open(QIODevice::WriteOnly) && picture().save(&file, "PNG") && file.commit();
     if (!saved) {
-        common::showWarning(this, QStringLiteral("Не удалось записать файл\n%1\n%2")
-                                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+        common::showWarning(
+            this, store::StoreError{store::StoreError::Kind::WriteFailed, path, file.errorString()}.message());
     }
     return saved;
 }
@@ -149,16 +135,9 @@ void ChartWindow::print()
 {
     if (model().isEmpty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    setReportPageLayout(printer);
-    printer.setDocName(m_baseName);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("PrintChartPreview"));
-    preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
     const ChartModel shown = model();
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-            [&shown](QPrinter *target) { printChart(shown, *target); });
-    preview.exec();
+    previewPrint(this, QStringLiteral("PrintChartPreview"), m_baseName,
+                 [&shown](QPrinter *target) { printChart(shown, *target); });
 }
 
 QImage reportChartPicture(const ShownReport &report)

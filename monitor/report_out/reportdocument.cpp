@@ -1,8 +1,8 @@
 #include "reportdocument.h"
 
+#include "datastore.h"
 #include "reporttext.h"
 
-#include <QDir>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
@@ -24,7 +24,7 @@ QString paragraph(const QString &text, const QString &style = {})
 
 QString writeError(const QString &path, const QString &detail)
 {
-    return QStringLiteral("Не удалось записать файл\n%1\n%2").arg(QDir::toNativeSeparators(path), detail);
+    return store::StoreError{store::StoreError::Kind::WriteFailed, path, detail}.message();
 }
 
 } // namespace

@@ -75,11 +75,6 @@ const QList<ReportColumn> &reportColumns(ReportKind kind)
     return kind == ReportKind::Class ? classColumns : teacherColumns;
 }
 
-QString foldSpaces(QStringView caption)
-{
-    return caption.toString().simplified();
-}
-
 ShownReport readShownReport(const CompletedReport &completed, const GridTexts &grid, const Selection &madeFor,
                             QDate date)
 {
@@ -88,7 +83,7 @@ ShownReport readShownReport(const CompletedReport &completed, const GridTexts &g
     report.selection = madeFor;
     report.date = date;
     for (const QString &header : grid.headers)
-        report.headers.append(foldSpaces(header));
+        report.headers.append(header.simplified()); // runs of spaces and CRs folded
 
     const QList<QStringList> columns = gridLines(grid.bodies);
     const qsizetype lines = lineCount(columns);

@@ -52,10 +52,6 @@ struct GridTexts
 ShownReport readShownReport(const CompletedReport &completed, const GridTexts &grid, const Selection &madeFor,
                             QDate date);
 
-// A caption as one line: runs of white space (CRs included) folded to one
-// space, none at the ends.
-QString foldSpaces(QStringView caption);
-
 // Title lines of a printed report: what it is and the selection it was made for.
 QString reportHeading(const ShownReport &report);
 QStringList reportTitleLines(const ShownReport &report);

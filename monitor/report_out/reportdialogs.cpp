@@ -1,0 +1,69 @@
+#include "reportdialogs.h"
+
+#include "reportdocument.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace monitor {
+
+namespace {
+
+// "csv" of "Таблица CSV (*.csv)".
+QString filterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)\\)"));
+    return pattern.match(filter).captured(1);
+}
+
+} // namespace
+
+QString saveFolder(const QString &lastUsed)
+{
+    if (!lastUsed.isEmpty())
+        return lastUsed;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString askSavePath(QWidget *parent, const QString &objectName, const QString &title, const QStringList &filters,
+                    const QString &suggested)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(filterSuffix(filters.value(0)));
+    const QFileInfo offered(suggested);
+    dialog.setDirectory(offered.absolutePath());
+    dialog.selectFile(offered.fileName());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+        const QString suffix = filterSuffix(filter);
+        dialog.setDefaultSuffix(suffix);
+        const QStringList files = dialog.selectedFiles();
+        if (files.size() == 1 && !QFileInfo(files.first()).isDir())
+            dialog.selectFile(QFileInfo(files.first()).completeBaseName() + u'.' + suffix);
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void previewPrint(QWidget *parent, const QString &objectName, const QString &docName,
+                  const std::function<void(QPrinter *)> &paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setReportPageLayout(printer);
+    printer.setDocName(docName);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(objectName);
+    preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
+    preview.exec();
+}
+
+} // namespace monitor
