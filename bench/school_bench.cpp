@@ -224,9 +224,8 @@ void TeacherReportGeneral(benchmark::State &state)
     monitor::Selection selection = book.teacherSelection;
     selection.year = QStringLiteral("Общий");
     state.counters["year_pieces"] = book.yearPieces;
-    measure(state, book, false, [&selection](const Texts &texts) {
-        return judge(monitor::runTeacherReport(texts.gradeBook, selection));
-    });
+    measure(state, book, false,
+            [&selection](const Texts &texts) { return judge(monitor::runTeacherReport(texts.gradeBook, selection)); });
 }
 
 } // namespace

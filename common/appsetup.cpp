@@ -33,13 +33,14 @@ void setupApplication(QApplication &app)
     if (!families.contains(QStringLiteral("Tahoma")))
         addFontsFrom(wineFonts, {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")});
 
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Arial")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Georgia"),
-                               {QStringLiteral("Gelasio"), QStringLiteral("Caladea"), QStringLiteral("Liberation Serif")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Georgia"),
+        {QStringLiteral("Gelasio"), QStringLiteral("Caladea"), QStringLiteral("Liberation Serif")});
 
     QFont base(QStringLiteral("MS Sans Serif"));
     base.setPointSizeF(8.25);

@@ -107,8 +107,7 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     int top = area.top() - m_offset;
     for (const QString &line : shownLines()) {
         if (top + step > area.top() && top < area.bottom()) {
-            const QString shown =
-                m_breakAtSpaces ? line : fontMetrics().elidedText(line, Qt::ElideRight, area.width());
+            const QString shown = m_breakAtSpaces ? line : fontMetrics().elidedText(line, Qt::ElideRight, area.width());
             painter.drawText(QRect(area.left(), top, area.width(), step), int(horizontal | Qt::AlignTop), shown);
         }
         top += step;

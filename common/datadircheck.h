@@ -13,8 +13,7 @@ enum class DataAccess { Read, Write };
 // does. Read: the folder exists and the files in it can be reached. Write:
 // besides, a new file can be made in the folder, and each of `writtenFiles`
 // (bare names) that exists can be appended to.
-QString dataDirectoryProblem(const QString &directory, DataAccess access,
-                             const QList<QStringView> &writtenFiles = {});
+QString dataDirectoryProblem(const QString &directory, DataAccess access, const QList<QStringView> &writtenFiles = {});
 
 // Unix: the files the program creates from now on keep group write
 // permission, so that the users of one group share a data folder (the

@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             return pupilCode.size() == 4 && !pupilCode.contains(QLatin1Char('\\'))
                 && !pupilCode.contains(QLatin1Char('\r'));
         };
-        const bool plainYear = year.size() == 9 && !year.contains(QLatin1Char('|'))
-            && !year.contains(QLatin1Char('\\')) && !year.contains(QLatin1Char('\r'));
+        const bool plainYear = year.size() == 9 && !year.contains(QLatin1Char('|')) && !year.contains(QLatin1Char('\\'))
+            && !year.contains(QLatin1Char('\r'));
         if (!typedByKeys || !plainYear || build.pupilCount == 0 || codes.size() != build.pupilCount
             || !std::all_of(codes.cbegin(), codes.cend(), plainCode))
             continue;

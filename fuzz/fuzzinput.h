@@ -25,8 +25,7 @@ public:
     FuzzInput(const std::uint8_t *data, std::size_t size)
         : m_data(reinterpret_cast<const char *>(data))
         , m_size(size)
-    {
-    }
+    {}
 
     // The next field's bytes, up to a NUL.
     QByteArrayView bytes() { return own(take(false)); }
@@ -86,17 +85,16 @@ private:
 };
 
 // A property every input must keep; a broken one stops the fuzzer like a crash.
-#define FUZZ_CHECK(condition)                                                                                      \
-    do {                                                                                                           \
-        if (!(condition)) {                                                                                        \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                     \
-            std::abort();                                                                                          \
-        }                                                                                                          \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 // Within the text: a view the reader handed back must point into it.
 inline bool isInside(QByteArrayView part, QByteArrayView whole)
 {
-    return part.isEmpty()
-        || (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+    return part.isEmpty() || (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
 }

@@ -110,8 +110,8 @@ void GradebookWindow::buildSelectionFrame()
              QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"), captionFont, true);
     addLabel(QStringLiteral("Label3"), frame1, {16, 104, 113, 25}, QStringLiteral("Учебный год"), captionFont, true);
     m_year = makeEditableCombo(QStringLiteral("Combo1"), frame1, {32, 128, 89, 24},
-                       {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")},
-                       QStringLiteral("2010-2011"), makeFont(kArial, 9.75));
+                               {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")},
+                               QStringLiteral("2010-2011"), makeFont(kArial, 9.75));
     addLabel(QStringLiteral("Label4"), frame1, {16, 216, 105, 25}, QStringLiteral("Учитель"), captionFont, true);
     m_teacher = makeLineEdit(QStringLiteral("Text1"), frame1, {16, 240, 113, 25}, makeFont(kArial, 9.75));
     m_subjectCaption =
@@ -119,14 +119,14 @@ void GradebookWindow::buildSelectionFrame()
     m_subject = makeLineEdit(QStringLiteral("Text2"), frame1, {16, 312, 113, 19}, makeFont(kArial, 11.25));
     addLabel(QStringLiteral("Label6"), frame1, {32, 344, 81, 25}, QStringLiteral("Класс"), captionFont, true);
     m_class = makeEditableCombo(QStringLiteral("Combo2"), frame1, {56, 368, 41, 24},
-                        {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-                         QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11")},
-                        QStringLiteral("11"), makeFont(kSansSerif, 9.75));
+                                {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                                 QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11")},
+                                QStringLiteral("11"), makeFont(kSansSerif, 9.75));
     addLabel(QStringLiteral("Label7"), frame1, {32, 400, 89, 41}, QStringLiteral("Четверть   (полугодие)"), captionFont,
              true);
     m_quarter = makeEditableCombo(QStringLiteral("Combo3"), frame1, {48, 448, 57, 24},
-                          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
-                          QStringLiteral("1"), makeFont(kSansSerif, 9.75, true));
+                                  {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                                  QStringLiteral("1"), makeFont(kSansSerif, 9.75, true));
 }
 
 void GradebookWindow::buildSheet()
@@ -194,8 +194,12 @@ void GradebookWindow::buildButtons()
 
 SheetForm GradebookWindow::form() const
 {
-    return SheetForm{m_year->currentText(),  m_teacher->text(),     m_subject->text(),
-                     m_class->currentText(), m_quarter->currentText(), m_pupils->caption(),
+    return SheetForm{m_year->currentText(),
+                     m_teacher->text(),
+                     m_subject->text(),
+                     m_class->currentText(),
+                     m_quarter->currentText(),
+                     m_pupils->caption(),
                      marksFromWidget(m_marks->toPlainText())};
 }
 
@@ -215,8 +219,7 @@ void GradebookWindow::applyChange(const FormChange &change)
     if (change.marks) {
         // Lines of marks never wrap, so that each stays beside its pupil;
         // the refusal text does, to be read whole.
-        m_marks->setLineWrapMode(*change.marks == kOnRecordText ? QPlainTextEdit::WidgetWidth
-                                                                 : QPlainTextEdit::NoWrap);
+        m_marks->setLineWrapMode(*change.marks == kOnRecordText ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         m_marks->setPlainText(marksToWidget(*change.marks));
     }
     if (change.pupilList)

@@ -191,8 +191,7 @@ SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView body, QSt
     }
 
     const QStringList codes = pupilCodes(body, key.classCode);
-    const QStringList lines =
-        QStringView(build.closedMarks).chopped(endLength).toString().split(QLatin1String("\r\n"));
+    const QStringList lines = QStringView(build.closedMarks).chopped(endLength).toString().split(QLatin1String("\r\n"));
     QString entries;
     for (qsizetype k = 0; k < build.pupilCount; ++k) {
         if (k > 0)

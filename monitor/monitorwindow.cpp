@@ -1,8 +1,8 @@
 #include "monitorwindow.h"
 
+#include "captionlabel.h"
 #include "chart/chartwindow.h"
 #include "class_report/classreport.h"
-#include "captionlabel.h"
 #include "report_out/reportdialogs.h"
 #include "report_out/reportdocument.h"
 #include "report_out/reporttext.h"
@@ -18,14 +18,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMenu>
-#include <QMimeData>
-#include <QPrinter>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -125,8 +125,8 @@ void MonitorWindow::buildSelectionRow()
 }
 
 CaptionLabel *MonitorWindow::addCaptionLabel(const QString &name, QWidget *parent, const QRect &place,
-                                       const QColor &background, const QString &family, qreal size,
-                                       Qt::Alignment alignment, bool header)
+                                             const QColor &background, const QString &family, qreal size,
+                                             Qt::Alignment alignment, bool header)
 {
     auto *label = new CaptionLabel(name, parent);
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -206,7 +206,7 @@ void MonitorWindow::buildGrid()
         // The body comes first so that the header's border is drawn over it.
         addCaptionLabel(body, parent, {c.x, bodyTop, c.width, 361}, bodyBackground, kSansSerif, 9.75, bodyAlign, false);
         CaptionLabel *head = addCaptionLabel(header, parent, {c.x, headerTop, c.width, 57}, c.background,
-                                       QString::fromUtf16(c.family), c.size, headerAlign, true);
+                                             QString::fromUtf16(c.family), c.size, headerAlign, true);
         head->setCaption(QString::fromUtf16(c.caption));
     }
 
@@ -271,14 +271,10 @@ void MonitorWindow::buildBottomRow()
 Selection MonitorWindow::selection() const
 {
     const auto selected = m_class->selectedItems();
-    return Selection{m_year->currentText(),
-                     m_teacher->currentText(),
-                     m_subject->currentText(),
-                     selected.isEmpty() ? QString() : selected.first()->text(),
-                     m_quarter->currentText(),
-                     m_hours->currentText(),
-                     m_level->currentText(),
-                     m_category->currentText()};
+    return Selection{m_year->currentText(),    m_teacher->currentText(),
+                     m_subject->currentText(), selected.isEmpty() ? QString() : selected.first()->text(),
+                     m_quarter->currentText(), m_hours->currentText(),
+                     m_level->currentText(),   m_category->currentText()};
 }
 
 void MonitorWindow::clearClassSelection()

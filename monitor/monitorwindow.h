@@ -26,7 +26,6 @@ class CaptionLabel;
 
 namespace monitor {
 
-
 // Form1 of the monitoring program: the selection row, the eleven-column
 // result grid and the two report buttons. Handlers read the controls, call
 // the report logic and apply the GridChange it returns.
@@ -76,8 +75,9 @@ private:
     void buildSelectionRow();
     void buildGrid();
     void buildBottomRow();
-    common::CaptionLabel *addCaptionLabel(const QString &name, QWidget *parent, const QRect &place, const QColor &background,
-                            const QString &family, qreal size, Qt::Alignment alignment, bool header);
+    common::CaptionLabel *addCaptionLabel(const QString &name, QWidget *parent, const QRect &place,
+                                          const QColor &background, const QString &family, qreal size,
+                                          Qt::Alignment alignment, bool header);
     void clearClassSelection();
     // The file's bytes, or nothing after a warning box that names it.
     std::optional<QByteArray> readOrWarn(QStringView fileName);

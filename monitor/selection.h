@@ -84,10 +84,10 @@ struct GridChange
 // The body labels of the grid, columns 1 to 11.
 inline const QStringList &bodyLabels()
 {
-    static const QStringList names = {
-        QStringLiteral("Label2"),  QStringLiteral("Label15"), QStringLiteral("Label16"), QStringLiteral("Label17"),
-        QStringLiteral("Label18"), QStringLiteral("Label19"), QStringLiteral("Label20"), QStringLiteral("Label21"),
-        QStringLiteral("Label22"), QStringLiteral("Label10"), QStringLiteral("Label11")};
+    static const QStringList names = {QStringLiteral("Label2"),  QStringLiteral("Label15"), QStringLiteral("Label16"),
+                                      QStringLiteral("Label17"), QStringLiteral("Label18"), QStringLiteral("Label19"),
+                                      QStringLiteral("Label20"), QStringLiteral("Label21"), QStringLiteral("Label22"),
+                                      QStringLiteral("Label10"), QStringLiteral("Label11")};
     return names;
 }
 

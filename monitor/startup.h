@@ -11,7 +11,7 @@ struct StartupLists
 {
     QStringList teachers; // each name once, in the order of its first sheet
     QStringList subjects;
-    QString teacherText;  // the last name added, or empty
+    QString teacherText; // the last name added, or empty
     QString subjectText;
 };
 

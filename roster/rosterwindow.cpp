@@ -12,10 +12,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -108,11 +108,11 @@ void RosterWindow::buildControls()
 {
     const QString spaces33(33, QLatin1Char(' '));
     const QString spaces43(43, QLatin1Char(' '));
-    CaptionLabel *label1 = makeLabel(QStringLiteral("Label1"),
-                                     QStringLiteral("Введите: учебный год, класс, заполните") + spaces33
-                                         + QStringLiteral("список.") + spaces43
-                                         + QStringLiteral("Проверьте поля и нажмите \"ЗАПИСЬ\"."),
-                                     this, {176, 24, 393, 97}, Qt::AlignLeft, false);
+    CaptionLabel *label1 =
+        makeLabel(QStringLiteral("Label1"),
+                  QStringLiteral("Введите: учебный год, класс, заполните") + spaces33 + QStringLiteral("список.")
+                      + spaces43 + QStringLiteral("Проверьте поля и нажмите \"ЗАПИСЬ\"."),
+                  this, {176, 24, 393, 97}, Qt::AlignLeft, false);
     // The runs of spaces were measured in a wider face than most stand-ins
     // have: widen the letters just enough that they still break the caption
     // into its three lines.

@@ -6,6 +6,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/deps.sh"
 jobs=$(nproc)
 
+# The sources keep the repository's format.
+(cd "$top" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+
 cmake -S "$top" -B "$top/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$top/build-test" -j "$jobs"
 (cd "$top/build-test" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")

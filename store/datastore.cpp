@@ -41,8 +41,7 @@ bool flushToDisk(QFile &file)
 bool isEmptyLeftover(const QString &lockPath)
 {
     const QFileInfo info(lockPath);
-    return info.isFile() && info.size() == 0
-        && info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000;
+    return info.isFile() && info.size() == 0 && info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000;
 }
 
 } // namespace
@@ -58,8 +57,7 @@ QString StoreError::message() const
     case Kind::WriteFailed:
         return QStringLiteral("Не удалось записать файл\n%1\n%2").arg(where, detail);
     case Kind::Unrepresentable:
-        return QStringLiteral("Символ «%1» нельзя сохранить в файле\n%2\nЗамените его и повторите.")
-            .arg(detail, where);
+        return QStringLiteral("Символ «%1» нельзя сохранить в файле\n%2\nЗамените его и повторите.").arg(detail, where);
     case Kind::Busy:
         return QStringLiteral("Файлы данных заняты другой программой:\n%1\nПовторите через несколько секунд.")
             .arg(where);
@@ -69,8 +67,7 @@ QString StoreError::message() const
 
 DataStore::DataStore(QString dataDirectory)
     : m_dir(std::move(dataDirectory))
-{
-}
+{}
 
 DataStore DataStore::besideExecutable()
 {

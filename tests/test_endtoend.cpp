@@ -6,9 +6,9 @@
 #include "codepage1251.h"
 #include "gradebookwindow.h"
 #include "messageboxes.h"
-#include "testfiles.h"
 #include "monitorwindow.h"
 #include "rosterwindow.h"
+#include "testfiles.h"
 #include "typing.h"
 
 #include <QComboBox>
@@ -98,12 +98,13 @@ private Q_SLOTS:
                 setCombo(&book, "Combo3", u"1"_qs);
             }
         }
-        const QByteArray worked = *cp1251::encode(
-            u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
+        const QByteArray worked =
+            *cp1251::encode(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
         QCOMPARE(worked.size(), 70);
         const QByteArray sheets = fileBytes(data.dataFilePath(u"uhet.txt"));
         QVERIFY(sheets.startsWith(worked));
-        QCOMPARE(sheets.mid(70), *cp1251::encode(u"2011-2012|Учитель А|История|1\\07015555\r1\\070254\r1\\0703\rокончание|\r\n"));
+        QCOMPARE(sheets.mid(70),
+                 *cp1251::encode(u"2011-2012|Учитель А|История|1\\07015555\r1\\070254\r1\\0703\rокончание|\r\n"));
         QCOMPARE(fileBytes(data.dataFilePath(u"uhet1.txt")), sheets);
 
         // monitor: the class report of quarter 2 at 3 hours, then the teacher report.

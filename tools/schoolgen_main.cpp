@@ -56,14 +56,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption firstYear(QStringLiteral("first-year"),
                                        QStringLiteral("Start of the first school year (default 2010)."),
                                        QStringLiteral("yyyy"), QStringLiteral("2010"));
-    const QCommandLineOption subjects(QStringLiteral("subjects"),
-                                      QStringLiteral("Number of subjects, 1-%1 (default 12).")
-                                          .arg(schoolgen::subjectPoolSize()),
-                                      QStringLiteral("n"), QStringLiteral("12"));
-    const QCommandLineOption teachers(QStringLiteral("teachers"),
-                                      QStringLiteral("Number of teachers, 1-%1 (default 20).")
-                                          .arg(schoolgen::teacherPoolSize()),
-                                      QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption subjects(
+        QStringLiteral("subjects"),
+        QStringLiteral("Number of subjects, 1-%1 (default 12).").arg(schoolgen::subjectPoolSize()), QStringLiteral("n"),
+        QStringLiteral("12"));
+    const QCommandLineOption teachers(
+        QStringLiteral("teachers"),
+        QStringLiteral("Number of teachers, 1-%1 (default 20).").arg(schoolgen::teacherPoolSize()), QStringLiteral("n"),
+        QStringLiteral("20"));
     const QCommandLineOption maxHours(QStringLiteral("max-hours"),
                                       QStringLiteral("No pupil has more entries than the lessons planned at "
                                                      "this many hours a week (default 3)."),

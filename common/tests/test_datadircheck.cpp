@@ -48,15 +48,15 @@ int childMain(const QStringList &args)
     const QString dir = args.value(2);
     if (args.value(1) == QStringLiteral("--read")) {
         const store::ReadResult read = store::DataStore(dir).readWholeFile(args.value(3));
-        const QString answer = read.error ? u"error: "_qs + read.error->message()
-                                          : QStringLiteral("bytes: %1").arg(read.bytes.size());
+        const QString answer =
+            read.error ? u"error: "_qs + read.error->message() : QStringLiteral("bytes: %1").arg(read.bytes.size());
         std::fputs(answer.toUtf8().constData(), stdout);
         return 0;
     }
     if (args.value(1) == QStringLiteral("--check")) {
         const QStringList files = args.mid(4);
-        const auto access = args.value(3) == QStringLiteral("write") ? common::DataAccess::Write
-                                                                      : common::DataAccess::Read;
+        const auto access =
+            args.value(3) == QStringLiteral("write") ? common::DataAccess::Write : common::DataAccess::Read;
         std::fputs(common::dataDirectoryProblem(dir, access, viewsOf(files)).toUtf8().constData(), stdout);
         return 0;
     }
@@ -122,13 +122,13 @@ bool makeShared(const QString &dir, mode_t mode)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st = {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 gid_t groupOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st = {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
 }
 
@@ -136,7 +136,9 @@ gid_t groupOf(const QString &path)
 class UmaskScope final
 {
 public:
-    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    explicit UmaskScope(mode_t mask)
+        : m_old(::umask(mask))
+    {}
     ~UmaskScope() { ::umask(m_old); }
     UmaskScope(const UmaskScope &) = delete;
     UmaskScope &operator=(const UmaskScope &) = delete;
@@ -199,7 +201,8 @@ private Q_SLOTS:
         QVERIFY(disk.remountReadOnly());
         QCOMPARE(common::dataDirectoryProblem(disk.path(), common::DataAccess::Read), QString());
         const QString problem = common::dataDirectoryProblem(disk.path(), common::DataAccess::Write);
-        QVERIFY2(problem.startsWith(u"В папку данных нельзя записывать:\n%1\n"_qs.arg(disk.path())), qPrintable(problem));
+        QVERIFY2(problem.startsWith(u"В папку данных нельзя записывать:\n%1\n"_qs.arg(disk.path())),
+                 qPrintable(problem));
     }
 
     // The folder as the package leaves it (group "users", set-group-ID),

@@ -2,13 +2,13 @@
 #include "captionlabel.h"
 #include "codepage1251.h"
 #include "datastore.h"
-#include "messageboxes.h"
-#include "testfiles.h"
-#include "typing.h"
 #include "gradebookwindow.h"
+#include "messageboxes.h"
 #include "sheetform.h"
 #include "sheetrecord.h"
 #include "sheetwidgets.h"
+#include "testfiles.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,7 +72,7 @@ public:
     QString path(QStringView name) const { return m_dir + QLatin1Char('/') + name.toString(); }
     QByteArray file(QStringView name) const { return fileBytes(path(name)); }
 
-    template<class T>
+    template <class T>
     T *get(const char *name) const
     {
         T *control = window.findChild<T *>(QString::fromLatin1(name));
@@ -315,8 +315,8 @@ private Q_SLOTS:
                 texts.append(combo->itemText(i));
             return texts;
         };
-        QCOMPARE(items(sheet.combo("Combo1")), (QStringList{QStringLiteral("2010-2011"), QStringLiteral("2011-2012"),
-                                                            QStringLiteral("2012-2013")}));
+        QCOMPARE(items(sheet.combo("Combo1")),
+                 (QStringList{QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")}));
         QCOMPARE(items(sheet.combo("Combo2")).join(QLatin1Char(',')), QStringLiteral("5,6,7,8,9,10,11"));
         QCOMPARE(items(sheet.combo("Combo3")).join(QLatin1Char(',')), QStringLiteral("1,2,3,4"));
         auto *numbers = sheet.get<RowNumberList>("NumberList");
@@ -367,51 +367,58 @@ private Q_SLOTS:
         const QByteArray none;
         const QString typed = QStringLiteral("545\n4034\n55");
         const QString onRecord = gradebook::kOnRecordText.toString();
-        const QByteArray workedQ1 = recordLine(
-            QStringLiteral("2011-2012|Учитель А|История|1\\0701545\r1\\07024034\r1\\070355\rокончание|"));
+        const QByteArray workedQ1 =
+            recordLine(QStringLiteral("2011-2012|Учитель А|История|1\\0701545\r1\\07024034\r1\\070355\rокончание|"));
 
         QTest::newRow("Enter after the last line") << kWorkedList << none << none << "" << typed + QLatin1Char('\n')
-                                                    << kWorkedRecord << "" << kWorkedNames << "07|2";
+                                                   << kWorkedRecord << "" << kWorkedNames << "07|2";
         QTest::newRow("fewer lines than pupils")
-            << kWorkedList << none << none << "" << "545\n4034"
+            << kWorkedList << none << none << ""
+            << "545\n4034"
             << recordLine(QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\0703\rокончание|"))
             << "" << kWorkedNames << "07|2";
         QTest::newRow("more lines than pupils") << kWorkedList << none << none << "" << typed + QStringLiteral("\n5")
                                                 << none << typed + QStringLiteral("\n5\n") << kWorkedNames << "07|2";
-        QTest::newRow("two Enters after the last line") << kWorkedList << none << none << ""
-                                                        << typed + QStringLiteral("\n\n") << none
-                                                        << typed + QStringLiteral("\n\n") << kWorkedNames << "07|2";
-        QTest::newRow("fewer than 3 characters") << kWorkedList << none << none << "" << "55" << none << "55"
-                                                 << kWorkedNames << "07|2";
-        QTest::newRow("marks box empty") << kWorkedList << none << none << "" << "" << none << ""
-                                         << gradebook::kNoDataCaption.toString() << "07|2";
+        QTest::newRow("two Enters after the last line")
+            << kWorkedList << none << none << "" << typed + QStringLiteral("\n\n") << none
+            << typed + QStringLiteral("\n\n") << kWorkedNames << "07|2";
+        QTest::newRow("fewer than 3 characters") << kWorkedList << none << none << ""
+                                                 << "55" << none << "55" << kWorkedNames << "07|2";
+        QTest::newRow("marks box empty") << kWorkedList << none << none << ""
+                                         << "" << none << "" << gradebook::kNoDataCaption.toString() << "07|2";
         QTest::newRow("teacher emptied after ВВОД")
             << kWorkedList << none << none << "Text1=" << typed
             << recordLine(QStringLiteral("2011-2012||История|2\\0701545\r2\\07024034\r2\\070355\rокончание|")) << ""
             << kWorkedNames << "07|2";
-        QTest::newRow("no class list for the year") << kWorkedList << none << none << "Combo1=2012-2013" << typed
-                                                    << none << typed << "" << "07|2";
-        QTest::newRow("year of four characters") << kWorkedList << none << none << "Combo1=2011" << typed << none
-                                                 << typed << "" << "07|2";
-        QTest::newRow("quarter 5") << kWorkedList << none << none << "Combo3=5" << typed << none << "" << ""
+        QTest::newRow("no class list for the year")
+            << kWorkedList << none << none << "Combo1=2012-2013" << typed << none << typed << ""
+            << "07|2";
+        QTest::newRow("year of four characters")
+            << kWorkedList << none << none << "Combo1=2011" << typed << none << typed << ""
+            << "07|2";
+        QTest::newRow("quarter 5") << kWorkedList << none << none << "Combo3=5" << typed << none << ""
+                                   << ""
                                    << "07|";
-        QTest::newRow("class 12") << kWorkedList << none << none << "Combo2=12" << typed << none << "" << ""
+        QTest::newRow("class 12") << kWorkedList << none << none << "Combo2=12" << typed << none << ""
+                                  << ""
                                   << "|2";
-        QTest::newRow("class 11 with quarter 3") << kWorkedList << none << none << "Combo2=11;Combo3=3" << typed
-                                                 << none << typed << kWorkedNames << "11|";
-        QTest::newRow("class 7,0") << kWorkedList << none << none << "Combo2=7,0" << typed << none << "" << ""
+        QTest::newRow("class 11 with quarter 3")
+            << kWorkedList << none << none << "Combo2=11;Combo3=3" << typed << none << typed << kWorkedNames << "11|";
+        QTest::newRow("class 7,0") << kWorkedList << none << none << "Combo2=7,0" << typed << none << ""
+                                   << ""
                                    << "|2";
         QTest::newRow("sheet in uhet1.txt") << kWorkedList << kWorkedRecord << kWorkedRecord << "" << typed << none
                                             << onRecord << kWorkedNames << "07|2";
-        QTest::newRow("sheet only in uhet.txt") << kWorkedList << kWorkedRecord << none << "" << typed << none
-                                                << onRecord << kWorkedNames << "07|2";
+        QTest::newRow("sheet only in uhet.txt")
+            << kWorkedList << kWorkedRecord << none << "" << typed << none << onRecord << kWorkedNames << "07|2";
         QTest::newRow("another quarter") << kWorkedList << kWorkedRecord << kWorkedRecord << "Combo3=1" << typed
                                          << workedQ1 << "" << kWorkedNames << "07|1";
         QTest::newRow("class list ending in a lone comma")
             << cp(QStringLiteral("|2011-2012;0701Орлова Анна,0702Белов Илья,,|\r\n")) << none << none << ""
             << "5\n4\n3"
             << recordLine(QStringLiteral("2011-2012|Учитель А|История|2\\07015\r2\\07024\r2\\3\rокончание|")) << ""
-            << "Орлова Анна\rБелов Илья\r" << "07|2";
+            << "Орлова Анна\rБелов Илья\r"
+            << "07|2";
     }
 
     void recordOutcomes()
@@ -442,8 +449,8 @@ private Q_SLOTS:
         sheet.typeMarks(keys);
         QVERIFY(sheet.pressRecord());
 
-        QCOMPARE(sheet.file(uhet()), bookBefore.isEmpty() && appended.isEmpty() ? QByteArray("<missing>")
-                                                                                : bookBefore + appended);
+        QCOMPARE(sheet.file(uhet()),
+                 bookBefore.isEmpty() && appended.isEmpty() ? QByteArray("<missing>") : bookBefore + appended);
         if (appended.isEmpty())
             QCOMPARE(sheet.file(uhet1()), copyBefore + "\r\n");
         else
@@ -515,35 +522,53 @@ private Q_SLOTS:
             + cp(QStringLiteral("|2011-2012;1001Юрьев Ян,1002Яковлев Яков,|\r\n"));
 
         QTest::newRow("loads the list and empties the marks")
-            << kWorkedList << false << QStringList{y, "7", "2", t, s} << "" << kWorkedNames << "" << "07|2" << true
-            << "";
-        QTest::newRow("first of two lists") << twoLists << false << QStringList{y, "7", "2", t, s} << ""
-                                            << kWorkedNames << "" << "07|2" << true << "";
+            << kWorkedList << false << QStringList{y, "7", "2", t, s} << "" << kWorkedNames << ""
+            << "07|2" << true << "";
+        QTest::newRow("first of two lists")
+            << twoLists << false << QStringList{y, "7", "2", t, s} << "" << kWorkedNames << ""
+            << "07|2" << true << "";
         QTest::newRow("class 10 by its two digits") << twoLists << false << QStringList{y, "10", "2", t, s} << ""
-                                                    << "Юрьев Ян\rЯковлев Яков\r" << "" << "10|2" << true << "";
-        QTest::newRow("no class-list file") << QByteArray("<missing>") << false << QStringList{y, "7", "2", t, s}
-                                            << noList << "" << "555" << "7|2" << false << subject;
+                                                    << "Юрьев Ян\rЯковлев Яков\r"
+                                                    << ""
+                                                    << "10|2" << true << "";
+        QTest::newRow("no class-list file")
+            << QByteArray("<missing>") << false << QStringList{y, "7", "2", t, s} << noList << ""
+            << "555"
+            << "7|2" << false << subject;
         QTest::newRow("no data directory") << QByteArray("<nodir>") << false << QStringList{y, "7", "2", t, s}
-                                           << QStringLiteral("Папка данных не найдена") << "" << "555" << "7|2" << false
-                                           << subject;
-        QTest::newRow("class-list file of 2 characters") << QByteArray("|\r") << false
-                                                         << QStringList{y, "7", "2", t, s} << noList << "" << "555"
-                                                         << "7|2" << false << subject;
+                                           << QStringLiteral("Папка данных не найдена") << ""
+                                           << "555"
+                                           << "7|2" << false << subject;
+        QTest::newRow("class-list file of 2 characters")
+            << QByteArray("|\r") << false << QStringList{y, "7", "2", t, s} << noList << ""
+            << "555"
+            << "7|2" << false << subject;
         QTest::newRow("subject empty") << kWorkedList << false << QStringList{y, "7", "2", t, ""} << fill << ""
-                                       << "555" << "7|2" << false << "";
-        QTest::newRow("class empty before the teacher") << kWorkedList << false << QStringList{y, "", "2", "", ""}
-                                                        << "" << "" << "" << "|2" << false << "";
+                                       << "555"
+                                       << "7|2" << false << "";
+        QTest::newRow("class empty before the teacher") << kWorkedList << false << QStringList{y, "", "2", "", ""} << ""
+                                                        << ""
+                                                        << ""
+                                                        << "|2" << false << "";
         QTest::newRow("year of four characters") << kWorkedList << false << QStringList{"2011", "7", "2", t, s} << ""
-                                                 << "" << "" << "07|2" << false << "";
-        QTest::newRow("class letter") << kWorkedList << false << QStringList{y, "б", "2", t, s} << "" << "" << ""
+                                                 << ""
+                                                 << ""
+                                                 << "07|2" << false << "";
+        QTest::newRow("class letter") << kWorkedList << false << QStringList{y, "б", "2", t, s} << ""
+                                      << ""
+                                      << ""
                                       << "|2" << false << "";
         QTest::newRow("class 11 quarter 3 keeps the lists")
-            << kWorkedList << true << QStringList{y, "11", "3", t, s} << "" << kWorkedNames << "555" << "11|" << true
-            << "";
-        QTest::newRow("failed ВВОД keeps Запись") << kWorkedList << true << QStringList{y, "7", "2", t, ""} << fill
-                                                  << kWorkedNames << "555" << "7|2" << true << "";
+            << kWorkedList << true << QStringList{y, "11", "3", t, s} << "" << kWorkedNames << "555"
+            << "11|" << true << "";
+        QTest::newRow("failed ВВОД keeps Запись")
+            << kWorkedList << true << QStringList{y, "7", "2", t, ""} << fill << kWorkedNames << "555"
+            << "7|2" << true << "";
         QTest::newRow("no list for the class keeps Запись")
-            << kWorkedList << true << QStringList{y, "8", "2", t, s} << "" << "" << "" << "08|2" << true << "";
+            << kWorkedList << true << QStringList{y, "8", "2", t, s} << ""
+            << ""
+            << ""
+            << "08|2" << true << "";
     }
 
     void loadOutcomes()
@@ -595,13 +620,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("beeps");
 
-        QTest::newRow("marks and Enter") << "0123\n45" << "" << "0123\n45" << 0;
-        QTest::newRow("six") << "6" << "" << "" << 1;
-        QTest::newRow("latin letter") << "5a" << "" << "5" << 1;
-        QTest::newRow("cyrillic letter") << "б4" << "" << "4" << 1;
-        QTest::newRow("space") << "5 4" << "" << "54" << 1;
-        QTest::newRow("paste 12a3") << "" << "12a3" << "123" << 1;
-        QTest::newRow("paste lines") << "5" << "4\r\n3\n" << "54\n3\n" << 0;
+        QTest::newRow("marks and Enter") << "0123\n45"
+                                         << ""
+                                         << "0123\n45" << 0;
+        QTest::newRow("six") << "6"
+                             << ""
+                             << "" << 1;
+        QTest::newRow("latin letter") << "5a"
+                                      << ""
+                                      << "5" << 1;
+        QTest::newRow("cyrillic letter") << "б4"
+                                         << ""
+                                         << "4" << 1;
+        QTest::newRow("space") << "5 4"
+                               << ""
+                               << "54" << 1;
+        QTest::newRow("paste 12a3") << ""
+                                    << "12a3"
+                                    << "123" << 1;
+        QTest::newRow("paste lines") << "5"
+                                     << "4\r\n3\n"
+                                     << "54\n3\n"
+                                     << 0;
     }
 
     void keyFilter()
@@ -693,8 +733,8 @@ private Q_SLOTS:
             QCOMPARE(first, value);
             for (int line = first; line < first + 12; ++line) {
                 const int marksTop = inWindow(marks->viewport(), marks->lineTop(line));
-                const int pupilTop = inWindow(pupils, pupils->contentsRect().top() - pupils->scrollOffset()
-                                                          + line * pupils->lineStep());
+                const int pupilTop =
+                    inWindow(pupils, pupils->contentsRect().top() - pupils->scrollOffset() + line * pupils->lineStep());
                 QCOMPARE(pupilTop, marksTop);
                 if (line < 15) {
                     QListWidgetItem *row = numbers->item(line + 2);
@@ -720,11 +760,12 @@ private Q_SLOTS:
             << "Text2=ИЗО\\музыка" << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("«\\»")} << false;
         QTest::newRow("letter outside the code page")
             << "Text1=Müller" << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«ü»")} << false;
-        QTest::newRow("write lock held")
-            << "lock" << QStringList{QStringLiteral("заняты"), QStringLiteral("zapis.lock")} << false;
+        QTest::newRow("write lock held") << "lock"
+                                         << QStringList{QStringLiteral("заняты"), QStringLiteral("zapis.lock")}
+                                         << false;
         QTest::newRow("data directory gone") << "nodir" << QStringList{QStringLiteral("copi")} << false;
-        QTest::newRow("class list of 101 pupils") << "big" << QStringList{QStringLiteral("100"), QStringLiteral("101")}
-                                                  << true;
+        QTest::newRow("class list of 101 pupils")
+            << "big" << QStringList{QStringLiteral("100"), QStringLiteral("101")} << true;
     }
 
     void refusalsKeepMarks()

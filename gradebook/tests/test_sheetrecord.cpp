@@ -48,41 +48,88 @@ private Q_SLOTS:
 
         const QString t = QStringLiteral("Учитель А");
         const QString s = QStringLiteral("История");
-        QTest::newRow("class 7 is 07") << "7" << "2" << t << s << true << Failure::None << "07" << "";
-        QTest::newRow("class 10 stays") << "10" << "1" << t << s << true << Failure::None << "10" << "";
-        QTest::newRow("class 07 as typed") << "07" << "4" << t << s << true << Failure::None << "07" << "";
-        QTest::newRow("class empty comes first") << "" << "" << "" << "" << true << Failure::ClassEmpty << ""
-                                                 << "cl";
-        QTest::newRow("quarter empty before teacher") << "7" << "" << "" << "" << true << Failure::QuarterEmpty
-                                                      << "" << "ql";
-        QTest::newRow("subject empty before ranges")
-            << "4" << "9" << t << "" << true << Failure::TeacherOrSubjectEmpty << "" << "";
-        QTest::newRow("teacher empty") << "7" << "1" << "" << s << true << Failure::TeacherOrSubjectEmpty << ""
+        QTest::newRow("class 7 is 07") << "7"
+                                       << "2" << t << s << true << Failure::None << "07"
                                        << "";
-        QTest::newRow("record skips teacher test") << "7" << "1" << "" << "" << false << Failure::None << "07"
+        QTest::newRow("class 10 stays") << "10"
+                                        << "1" << t << s << true << Failure::None << "10"
+                                        << "";
+        QTest::newRow("class 07 as typed") << "07"
+                                           << "4" << t << s << true << Failure::None << "07"
+                                           << "";
+        QTest::newRow("class empty comes first") << ""
+                                                 << ""
+                                                 << ""
+                                                 << "" << true << Failure::ClassEmpty << ""
+                                                 << "cl";
+        QTest::newRow("quarter empty before teacher") << "7"
+                                                      << ""
+                                                      << ""
+                                                      << "" << true << Failure::QuarterEmpty << ""
+                                                      << "ql";
+        QTest::newRow("subject empty before ranges") << "4"
+                                                     << "9" << t << "" << true << Failure::TeacherOrSubjectEmpty << ""
+                                                     << "";
+        QTest::newRow("teacher empty") << "7"
+                                       << "1"
+                                       << "" << s << true << Failure::TeacherOrSubjectEmpty << ""
+                                       << "";
+        QTest::newRow("record skips teacher test") << "7"
+                                                   << "1"
+                                                   << ""
+                                                   << "" << false << Failure::None << "07"
                                                    << "";
-        QTest::newRow("quarter 5") << "7" << "5" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
-        QTest::newRow("quarter 0") << "7" << "0" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
-        QTest::newRow("quarter test before class test")
-            << "12" << "5" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
-        QTest::newRow("class 4") << "4" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
-        QTest::newRow("class 12") << "12" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
-        QTest::newRow("class 5 and 11 pass") << "5" << "3" << t << s << true << Failure::None << "05" << "";
-        QTest::newRow("class 11 quarter 3") << "11" << "3" << t << s << true << Failure::HalfYearQuarter << "11"
+        QTest::newRow("quarter 5") << "7"
+                                   << "5" << t << s << true << Failure::QuarterOutOfRange << ""
+                                   << "ql";
+        QTest::newRow("quarter 0") << "7"
+                                   << "0" << t << s << true << Failure::QuarterOutOfRange << ""
+                                   << "ql";
+        QTest::newRow("quarter test before class test") << "12"
+                                                        << "5" << t << s << true << Failure::QuarterOutOfRange << ""
+                                                        << "ql";
+        QTest::newRow("class 4") << "4"
+                                 << "1" << t << s << true << Failure::ClassOutOfRange << ""
+                                 << "cl";
+        QTest::newRow("class 12") << "12"
+                                  << "1" << t << s << true << Failure::ClassOutOfRange << ""
+                                  << "cl";
+        QTest::newRow("class 5 and 11 pass") << "5"
+                                             << "3" << t << s << true << Failure::None << "05"
+                                             << "";
+        QTest::newRow("class 11 quarter 3") << "11"
+                                            << "3" << t << s << true << Failure::HalfYearQuarter << "11"
                                             << "q";
-        QTest::newRow("class 10 quarter 4") << "10" << "4" << t << s << false << Failure::HalfYearQuarter << "10"
+        QTest::newRow("class 10 quarter 4") << "10"
+                                            << "4" << t << s << false << Failure::HalfYearQuarter << "10"
                                             << "q";
-        QTest::newRow("class 11 quarter 2") << "11" << "2" << t << s << true << Failure::None << "11" << "";
-        QTest::newRow("class 9 quarter 4") << "9" << "4" << t << s << true << Failure::None << "09" << "";
-        QTest::newRow("class with a space") << "7 " << "1" << t << s << true << Failure::ClassOutOfRange << ""
+        QTest::newRow("class 11 quarter 2") << "11"
+                                            << "2" << t << s << true << Failure::None << "11"
+                                            << "";
+        QTest::newRow("class 9 quarter 4") << "9"
+                                           << "4" << t << s << true << Failure::None << "09"
+                                           << "";
+        QTest::newRow("class with a space") << "7 "
+                                            << "1" << t << s << true << Failure::ClassOutOfRange << ""
                                             << "cl";
-        QTest::newRow("class 7,0") << "7,0" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
-        QTest::newRow("class letter") << "a" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
-        QTest::newRow("class signed") << "+7" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
-        QTest::newRow("quarter 1,5") << "7" << "1,5" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
-        QTest::newRow("quarter 01") << "7" << "01" << t << s << true << Failure::QuarterOutOfRange << "" << "ql";
-        QTest::newRow("huge number") << "99999999999999999999999" << "1" << t << s << true
-                                     << Failure::ClassOutOfRange << "" << "cl";
+        QTest::newRow("class 7,0") << "7,0"
+                                   << "1" << t << s << true << Failure::ClassOutOfRange << ""
+                                   << "cl";
+        QTest::newRow("class letter") << "a"
+                                      << "1" << t << s << true << Failure::ClassOutOfRange << ""
+                                      << "cl";
+        QTest::newRow("class signed") << "+7"
+                                      << "1" << t << s << true << Failure::ClassOutOfRange << ""
+                                      << "cl";
+        QTest::newRow("quarter 1,5") << "7"
+                                     << "1,5" << t << s << true << Failure::QuarterOutOfRange << ""
+                                     << "ql";
+        QTest::newRow("quarter 01") << "7"
+                                    << "01" << t << s << true << Failure::QuarterOutOfRange << ""
+                                    << "ql";
+        QTest::newRow("huge number") << "99999999999999999999999"
+                                     << "1" << t << s << true << Failure::ClassOutOfRange << ""
+                                     << "cl";
     }
 
     void checkSelection()
@@ -117,24 +164,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("names");
 
         const QString worked = QLatin1Char('|') + kWorkedBody + QStringLiteral("|\r\n");
-        QTest::newRow("worked example") << worked << "2011-2012" << "07" << true
-                                        << "Орлова Анна\rБелов Илья\rЗайцев Олег\r";
+        QTest::newRow("worked example") << worked << "2011-2012"
+                                        << "07" << true << "Орлова Анна\rБелов Илья\rЗайцев Олег\r";
         QTest::newRow("first of two lists") << worked + QStringLiteral("|2011-2012;0701Другой,|\r\n") << "2011-2012"
                                             << "07" << true << "Орлова Анна\rБелов Илья\rЗайцев Олег\r";
         QTest::newRow("later list of another class")
-            << QStringLiteral("|2011-2012;1001Юрьев,|\r\n") + worked << "2011-2012" << "07" << true
-            << "Орлова Анна\rБелов Илья\rЗайцев Олег\r";
+            << QStringLiteral("|2011-2012;1001Юрьев,|\r\n") + worked << "2011-2012"
+            << "07" << true << "Орлова Анна\rБелов Илья\rЗайцев Олег\r";
         QTest::newRow("class 10") << QStringLiteral("|2011-2012;0701Орлов,|\r\n|2011-2012;1001Юрьев,1002Яковлев,|\r\n")
-                                  << "2011-2012" << "10" << true << "Юрьев\rЯковлев\r";
-        QTest::newRow("year of four characters") << worked << "2011" << "07" << false << "";
-        QTest::newRow("other year") << worked << "2012-2013" << "07" << false << "";
-        QTest::newRow("empty file") << "" << "2011-2012" << "07" << false << "";
-        QTest::newRow("blank name in the middle") << QStringLiteral("|2011-2012;0701а,0702,0703в,|\r\n")
-                                                  << "2011-2012" << "07" << true << "а\r\rв\r";
+                                  << "2011-2012"
+                                  << "10" << true << "Юрьев\rЯковлев\r";
+        QTest::newRow("year of four characters") << worked << "2011"
+                                                 << "07" << false << "";
+        QTest::newRow("other year") << worked << "2012-2013"
+                                    << "07" << false << "";
+        QTest::newRow("empty file") << ""
+                                    << "2011-2012"
+                                    << "07" << false << "";
+        QTest::newRow("blank name in the middle") << QStringLiteral("|2011-2012;0701а,0702,0703в,|\r\n") << "2011-2012"
+                                                  << "07" << true << "а\r\rв\r";
         QTest::newRow("lone comma at the end") << QStringLiteral("|2011-2012;0701а,0702б,,|\r\n") << "2011-2012"
                                                << "07" << true << "а\rб\r";
-        QTest::newRow("no closing bar") << QStringLiteral("|2011-2012;0701а,0702б,") << "2011-2012" << "07" << true
-                                        << "а\rб\r";
+        QTest::newRow("no closing bar") << QStringLiteral("|2011-2012;0701а,0702б,") << "2011-2012"
+                                        << "07" << true << "а\rб\r";
     }
 
     void classListAndNames()
@@ -165,17 +217,19 @@ private Q_SLOTS:
         const QString worked = recordOf(QStringLiteral("2\\0701545\r2\\07024034\r2\\070355"));
         QTest::newRow("worked example") << kWorkedBody << key << "545\r\n4034\r\n55" << Outcome::Built << worked
                                         << "545\r\n4034\r\n55\r";
-        QTest::newRow("final line end") << kWorkedBody << key << "545\r\n4034\r\n55\r\n" << Outcome::Built << worked
-                                        << "545\r\n4034\r\n55\r\n";
+        QTest::newRow("final line end") << kWorkedBody << key << "545\r\n4034\r\n55\r\n"
+                                        << Outcome::Built << worked << "545\r\n4034\r\n55\r\n";
         QTest::newRow("fewer lines than pupils")
             << kWorkedBody << key << "545\r\n4034" << Outcome::Built
             << recordOf(QStringLiteral("2\\0701545\r2\\07024034\r2\\0703")) << "545\r\n4034\r";
         QTest::newRow("empty line") << kWorkedBody << key << "545\r\n\r\n55" << Outcome::Built
                                     << recordOf(QStringLiteral("2\\0701545\r2\\0702\r2\\070355")) << "545\r\n\r\n55\r";
         QTest::newRow("four lines") << kWorkedBody << key << "545\r\n4034\r\n55\r\n5" << Outcome::MoreLinesThanPupils
-                                    << "" << "545\r\n4034\r\n55\r\n5\r";
+                                    << ""
+                                    << "545\r\n4034\r\n55\r\n5\r";
         QTest::newRow("two line ends at the end") << kWorkedBody << key << "545\r\n4034\r\n55\r\n\r\n"
-                                                  << Outcome::MoreLinesThanPupils << "" << "545\r\n4034\r\n55\r\n\r\n";
+                                                  << Outcome::MoreLinesThanPupils << ""
+                                                  << "545\r\n4034\r\n55\r\n\r\n";
         QTest::newRow("lone comma at the end")
             << QStringLiteral("2011-2012;0701а,0702б,,") << key << "5\r\n4\r\n3" << Outcome::Built
             << recordOf(QStringLiteral("2\\07015\r2\\07024\r2\\3")) << "5\r\n4\r\n3\r";
@@ -200,7 +254,8 @@ private Q_SLOTS:
         QString big = QStringLiteral("2011-2012;0701");
         for (int i = 1; i <= 101; ++i)
             big += QStringLiteral("n,07%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        QTest::newRow("101 pupils") << big << key << "555" << Outcome::TooLarge << "" << "555\r";
+        QTest::newRow("101 pupils") << big << key << "555" << Outcome::TooLarge << ""
+                                    << "555\r";
     }
 
     void buildSheetRecord()
@@ -229,8 +284,8 @@ private Q_SLOTS:
         const QString worked = recordOf(QStringLiteral("2\\0701545\r2\\07024034\r2\\070355")) + QStringLiteral("\r\n");
         store::SheetKey key = workedKey();
         QTest::newRow("same sheet") << worked << key << true;
-        QTest::newRow("behind other lines") << QStringLiteral("\r\n\r\n") + worked + QStringLiteral("\r\n") << key
-                                            << true;
+        QTest::newRow("behind other lines")
+            << QStringLiteral("\r\n\r\n") + worked + QStringLiteral("\r\n") << key << true;
         QTest::newRow("empty book") << QString() << key << false;
         key.quarter = QStringLiteral("1");
         QTest::newRow("other quarter") << worked << key << false;
@@ -261,20 +316,31 @@ private Q_SLOTS:
         // Parts the warning must hold, or nothing for no warning.
         QTest::addColumn<QStringList>("warning");
 
-        QTest::newRow("plain fields") << "Учитель А" << "История" << "545\r\n4" << QStringList();
-        QTest::newRow("empty fields") << "" << "" << "" << QStringList();
-        QTest::newRow("bar in teacher") << "Иванова|Петрова" << "История" << "5"
-                                        << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«|»")};
-        QTest::newRow("backslash in subject") << "Иванова" << "ИЗО\\музыка" << "5"
-                                              << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("«\\»")};
+        QTest::newRow("plain fields") << "Учитель А"
+                                      << "История"
+                                      << "545\r\n4" << QStringList();
+        QTest::newRow("empty fields") << ""
+                                      << ""
+                                      << "" << QStringList();
+        QTest::newRow("bar in teacher") << "Иванова|Петрова"
+                                        << "История"
+                                        << "5" << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«|»")};
+        QTest::newRow("backslash in subject")
+            << "Иванова"
+            << "ИЗО\\музыка"
+            << "5" << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("«\\»")};
         QTest::newRow("no such letter in the code page")
-            << "Müller" << "История" << "5" << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«ü»")};
+            << "Müller"
+            << "История"
+            << "5" << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«ü»")};
         QTest::newRow("emoji in subject") << "Иванова" << QStringLiteral("Музыка\U0001F3B5") << "5"
                                           << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("U+1F3B5")};
         QTest::newRow("foreign character in marks")
-            << "Иванова" << "История" << QStringLiteral("5\u27134")
+            << "Иванова"
+            << "История" << QStringLiteral("5\u27134")
             << QStringList{QStringLiteral("«Оценки»"), QStringLiteral("«\u2713»")};
-        QTest::newRow("euro sign is stored") << QStringLiteral("Учитель \u20AC") << "История" << "5" << QStringList();
+        QTest::newRow("euro sign is stored") << QStringLiteral("Учитель \u20AC") << "История"
+                                             << "5" << QStringList();
     }
 
     void checkRecordFields()
@@ -295,11 +361,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QString>("marks");
 
-        QTest::newRow("lines") << "545\n4034\n55" << "545\r\n4034\r\n55";
-        QTest::newRow("final line end") << "545\n" << "545\r\n";
-        QTest::newRow("empty lines") << "\n\n5" << "\r\n\r\n5";
+        QTest::newRow("lines") << "545\n4034\n55"
+                               << "545\r\n4034\r\n55";
+        QTest::newRow("final line end") << "545\n"
+                                        << "545\r\n";
+        QTest::newRow("empty lines") << "\n\n5"
+                                     << "\r\n\r\n5";
         QTest::newRow("paragraph separators") << QStringLiteral("5\u20294\u20283") << "5\r\n4\r\n3";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void marksText()
@@ -316,13 +386,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kept");
         QTest::addColumn<bool>("dropped");
 
-        QTest::newRow("marks") << "012345" << "012345" << false;
-        QTest::newRow("12a3") << "12a3" << "123" << true;
-        QTest::newRow("six") << "6" << "" << true;
-        QTest::newRow("space") << "5 4" << "54" << true;
-        QTest::newRow("line breaks kept") << "5\r\n4\n3\r2" << "5\n4\n3\n2" << false;
-        QTest::newRow("tab") << "5\t4" << "54" << true;
-        QTest::newRow("cyrillic") << "5оценка" << "5" << true;
+        QTest::newRow("marks") << "012345"
+                               << "012345" << false;
+        QTest::newRow("12a3") << "12a3"
+                              << "123" << true;
+        QTest::newRow("six") << "6"
+                             << "" << true;
+        QTest::newRow("space") << "5 4"
+                               << "54" << true;
+        QTest::newRow("line breaks kept") << "5\r\n4\n3\r2"
+                                          << "5\n4\n3\n2" << false;
+        QTest::newRow("tab") << "5\t4"
+                             << "54" << true;
+        QTest::newRow("cyrillic") << "5оценка"
+                                  << "5" << true;
     }
 
     void filterMarks()

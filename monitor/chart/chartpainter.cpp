@@ -219,8 +219,8 @@ void paintPupilBars(QPainter &p, const QRectF &panel, const ClassChart &chart, c
     qreal y = panel.top() + drawCaption(p, panel, QStringLiteral("Средний балл учащихся"), f);
 
     QList<LegendEntry> legend;
-    legend.append({[](QPainter &q, const QRectF &r) { q.fillRect(r, kAverageColor); },
-                   QStringLiteral("средний балл ученика")});
+    legend.append(
+        {[](QPainter &q, const QRectF &r) { q.fillRect(r, kAverageColor); }, QStringLiteral("средний балл ученика")});
     legend.append({[](QPainter &q, const QRectF &r) { fillHatched(q, r); }, QStringLiteral("н/а — не аттестован")});
     if (chart.classAverage) {
         legend.append({[](QPainter &q, const QRectF &r) {
@@ -388,9 +388,7 @@ void paintDistribution(QPainter &p, const QRectF &panel, const PupilTally &total
     const QFontMetricsF sm(f.small);
     p.setPen(kMuted);
     p.setFont(f.small);
-    const QString summary = QStringLiteral("оценок: %1, пропусков: %2")
-                                .arg(totals.marks.marks())
-                                .arg(totals.missed);
+    const QString summary = QStringLiteral("оценок: %1, пропусков: %2").arg(totals.marks.marks()).arg(totals.missed);
     p.drawText(QRectF(panel.left(), y, panel.width(), sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                sm.elidedText(summary, Qt::ElideRight, panel.width()));
     y += sm.height() + 8;
@@ -557,9 +555,9 @@ void paintTeacherChart(QPainter &p, const QRectF &content, const TeacherChart &c
         p.setPen(linePen(kGridLine, 1));
         p.drawLine(QPointF(plot.left(), ty), QPointF(plot.right(), ty));
         p.setPen(kText);
-        p.drawText(QRectF(content.left() + captionWidth, ty - lm.height() / 2, leftAxis - captionWidth - 8,
-                          lm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, QString::number(step));
+        p.drawText(
+            QRectF(content.left() + captionWidth, ty - lm.height() / 2, leftAxis - captionWidth - 8, lm.height()),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(step));
         p.drawText(QRectF(plot.right() + 8, ty - lm.height() / 2, rightAxis - captionWidth - 8, lm.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::number(step * 20) + QStringLiteral(" %"));
     }
@@ -623,8 +621,8 @@ void paintTeacherChart(QPainter &p, const QRectF &content, const TeacherChart &c
             const qreal x = right ? at.x() + 6 : at.x() - 6 - width;
             // Above the point, or under it where the line on the label's side climbs.
             const qsizetype neighbour = right ? i + 1 : i - 1;
-            const auto other = neighbour >= 0 && neighbour < count ? chart.points.at(neighbour).*(s.value)
-                                                                   : std::optional<double>();
+            const auto other =
+                neighbour >= 0 && neighbour < count ? chart.points.at(neighbour).*(s.value) : std::optional<double>();
             const bool climbs = other && yOf(s, *other) < at.y();
             const QRectF above(x, at.y() - 3 - lm.height(), width, lm.height());
             const QRectF under(x, at.y() + 3, width, lm.height());

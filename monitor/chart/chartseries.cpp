@@ -26,9 +26,8 @@ ClassChart classChart(const ShownReport &report)
     for (qsizetype i = 0; i < report.rows.size(); ++i) {
         const QStringList &row = report.rows.at(i);
         // Fewer than two marks: every value of the row is "-".
-        const bool shortRow = i < report.pupilTallies.size()
-            ? report.pupilTallies.at(i).marks.marks() < 2
-            : !readCellNumber(row.value(kClassRatingColumn));
+        const bool shortRow = i < report.pupilTallies.size() ? report.pupilTallies.at(i).marks.marks() < 2
+                                                             : !readCellNumber(row.value(kClassRatingColumn));
         if (shortRow)
             continue;
         chart.bars.append(PupilBar{i + 1, row.value(0).trimmed(), readCellNumber(row.value(kClassAverageColumn))});

@@ -65,10 +65,10 @@ struct TeacherChart
 
 struct ChartModel
 {
-    QString title;    // what the chart shows and for whom
-    QString subtitle; // the rest of the selection
+    QString title;                                                  // what the chart shows and for whom
+    QString subtitle;                                               // the rest of the selection
     std::variant<std::monostate, ClassChart, TeacherChart> content; // monostate: no report
-    QString note;     // shown in place of an empty chart
+    QString note;                                                   // shown in place of an empty chart
     bool isEmpty() const { return std::holds_alternative<std::monostate>(content); }
     friend bool operator==(const ChartModel &, const ChartModel &) = default;
 };

@@ -27,8 +27,8 @@ ChartWindow::ChartWindow(QWidget *parent)
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ChartToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(addChartAction(QStringLiteral("SaveChart"), QStringLiteral("Сохранить PNG..."),
-                                  QKeySequence::Save, &ChartWindow::saveAs));
+    bar->addAction(addChartAction(QStringLiteral("SaveChart"), QStringLiteral("Сохранить PNG..."), QKeySequence::Save,
+                                  &ChartWindow::saveAs));
     bar->addAction(addChartAction(QStringLiteral("CopyChart"), QStringLiteral("Копировать"), QKeySequence::Copy,
                                   &ChartWindow::copy));
     bar->addAction(addChartAction(QStringLiteral("PrintChart"), QStringLiteral("Печать..."), QKeySequence::Print,

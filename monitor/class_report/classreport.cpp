@@ -78,8 +78,8 @@ void setClassLayout(GridChange &change)
 {
     change.setCaption(QStringLiteral("Label5"), QStringLiteral("Рейтинг учебных достижений"));
     change.setCaption(QStringLiteral("Label6"), QStringLiteral("Процент успев."));
-    for (const char16_t *name : {u"Label21", u"Label22", u"Label10", u"Label12", u"Label13", u"Label14", u"Label11",
-                                 u"Label23"})
+    for (const char16_t *name :
+         {u"Label21", u"Label22", u"Label10", u"Label12", u"Label13", u"Label14", u"Label11", u"Label23"})
         change.visibility.append({QString::fromUtf16(name), true});
     // The teacher report's verdicts stand where columns 10 and 11 are.
     change.visibility.append({QStringLiteral("VerdictPanel"), false});
@@ -133,7 +133,7 @@ void fillClassGrid(const ClassReportInput &input, GridChange &change)
             }
             const PupilIndicators &ind = row.indicators;
             const PupilStatistics &stats = row.statistics;
-            const RowValues values = {ind.rating,  ind.average,  ind.success,    ind.quality,      ind.absence,
+            const RowValues values = {ind.rating,   ind.average,    ind.success,      ind.quality,    ind.absence,
                                       ind.activity, stats.learning, stats.dispersion, stats.variation};
             for (std::size_t c = 0; c < values.size(); ++c)
                 texts[c] = numberText(values[c]);

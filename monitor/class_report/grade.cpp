@@ -19,9 +19,8 @@ QString gradeText(double average)
         const char16_t *text;
     };
     static constexpr Band kBands[] = {
-        {4.9, u"5(+) отл."},   {4.8, u"5(-) отл."},   {4.6, u"5 отл."},      {4.3, u"4(+) хор."},
-        {3.9, u"4 хор."},      {3.6, u"4(-) хор."},   {3.3, u"3(+) удовл."}, {2.9, u"3 удовл."},
-        {2.6, u"3(-) удовл."}, {2.3, u"2(+) неуд."},
+        {4.9, u"5(+) отл."}, {4.8, u"5(-) отл."},   {4.6, u"5 отл."},   {4.3, u"4(+) хор."},   {3.9, u"4 хор."},
+        {3.6, u"4(-) хор."}, {3.3, u"3(+) удовл."}, {2.9, u"3 удовл."}, {2.6, u"3(-) удовл."}, {2.3, u"2(+) неуд."},
     };
     for (const Band &band : kBands) {
         if (average >= band.lower)
@@ -39,8 +38,8 @@ GradeLine recommendedGradeLine(qsizetype place, qsizetype marks, double hours, d
     const QString head = (place == 1 ? QString() : QStringLiteral(" ")) + number;
     if (absence >= 50)
         return {head + QStringLiteral(". н/а-проп.") + kCr, true};
-    const bool tooFewMarks = (marks < 4 && hours < 3) || (marks < 6 && hours > 2 && hours < 5)
-        || (marks <= 7 && hours > 4 && hours <= 7);
+    const bool tooFewMarks =
+        (marks < 4 && hours < 3) || (marks < 6 && hours > 2 && hours < 5) || (marks <= 7 && hours > 4 && hours <= 7);
     if (tooFewMarks)
         return {head + QStringLiteral(". н/а-оценки") + kCr, true};
     return {head + QStringLiteral(". ") + gradeText(average) + kCr, false};

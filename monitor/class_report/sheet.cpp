@@ -56,8 +56,7 @@ std::optional<SheetBody> findSheet(QByteArrayView gradeBook, const store::SheetK
     return SheetBody{pupilCount, gradeBook.sliced(entryPos, lineEnd + 1 - entryPos)};
 }
 
-QList<QByteArray> splitMarksLines(QByteArrayView body, QStringView quarter, QStringView classCode,
-                                  qsizetype pupilCount)
+QList<QByteArray> splitMarksLines(QByteArrayView body, QStringView quarter, QStringView classCode, qsizetype pupilCount)
 {
     QList<QByteArray> lines;
     const auto entryKey = cp1251::encode(quarter.toString() + QLatin1Char('\\') + classCode.toString());

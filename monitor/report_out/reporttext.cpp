@@ -57,8 +57,9 @@ QString reportTsv(const ShownReport &report)
 
 QString reportHtmlTable(const ShownReport &report, bool forPrint)
 {
-    QString html = forPrint ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n")
-                            : QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
+    QString html = forPrint
+        ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n")
+        : QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
     const QList<QStringList> rows = tableRows(report);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const bool header = r == 0;
@@ -72,11 +73,13 @@ QString reportHtmlTable(const ShownReport &report, bool forPrint)
             const QString open = value ? QStringLiteral("<td align=\"center\">") : QStringLiteral("<td>");
             if (header && forPrint) {
                 // Even value columns; the names and grades wider.
-                const double width = report.kind == ReportKind::Class ? (c == 0 ? 11 : c == 10 ? 12.4 : 8.51) : (c == 0 ? 16 : 14);
+                const double width = report.kind == ReportKind::Class ? (c == 0        ? 11
+                                                                             : c == 10 ? 12.4
+                                                                                       : 8.51)
+                                                                      : (c == 0 ? 16 : 14);
                 html += QStringLiteral("<th style=\"font-size: 7pt\" width=\"%1%\">").arg(width) + text
-                        + QStringLiteral("</th>");
-            }
-            else if (header)
+                    + QStringLiteral("</th>");
+            } else if (header)
                 html += QStringLiteral("<th>") + text + QStringLiteral("</th>");
             else if (classRow)
                 html += open + QStringLiteral("<b>") + text + QStringLiteral("</b></td>");

@@ -64,7 +64,7 @@ bool isHalfYearClass(const QString &classText)
 const QList<ReportColumn> &reportColumns(ReportKind kind)
 {
     static const QList<ReportColumn> classColumns = [] {
-        const char16_t *headers[] = {u"Label3", u"Label4", u"Label5",  u"Label6",  u"Label7", u"Label8",
+        const char16_t *headers[] = {u"Label3", u"Label4",  u"Label5",  u"Label6",  u"Label7", u"Label8",
                                      u"Label9", u"Label12", u"Label13", u"Label14", u"Label23"};
         QList<ReportColumn> columns;
         for (qsizetype i = 0; i < 11; ++i)
@@ -139,7 +139,7 @@ QStringList reportTitleLines(const ShownReport &report)
     if (report.kind == ReportKind::Class) {
         lines << QStringLiteral("Класс: ") + s.classText
               << (isHalfYearClass(s.classText) ? QStringLiteral("Полугодие: ") : QStringLiteral("Четверть: "))
-                     + s.quarter
+                + s.quarter
               << QStringLiteral("Часов в неделю: ") + s.hours;
     }
     lines << QStringLiteral("Уровень: ") + s.level << QStringLiteral("Категория предмета: ") + s.category

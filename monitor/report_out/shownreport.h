@@ -22,13 +22,13 @@ struct YearVerdicts
 struct ShownReport
 {
     ReportKind kind = ReportKind::Class;
-    Selection selection; // the selection the report was made for
-    QDate date;          // the day it was made
-    QStringList headers; // one per column, runs of spaces folded
-    QList<QStringList> rows;         // one per pupil or year, as many cells as headers
-    QStringList classRow;            // class report: "По классу:" and the class values; else empty
-    QList<YearVerdicts> verdicts;    // teacher report: one per year row
-    QList<PupilTally> pupilTallies;  // class report: one per pupil row
+    Selection selection;            // the selection the report was made for
+    QDate date;                     // the day it was made
+    QStringList headers;            // one per column, runs of spaces folded
+    QList<QStringList> rows;        // one per pupil or year, as many cells as headers
+    QStringList classRow;           // class report: "По классу:" and the class values; else empty
+    QList<YearVerdicts> verdicts;   // teacher report: one per year row
+    QList<PupilTally> pupilTallies; // class report: one per pupil row
 
     qsizetype columnCount() const { return headers.size(); }
 };

@@ -9,8 +9,7 @@ namespace monitor {
 
 namespace teacher {
 
-void setTeacherLayout(GridChange &change, const QStringList &columns, QStringView teacherName,
-                      const QString &verdicts)
+void setTeacherLayout(GridChange &change, const QStringList &columns, QStringView teacherName, const QString &verdicts)
 {
     static const QStringList bodies = {QStringLiteral("Label2"),  QStringLiteral("Label15"), QStringLiteral("Label16"),
                                        QStringLiteral("Label17"), QStringLiteral("Label18"), QStringLiteral("Label19"),
@@ -32,8 +31,8 @@ void setTeacherLayout(GridChange &change, const QStringList &columns, QStringVie
     change.fonts.append({QStringLiteral("Label8"), std::nullopt, 8});
     change.fonts.append({QStringLiteral("Label9"), std::nullopt, 8});
 
-    for (const char16_t *name : {u"Label21", u"Label22", u"Label10", u"Label12", u"Label13", u"Label14", u"Label11",
-                                 u"Label23"})
+    for (const char16_t *name :
+         {u"Label21", u"Label22", u"Label10", u"Label12", u"Label13", u"Label14", u"Label11", u"Label23"})
         change.visibility.append({QString::fromUtf16(name), false});
     change.frame6Pos = QPoint(200, 185);
 

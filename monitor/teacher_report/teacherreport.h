@@ -17,8 +17,7 @@ namespace teacher {
 // Switches the grid to the teacher-report layout: the seven column texts,
 // the header captions and fonts, the teacher above the year column, columns
 // 8 to 11 hidden, Frame6 moved, and the verdict panel shown with its text.
-void setTeacherLayout(GridChange &change, const QStringList &columns, QStringView teacherName,
-                      const QString &verdicts);
+void setTeacherLayout(GridChange &change, const QStringList &columns, QStringView teacherName, const QString &verdicts);
 
 } // namespace teacher
 

@@ -42,8 +42,8 @@ QList<TeacherRow> teacherRows(const QList<YearMarks> &rows, const LevelWeights &
             row.markCount = tally.marks();
             row.values = rowIndicators(marks.marks, tally, weights);
             if (row.values) {
-                row.texts = {numberText(row.values->average),  numberText(row.values->success),
-                             numberText(row.values->quality),  numberText(row.values->learning),
+                row.texts = {numberText(row.values->average),    numberText(row.values->success),
+                             numberText(row.values->quality),    numberText(row.values->learning),
                              numberText(row.values->dispersion), numberText(row.values->variation)};
             } else {
                 row.texts = QStringList(6, QString());

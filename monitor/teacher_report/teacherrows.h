@@ -32,8 +32,7 @@ struct RowIndicators
 
 // The indicators of a marks text with at least two marks, else nothing.
 // V sums over the marks in text order.
-std::optional<RowIndicators> rowIndicators(QByteArrayView marks, const YearTally &tally,
-                                           const LevelWeights &weights);
+std::optional<RowIndicators> rowIndicators(QByteArrayView marks, const YearTally &tally, const LevelWeights &weights);
 
 struct TeacherRow
 {

@@ -84,8 +84,7 @@ TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStrin
     QByteArrayView lastYear;
     qsizetype lastBucket = -1;
 
-    for (qsizetype at = store::findBytes(gradeBook, *tail); at >= 0;
-         at = store::findBytes(gradeBook, *tail, at + 1)) {
+    for (qsizetype at = store::findBytes(gradeBook, *tail); at >= 0; at = store::findBytes(gradeBook, *tail, at + 1)) {
         if (at < kYearLength)
             continue; // no year before it: not a sheet
         const QByteArrayView year = gradeBook.sliced(at - kYearLength, kYearLength);

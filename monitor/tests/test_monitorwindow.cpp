@@ -1,10 +1,10 @@
 #include "appsetup.h"
 #include "captionlabel.h"
-#include "signatureline.h"
 #include "codepage1251.h"
 #include "messageboxes.h"
-#include "testfiles.h"
 #include "monitorwindow.h"
+#include "signatureline.h"
+#include "testfiles.h"
 #include "typing.h"
 
 #include <QApplication>
@@ -42,10 +42,11 @@ private Q_SLOTS:
     {
         m_dir.reset(new QTemporaryDir);
         QVERIFY(writeText(m_dir->filePath(QStringLiteral("uhet.txt")),
-                  u"2010-2011|Петрова|Алгебра|1\\0501545\rокончание|\r\n"
-                  u"2010-2011|Сидоров|История|1\\0501545\rокончание|\r\n"
-                  u"2011-2012|Другой|Химия|1\\0501545\rокончание|\r\n"));
-        QVERIFY(writeText(m_dir->filePath(QStringLiteral("spisok.txt")), u"|2010-2011;0701Орлова Анна,0702Белов Илья,|\r\n"));
+                          u"2010-2011|Петрова|Алгебра|1\\0501545\rокончание|\r\n"
+                          u"2010-2011|Сидоров|История|1\\0501545\rокончание|\r\n"
+                          u"2011-2012|Другой|Химия|1\\0501545\rокончание|\r\n"));
+        QVERIFY(writeText(m_dir->filePath(QStringLiteral("spisok.txt")),
+                          u"|2010-2011;0701Орлова Анна,0702Белов Илья,|\r\n"));
         m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
         m_window->loadStartupLists();
         m_window->show();
@@ -62,16 +63,26 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("size");
         QTest::addColumn<bool>("bold");
         const QString ms = QStringLiteral("MS Sans Serif");
-        QTest::newRow("Frame1") << "Frame1" << "QGroupBox" << QRect(64, 64, 977, 81) << ms << 9.75 << true;
-        QTest::newRow("Combo6") << "Combo6" << "QComboBox" << QRect(72, 96, 121, 28) << ms << 12.0 << true;
-        QTest::newRow("Combo8") << "Combo8" << "QComboBox" << QRect(208, 96, 153, 24) << ms << 9.75 << true;
-        QTest::newRow("Combo7") << "Combo7" << "QComboBox" << QRect(368, 96, 153, 24) << ms << 9.75 << true;
-        QTest::newRow("List2") << "List2" << "QListWidget" << QRect(536, 96, 49, 24) << ms << 12.0 << true;
-        QTest::newRow("Combo2") << "Combo2" << "QComboBox" << QRect(608, 96, 49, 28) << ms << 12.0 << true;
-        QTest::newRow("Combo3") << "Combo3" << "QComboBox" << QRect(696, 96, 57, 28) << ms << 12.0 << true;
-        QTest::newRow("Combo4") << "Combo4" << "QComboBox" << QRect(776, 96, 105, 24) << ms << 9.75 << true;
-        QTest::newRow("Combo5") << "Combo5" << "QComboBox" << QRect(920, 96, 81, 28) << ms << 12.0 << true;
-        QTest::newRow("Frame6") << "Frame6" << "QFrame" << QRect(8, 184, 689, 417) << QString() << 0.0 << false;
+        QTest::newRow("Frame1") << "Frame1"
+                                << "QGroupBox" << QRect(64, 64, 977, 81) << ms << 9.75 << true;
+        QTest::newRow("Combo6") << "Combo6"
+                                << "QComboBox" << QRect(72, 96, 121, 28) << ms << 12.0 << true;
+        QTest::newRow("Combo8") << "Combo8"
+                                << "QComboBox" << QRect(208, 96, 153, 24) << ms << 9.75 << true;
+        QTest::newRow("Combo7") << "Combo7"
+                                << "QComboBox" << QRect(368, 96, 153, 24) << ms << 9.75 << true;
+        QTest::newRow("List2") << "List2"
+                               << "QListWidget" << QRect(536, 96, 49, 24) << ms << 12.0 << true;
+        QTest::newRow("Combo2") << "Combo2"
+                                << "QComboBox" << QRect(608, 96, 49, 28) << ms << 12.0 << true;
+        QTest::newRow("Combo3") << "Combo3"
+                                << "QComboBox" << QRect(696, 96, 57, 28) << ms << 12.0 << true;
+        QTest::newRow("Combo4") << "Combo4"
+                                << "QComboBox" << QRect(776, 96, 105, 24) << ms << 9.75 << true;
+        QTest::newRow("Combo5") << "Combo5"
+                                << "QComboBox" << QRect(920, 96, 81, 28) << ms << 12.0 << true;
+        QTest::newRow("Frame6") << "Frame6"
+                                << "QFrame" << QRect(8, 184, 689, 417) << QString() << 0.0 << false;
         const struct
         {
             const char *header;
@@ -81,26 +92,38 @@ private Q_SLOTS:
             const char *family;
             qreal size;
         } columns[] = {
-            {"Label3", "Label2", 0, 177, "MS Sans Serif", 12},      {"Label4", "Label15", 176, 89, "MS Sans Serif", 12},
-            {"Label5", "Label16", 264, 81, "Georgia", 8.25},        {"Label6", "Label17", 344, 81, "MS Sans Serif", 9.75},
-            {"Label7", "Label18", 424, 81, "MS Sans Serif", 9.75},  {"Label8", "Label19", 504, 89, "MS Sans Serif", 9.75},
-            {"Label9", "Label20", 592, 97, "MS Sans Serif", 9.75},  {"Label12", "Label21", 696, 97, "MS Sans Serif", 8.25},
-            {"Label13", "Label22", 792, 97, "MS Sans Serif", 8.25}, {"Label14", "Label10", 888, 89, "MS Sans Serif", 8.25},
+            {"Label3", "Label2", 0, 177, "MS Sans Serif", 12},
+            {"Label4", "Label15", 176, 89, "MS Sans Serif", 12},
+            {"Label5", "Label16", 264, 81, "Georgia", 8.25},
+            {"Label6", "Label17", 344, 81, "MS Sans Serif", 9.75},
+            {"Label7", "Label18", 424, 81, "MS Sans Serif", 9.75},
+            {"Label8", "Label19", 504, 89, "MS Sans Serif", 9.75},
+            {"Label9", "Label20", 592, 97, "MS Sans Serif", 9.75},
+            {"Label12", "Label21", 696, 97, "MS Sans Serif", 8.25},
+            {"Label13", "Label22", 792, 97, "MS Sans Serif", 8.25},
+            {"Label14", "Label10", 888, 89, "MS Sans Serif", 8.25},
             {"Label23", "Label11", 976, 121, "Georgia", 9},
         };
         for (int i = 0; i < 11; ++i) {
             const int left = i < 7 ? 8 + columns[i].x : columns[i].x;
-            QTest::newRow(columns[i].header) << columns[i].header << "common::CaptionLabel" << QRect(left, 184, columns[i].width, 57)
-                                             << QString::fromLatin1(columns[i].family) << columns[i].size << true;
-            QTest::newRow(columns[i].body) << columns[i].body << "common::CaptionLabel" << QRect(left, 240, columns[i].width, 361)
-                                           << ms << 9.75 << true;
+            QTest::newRow(columns[i].header)
+                << columns[i].header << "common::CaptionLabel" << QRect(left, 184, columns[i].width, 57)
+                << QString::fromLatin1(columns[i].family) << columns[i].size << true;
+            QTest::newRow(columns[i].body) << columns[i].body << "common::CaptionLabel"
+                                           << QRect(left, 240, columns[i].width, 361) << ms << 9.75 << true;
         }
-        QTest::newRow("Label1") << "Label1" << "common::CaptionLabel" << QRect(64, 616, 177, 113) << "Tahoma" << 12.0 << true;
-        QTest::newRow("Frame2") << "Frame2" << "QGroupBox" << QRect(472, 632, 161, 73) << ms << 9.75 << true;
-        QTest::newRow("Command1") << "Command1" << "QPushButton" << QRect(512, 656, 73, 41) << ms << 8.25 << false;
-        QTest::newRow("Frame5") << "Frame5" << "QGroupBox" << QRect(712, 632, 161, 73) << ms << 9.75 << true;
-        QTest::newRow("Command3") << "Command3" << "QPushButton" << QRect(768, 656, 57, 33) << ms << 8.25 << false;
-        QTest::newRow("Command2") << "Command2" << "QPushButton" << QRect(976, 656, 97, 33) << ms << 9.75 << true;
+        QTest::newRow("Label1") << "Label1"
+                                << "common::CaptionLabel" << QRect(64, 616, 177, 113) << "Tahoma" << 12.0 << true;
+        QTest::newRow("Frame2") << "Frame2"
+                                << "QGroupBox" << QRect(472, 632, 161, 73) << ms << 9.75 << true;
+        QTest::newRow("Command1") << "Command1"
+                                  << "QPushButton" << QRect(512, 656, 73, 41) << ms << 8.25 << false;
+        QTest::newRow("Frame5") << "Frame5"
+                                << "QGroupBox" << QRect(712, 632, 161, 73) << ms << 9.75 << true;
+        QTest::newRow("Command3") << "Command3"
+                                  << "QPushButton" << QRect(768, 656, 57, 33) << ms << 8.25 << false;
+        QTest::newRow("Command2") << "Command2"
+                                  << "QPushButton" << QRect(976, 656, 97, 33) << ms << 9.75 << true;
     }
     void controls()
     {
@@ -115,7 +138,8 @@ private Q_SLOTS:
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
         QCOMPARE(placeInWindow(widget), place);
         QVERIFY(widget->isVisible());
-        QVERIFY(placeInWindow(widget).right() < m_window->width() && placeInWindow(widget).bottom() < m_window->height());
+        QVERIFY(placeInWindow(widget).right() < m_window->width()
+                && placeInWindow(widget).bottom() < m_window->height());
         if (!family.isEmpty()) {
             QCOMPARE(widget->font().family(), family);
             QCOMPARE(widget->font().pointSizeF(), size);
@@ -140,16 +164,26 @@ private Q_SLOTS:
         const QColor cyan(128, 255, 255), pale(192, 255, 255), green(192, 255, 192);
         const int centre = Qt::AlignHCenter | Qt::AlignTop;
         QTest::newRow("Label3") << "Label3" << QString() << green << centre;
-        QTest::newRow("Label4") << "Label4" << "Рейтинг (%)" << cyan << centre;
-        QTest::newRow("Label5") << "Label5" << "Рейтинг учебных достижений " << pale << centre;
-        QTest::newRow("Label6") << "Label6" << "Процент успев." << cyan << centre;
-        QTest::newRow("Label7") << "Label7" << "Процент качества знаний" << pale << centre;
-        QTest::newRow("Label8") << "Label8" << "Процент пропусков занятий" << cyan << centre;
-        QTest::newRow("Label9") << "Label9" << "Процент активности" << pale << centre;
-        QTest::newRow("Label12") << "Label12" << "Степень     обученности учащихся" << pale << centre;
-        QTest::newRow("Label13") << "Label13" << "Дисперсия стабильности успеваемости" << cyan << int(Qt::AlignLeft | Qt::AlignTop);
-        QTest::newRow("Label14") << "Label14" << "                       Коэффиц. вариации" << pale << centre;
-        QTest::newRow("Label23") << "Label23" << "    Рекомендуемая оценка " << cyan << centre;
+        QTest::newRow("Label4") << "Label4"
+                                << "Рейтинг (%)" << cyan << centre;
+        QTest::newRow("Label5") << "Label5"
+                                << "Рейтинг учебных достижений " << pale << centre;
+        QTest::newRow("Label6") << "Label6"
+                                << "Процент успев." << cyan << centre;
+        QTest::newRow("Label7") << "Label7"
+                                << "Процент качества знаний" << pale << centre;
+        QTest::newRow("Label8") << "Label8"
+                                << "Процент пропусков занятий" << cyan << centre;
+        QTest::newRow("Label9") << "Label9"
+                                << "Процент активности" << pale << centre;
+        QTest::newRow("Label12") << "Label12"
+                                 << "Степень     обученности учащихся" << pale << centre;
+        QTest::newRow("Label13") << "Label13"
+                                 << "Дисперсия стабильности успеваемости" << cyan << int(Qt::AlignLeft | Qt::AlignTop);
+        QTest::newRow("Label14") << "Label14"
+                                 << "                       Коэффиц. вариации" << pale << centre;
+        QTest::newRow("Label23") << "Label23"
+                                 << "    Рекомендуемая оценка " << cyan << centre;
         QTest::newRow("Label2") << "Label2" << QString() << green << int(Qt::AlignRight | Qt::AlignTop);
         QTest::newRow("Label11") << "Label11" << QString() << QColor() << int(Qt::AlignLeft | Qt::AlignTop);
         QTest::newRow("Label1") << "Label1"
@@ -181,7 +215,8 @@ private Q_SLOTS:
         QCOMPARE(lines("Label12"), QStringList({"Степень", "обученности", "учащихся"}));
         QCOMPARE(lines("Label14").mid(1), QStringList({"Коэффиц.", "вариации"}));
         QCOMPARE(lines("Label1").last().trimmed().right(4), QStringLiteral("ВВОД"));
-        for (const char *name : {"Label4", "Label5", "Label6", "Label7", "Label8", "Label9", "Label12", "Label13", "Label14", "Label23"}) {
+        for (const char *name :
+             {"Label4", "Label5", "Label6", "Label7", "Label8", "Label9", "Label12", "Label13", "Label14", "Label23"}) {
             auto *label = m_window->findChild<CaptionLabel *>(QLatin1String(name));
             QVERIFY2(label->contentHeight() <= label->contentsRect().height(), name);
             for (const QString &line : label->shownLines())
@@ -238,7 +273,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.oddBoxes(), QStringList());
         QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label15"))->caption(), QString());
         QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label3"))->caption(), QString());
-        QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label4"))->caption(), QStringLiteral("Рейтинг (%)"));
+        QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label4"))->caption(),
+                 QStringLiteral("Рейтинг (%)"));
         QCOMPARE(m_window->selection().classText, QStringLiteral("8"));
     }
 

@@ -3,9 +3,9 @@
 #include "codepage1251.h"
 #include "messageboxes.h"
 #include "monitordriver.h"
+#include "monitorwindow.h"
 #include "testfiles.h"
 #include "workedschool.h"
-#include "monitorwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,8 +60,9 @@ private Q_SLOTS:
         QCOMPARE(caption("Label21"), u" .64\r .56\r .31\r .07\r .64\r .64\r-\r-\r .13\r\r .33\r"_qs);
         QCOMPARE(caption("Label22"), u" 0\r .25\r .25\r 0\r 0\r 0\r-\r-\r .25\r\r .08\r"_qs);
         QCOMPARE(caption("Label10"), u" 0\r .1\r .13\r 0\r 0\r 0\r-\r-\r .18\r\r .04\r"_qs);
-        QCOMPARE(caption("Label11"), u" 1. 5(+) отл.\r  2. 5 отл.\r  3. 4(-) хор.\r  4. н/а-оценки\r  5. н/а-оценки\r"
-                                     u"  6. н/а-проп.\r  7  ----\r  8  ----\r  9. 3(-) удовл.\r\r"_qs);
+        QCOMPARE(caption("Label11"),
+                 u" 1. 5(+) отл.\r  2. 5 отл.\r  3. 4(-) хор.\r  4. н/а-оценки\r  5. н/а-оценки\r"
+                 u"  6. н/а-проп.\r  7  ----\r  8  ----\r  9. 3(-) удовл.\r\r"_qs);
         QCOMPARE(caption("Label3"), u"      Список     учащихся"_qs);
         QCOMPARE(caption("Label5"), u"Рейтинг учебных достижений"_qs);
         QCOMPARE(label("Label7")->font().pointSizeF(), 8.0);
@@ -78,16 +79,39 @@ private Q_SLOTS:
         QTest::addColumn<bool>("classCleared");
         QTest::addColumn<bool>("quarterCleared");
         QTest::addColumn<QString>("message");
-        QTest::newRow("quarter --") << "7" << "--" << "2" << "Ученик" << true << false << false
-                                    << "Введите четверть (полугодие)";
-        QTest::newRow("no class") << "" << "1" << "2" << "Нет данных!" << false << false << false << "";
-        QTest::newRow("class 10 quarter 3") << "10" << "3" << "2" << "10-11 класс результаты по двум полугодиям!"
-                                            << false << true << true << "";
-        QTest::newRow("hours 8") << "7" << "1" << "8" << "" << false << true << true << "";
-        QTest::newRow("quarter 5") << "7" << "5" << "2" << "" << true << false << true << "";
-        QTest::newRow("hours letters") << "7" << "1" << "три" << "Нет данных!" << false << false << false << "";
-        QTest::newRow("no sheet") << "7" << "2" << "2" << "Нет данных!" << false << false << false << "";
-        QTest::newRow("hours test") << "7" << "1" << "1" << "Увеличьте количество часов!" << false << false << false
+        QTest::newRow("quarter --") << "7"
+                                    << "--"
+                                    << "2"
+                                    << "Ученик" << true << false << false << "Введите четверть (полугодие)";
+        QTest::newRow("no class") << ""
+                                  << "1"
+                                  << "2"
+                                  << "Нет данных!" << false << false << false << "";
+        QTest::newRow("class 10 quarter 3")
+            << "10"
+            << "3"
+            << "2"
+            << "10-11 класс результаты по двум полугодиям!" << false << true << true << "";
+        QTest::newRow("hours 8") << "7"
+                                 << "1"
+                                 << "8"
+                                 << "" << false << true << true << "";
+        QTest::newRow("quarter 5") << "7"
+                                   << "5"
+                                   << "2"
+                                   << "" << true << false << true << "";
+        QTest::newRow("hours letters") << "7"
+                                       << "1"
+                                       << "три"
+                                       << "Нет данных!" << false << false << false << "";
+        QTest::newRow("no sheet") << "7"
+                                  << "2"
+                                  << "2"
+                                  << "Нет данных!" << false << false << false << "";
+        QTest::newRow("hours test") << "7"
+                                    << "1"
+                                    << "1"
+                                    << "Увеличьте количество часов!" << false << false << false
                                     << "Используйте переключатель {Кол-во часов}";
     }
     void failedChecks()
@@ -134,7 +158,8 @@ private Q_SLOTS:
         QCOMPARE(caption("Label2"), u"2010-2011\r2011-2012\r"_qs);
         QCOMPARE(caption("Label3"), u"     Учитель:     Петрова"_qs);
         QCOMPARE(m_window->findChild<QWidget *>(u"Frame6"_qs)->pos(), QPoint(200, 185));
-        for (const char *hidden : {"Label21", "Label22", "Label10", "Label12", "Label13", "Label14", "Label11", "Label23"})
+        for (const char *hidden :
+             {"Label21", "Label22", "Label10", "Label12", "Label13", "Label14", "Label11", "Label23"})
             QVERIFY2(!label(hidden)->isVisible(), hidden);
         auto *verdicts = m_window->findChild<QPlainTextEdit *>(u"VerdictPanel"_qs);
         QVERIFY(verdicts->isVisible());
@@ -157,7 +182,6 @@ private Q_SLOTS:
     }
 
 private:
-
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MonitorWindow> m_window;
 };

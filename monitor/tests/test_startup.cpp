@@ -46,12 +46,11 @@ private Q_SLOTS:
             << book({QStringLiteral("2010-2011|A|X"), QStringLiteral("2010-2011||Химия")})
             << QStringList({QStringLiteral("A"), QString()}) << QString()
             << QStringList({QStringLiteral("X"), QStringLiteral("Химия")}) << QStringLiteral("Химия");
-        QTest::newRow("no sheet of the year") << book({QStringLiteral("2011-2012|A|X")}) << QStringList() << QString()
-                                              << QStringList() << QString();
+        QTest::newRow("no sheet of the year")
+            << book({QStringLiteral("2011-2012|A|X")}) << QStringList() << QString() << QStringList() << QString();
         QTest::newRow("empty file") << QByteArray() << QStringList() << QString() << QStringList() << QString();
-        QTest::newRow("cut after the teacher")
-            << QByteArray("2010-2011|A") << QStringList({QStringLiteral("A")}) << QStringLiteral("A") << QStringList()
-            << QString();
+        QTest::newRow("cut after the teacher") << QByteArray("2010-2011|A") << QStringList({QStringLiteral("A")})
+                                               << QStringLiteral("A") << QStringList() << QString();
         QTest::newRow("cut in the subject")
             << QByteArray("2010-2011|A|Hist") << QStringList({QStringLiteral("A")}) << QStringLiteral("A")
             << QStringList({QStringLiteral("Hist")}) << QStringLiteral("Hist");

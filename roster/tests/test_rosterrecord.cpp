@@ -1,8 +1,8 @@
 #include "rosterrecord.h"
 
 #include "codepage1251.h"
-#include "testfiles.h"
 #include "datastore.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

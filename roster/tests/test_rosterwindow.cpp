@@ -51,7 +51,7 @@ public:
         active = QTest::qWaitForWindowActive(&window);
     }
 
-    template<typename T>
+    template <typename T>
     T *control(const char *name) const
     {
         return window.findChild<T *>(QString::fromLatin1(name));
@@ -432,8 +432,8 @@ private Q_SLOTS:
             QSKIP("mounting a tmpfs is not permitted here");
         const QString listPath = disk.filePath(QStringLiteral("spisok.txt"));
         // An earlier list that fills one page exactly, so the new record needs a page of its own.
-        const QByteArray earlier = cp(QStringLiteral("|2010-2011;0501") + QString(4077, QChar(u'А'))
-                                      + QStringLiteral(",|\r\n"));
+        const QByteArray earlier =
+            cp(QStringLiteral("|2010-2011;0501") + QString(4077, QChar(u'А')) + QStringLiteral(",|\r\n"));
         QCOMPARE(earlier.size(), 4096);
         {
             QFile file(listPath);

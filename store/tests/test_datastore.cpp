@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,8 +38,8 @@ private Q_SLOTS:
     void readKeepsEveryByte()
     {
         // Lone CR inside a record, a last line without CR LF: n bytes, n characters.
-        const QByteArray bytes = QByteArray("2011-2012|A|B|2\\0701545\r2\\0702\r") + *cp1251::encode(u"окончание")
-            + "|\r\n\r\nlast";
+        const QByteArray bytes =
+            QByteArray("2011-2012|A|B|2\\0701545\r2\\0702\r") + *cp1251::encode(u"окончание") + "|\r\n\r\nlast";
         QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("uhet.txt")), bytes));
         const store::ReadResult result = DataStore(m_dir->path()).readWholeFile(store::kGradeBookFile);
         QVERIFY(!result.error);

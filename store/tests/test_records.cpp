@@ -42,8 +42,9 @@ private Q_SLOTS:
         const auto body = store::findClassListBody(file, u"2011-2012", u"07");
         QVERIFY(body);
         QCOMPARE(cp1251::decode(*body), kWorkedRecord.mid(1, kWorkedRecord.size() - 2));
-        QCOMPARE(store::classListNames(*body),
-                 QStringList({QStringLiteral("Орлова Анна"), QStringLiteral("Белов Илья"), QStringLiteral("Зайцев Олег")}));
+        QCOMPARE(
+            store::classListNames(*body),
+            QStringList({QStringLiteral("Орлова Анна"), QStringLiteral("Белов Илья"), QStringLiteral("Зайцев Олег")}));
     }
 
     void classKeyLookups_data()
@@ -60,8 +61,8 @@ private Q_SLOTS:
         QTest::newRow("no class") << two << QStringLiteral("2010-2011") << QString() << -1;
         QTest::newRow("empty file") << QString() << QStringLiteral("2010-2011") << QStringLiteral("07") << -1;
         QTest::newRow("unrepresentable year") << two << QStringLiteral("2010\u20802011") << QStringLiteral("07") << -1;
-        QTest::newRow("key cut at the end") << QStringLiteral("|2010-2011;0") << QStringLiteral("2010-2011")
-                                            << QStringLiteral("07") << -1;
+        QTest::newRow("key cut at the end")
+            << QStringLiteral("|2010-2011;0") << QStringLiteral("2010-2011") << QStringLiteral("07") << -1;
     }
     void classKeyLookups()
     {
@@ -76,10 +77,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("blank line between")
-            << QStringLiteral("|2010-2011;0501а,0502,0503б,|") << QStringList({QStringLiteral("а"), QString(), QStringLiteral("б")});
-        QTest::newRow("lone comma at the end")
-            << QStringLiteral("|2010-2011;0501а,0502б,,|") << QStringList({QStringLiteral("а"), QStringLiteral("б"), QString()});
+        QTest::newRow("blank line between") << QStringLiteral("|2010-2011;0501а,0502,0503б,|")
+                                            << QStringList({QStringLiteral("а"), QString(), QStringLiteral("б")});
+        QTest::newRow("lone comma at the end") << QStringLiteral("|2010-2011;0501а,0502б,,|")
+                                               << QStringList({QStringLiteral("а"), QStringLiteral("б"), QString()});
         QTest::newRow("cut short") << QStringLiteral("|2010-2011;0501а,05") << QStringList({QStringLiteral("а")});
         QTest::newRow("no names") << QStringLiteral("|2010-2011;05") << QStringList();
     }
@@ -100,7 +101,8 @@ private Q_SLOTS:
         QCOMPARE(key.text(), QStringLiteral("2011-2012|Учитель А|История|2\\07"));
         QCOMPARE(key.text().size(), 32);
         QCOMPARE(key.headerLength(), 28);
-        const QString record = QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
+        const QString record =
+            QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
         QCOMPARE(cp(record).size(), 70);
         QCOMPARE(store::findKey(cp(record), key.text()), 0);
         QCOMPARE(store::findKey(cp(record), key.text().toLower()), -1);

@@ -79,8 +79,8 @@ int record(const store::DataStore &store, const QString &goFile, const QString &
 
 int recordClassList(const store::DataStore &store, const QString &goFile)
 {
-    const roster::RosterRecord record = roster::buildRosterRecord(
-        u"2011-2012", u"7", u"Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
+    const roster::RosterRecord record =
+        roster::buildRosterRecord(u"2011-2012", u"7", u"Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
     waitFor(goFile);
     print("message", roster::appendClassList(store, record).value_or(QString()));
     return 0;
@@ -163,8 +163,8 @@ monitor::Selection selectionFromEnvironment(const char *prefix)
     const auto value = [prefix](const char *field) {
         return qEnvironmentVariable((QByteArray(prefix) + field).constData());
     };
-    return monitor::Selection{value("YEAR"),  value("TEACHER"), value("SUBJECT"), value("CLASS"),
-                              value("QUARTER"), value("HOURS"),  value("LEVEL"),   value("CATEGORY")};
+    return monitor::Selection{value("YEAR"),    value("TEACHER"), value("SUBJECT"), value("CLASS"),
+                              value("QUARTER"), value("HOURS"),   value("LEVEL"),   value("CATEGORY")};
 }
 
 int readLoop(const store::DataStore &store, const QString &stopFile)
@@ -186,8 +186,9 @@ int readLoop(const store::DataStore &store, const QString &stopFile)
             return 1;
         }
         torn += reports->bookEndsWithLine ? 0 : 1;
-        if (reports->classReport.captionOf(QStringLiteral("Label2")).value_or(QString()).startsWith(
-                reliability::kWorkedNames.left(11)))
+        if (reports->classReport.captionOf(QStringLiteral("Label2"))
+                .value_or(QString())
+                .startsWith(reliability::kWorkedNames.left(11)))
             ++firstSheetShown;
     }
     print("rounds", QString::number(rounds));

@@ -20,15 +20,17 @@ inline QString teacherName(int n)
 // The worked sheet of a teacher: 2011-2012, История, class 7, quarter 2.
 inline gradebook::SheetForm workedForm(const QString &teacher)
 {
-    return gradebook::SheetForm{QStringLiteral("2011-2012"), teacher, QStringLiteral("История"), QStringLiteral("7"),
-                                QStringLiteral("2"), QString(), QStringLiteral("545\r\n4034\r\n55")};
+    return gradebook::SheetForm{
+        QStringLiteral("2011-2012"), teacher,   QStringLiteral("История"),          QStringLiteral("7"),
+        QStringLiteral("2"),         QString(), QStringLiteral("545\r\n4034\r\n55")};
 }
 
 // The class report of that sheet.
 inline monitor::Selection workedReportSelection(const QString &teacher)
 {
-    return monitor::Selection{QStringLiteral("2011-2012"), teacher,           QStringLiteral("История"),
-                              QStringLiteral("7"),         QStringLiteral("2"), QStringLiteral("3"),
+    return monitor::Selection{QStringLiteral("2011-2012"), teacher,
+                              QStringLiteral("История"),   QStringLiteral("7"),
+                              QStringLiteral("2"),         QStringLiteral("3"),
                               QStringLiteral("Базовый"),   QStringLiteral("1")};
 }
 

@@ -61,15 +61,16 @@ private Q_SLOTS:
             bookSize = book.size();
         }
         QVERIFY(bookSize >= kBookBytes);
-        QVERIFY(writeBytes(dir.filePath(QStringLiteral("spisok.txt")), fileBytes(sampleDir + QStringLiteral("/spisok.txt"))));
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("spisok.txt")),
+                           fileBytes(sampleDir + QStringLiteral("/spisok.txt"))));
 
         // The first class report and the teacher report of the sample's README.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const std::pair<const char *, QString> fields[] = {
-            {"YEAR", QStringLiteral("2010-2011")}, {"TEACHER", QStringLiteral("Иванов")},
+            {"YEAR", QStringLiteral("2010-2011")},     {"TEACHER", QStringLiteral("Иванов")},
             {"SUBJECT", QStringLiteral("Математика")}, {"CLASS", QStringLiteral("7")},
-            {"QUARTER", QStringLiteral("2")},      {"HOURS", QStringLiteral("3")},
-            {"LEVEL", QStringLiteral("Базовый")},  {"CATEGORY", QStringLiteral("1")}};
+            {"QUARTER", QStringLiteral("2")},          {"HOURS", QStringLiteral("3")},
+            {"LEVEL", QStringLiteral("Базовый")},      {"CATEGORY", QStringLiteral("1")}};
         for (const auto &[field, value] : fields) {
             env.insert(QStringLiteral("CLASS_") + QLatin1String(field), value);
             env.insert(QStringLiteral("TEACHER_") + QLatin1String(field),

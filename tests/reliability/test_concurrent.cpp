@@ -66,8 +66,8 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<HelperProcess>> writers;
         QList<HelperProcess *> all;
         for (int w = 0; w < kWriters; ++w) {
-            writers.push_back(std::make_unique<HelperProcess>(QStringList{
-                QStringLiteral("append"), dir, go, QString::number(w), QString::number(kRecords)}));
+            writers.push_back(std::make_unique<HelperProcess>(
+                QStringList{QStringLiteral("append"), dir, go, QString::number(w), QString::number(kRecords)}));
             all.append(writers.back().get());
         }
         QVERIFY(startTogether(all, go));
@@ -131,8 +131,8 @@ private Q_SLOTS:
             }
             outcomes.sort();
             if (gradebook) {
-                QCOMPARE(outcomes, (QStringList{QStringLiteral("|"),
-                                                QLatin1Char('|') + gradebook::kOnRecordText.toString()}));
+                QCOMPARE(outcomes,
+                         (QStringList{QStringLiteral("|"), QLatin1Char('|') + gradebook::kOnRecordText.toString()}));
                 QCOMPARE(fileBytes(dir + QStringLiteral("/uhet.txt")), kWorkedRecord);
                 QCOMPARE(fileBytes(dir + QStringLiteral("/uhet1.txt")), kWorkedRecord + "\r\n");
             } else {

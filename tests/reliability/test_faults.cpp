@@ -42,8 +42,7 @@ QByteArray cp(QStringView text)
 const QByteArray kOtherSheet = cp(u"2011-2012|Учитель Б|История|2\\07015\r2\\07024\r2\\07033\rокончание|\r\n");
 const QByteArray kWorkedRecord = cp(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
 
-const QStringList kDataFiles = {QStringLiteral("spisok.txt"), QStringLiteral("uhet.txt"),
-                                QStringLiteral("uhet1.txt")};
+const QStringList kDataFiles = {QStringLiteral("spisok.txt"), QStringLiteral("uhet.txt"), QStringLiteral("uhet1.txt")};
 
 // While it lives, file modes bind this thread as they bind a teacher's
 // account: the tests run as root, whose capabilities pass over them.
@@ -118,8 +117,8 @@ class TestFaults final : public QObject
     static void select(monitor::MonitorWindow &window, const monitor::Selection &selection)
     {
         const std::pair<const char16_t *, QString> combos[] = {
-            {u"Combo6", selection.year},  {u"Combo8", selection.teacher}, {u"Combo7", selection.subject},
-            {u"Combo2", selection.quarter}, {u"Combo3", selection.hours},  {u"Combo4", selection.level},
+            {u"Combo6", selection.year},    {u"Combo8", selection.teacher}, {u"Combo7", selection.subject},
+            {u"Combo2", selection.quarter}, {u"Combo3", selection.hours},   {u"Combo4", selection.level},
             {u"Combo5", selection.category}};
         for (const auto &[name, text] : combos)
             window.findChild<QComboBox *>(QString::fromUtf16(name))->setEditText(text);
@@ -144,10 +143,10 @@ private Q_SLOTS:
     void damagedDataDirectory_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("file");  // the file the fault hits
-        QTest::addColumn<QString>("fault"); // missing, unreadable, directory, no data directory, read-only
-        QTest::addColumn<QString>("warning"); // a text the one warning holds; empty for no warning
-        QTest::addColumn<QString>("label2");  // monitor: Label2 afterwards; "*" for any
+        QTest::addColumn<QString>("file");      // the file the fault hits
+        QTest::addColumn<QString>("fault");     // missing, unreadable, directory, no data directory, read-only
+        QTest::addColumn<QString>("warning");   // a text the one warning holds; empty for no warning
+        QTest::addColumn<QString>("label2");    // monitor: Label2 afterwards; "*" for any
         QTest::addColumn<QStringList>("after"); // spisok.txt, uhet.txt, uhet1.txt
 
         const QString spisok = QStringLiteral("spisok.txt");
@@ -210,9 +209,9 @@ private Q_SLOTS:
             const QString fault = QString::fromUtf8(row.fault);
             const QString name = QString::fromUtf8(row.action) + QStringLiteral(", ")
                 + (row.file.isEmpty() ? fault : row.file + QLatin1Char(' ') + fault);
-            QTest::newRow(name.toUtf8().constData()) << QString::fromUtf8(row.action) << row.file
-                                                     << QString::fromUtf8(row.fault) << row.warning << row.label2
-                                                     << row.after;
+            QTest::newRow(name.toUtf8().constData())
+                << QString::fromUtf8(row.action) << row.file << QString::fromUtf8(row.fault) << row.warning
+                << row.label2 << row.after;
         }
     }
 
@@ -285,7 +284,7 @@ private Q_SLOTS:
                 gradebook::SheetForm form = workedForm(QStringLiteral("Учитель А"));
                 form.pupilList = kWorkedNames.toString();
                 const gradebook::FormChange change = action.endsWith(u"ВВОД") ? gradebook::loadPupilList(store, form)
-                                                                                : gradebook::recordSheet(store, form);
+                                                                              : gradebook::recordSheet(store, form);
                 if (!change.message.isEmpty())
                     warnings.append(change.message);
                 // A refusal keeps the marks; ВВОД without one loads the pupils.
@@ -372,8 +371,8 @@ private Q_SLOTS:
             QVERIFY(writeText(m_dir + QStringLiteral("/spisok.txt"), kWorkedList));
             QByteArray book;
             for (int n = 0; book.size() < (1 << 20); ++n)
-                book += cp(QStringLiteral("2010-2011|Учитель %1|История|1\\07015\r1\\07024\r1\\07033\rокончание|\r\n")
-                               .arg(n));
+                book += cp(
+                    QStringLiteral("2010-2011|Учитель %1|История|1\\07015\r1\\07024\r1\\07033\rокончание|\r\n").arg(n));
             QVERIFY(writeBytes(bookPath, book));
             QVERIFY(writeBytes(copyPath, book));
         }
@@ -381,8 +380,9 @@ private Q_SLOTS:
         int caughtNew = 0;
         int temporaries = 0;
         for (int round = 0; round < 20; ++round) {
-            HelperProcess helper(copies ? QStringList{program, m_dir}
-                                        : QStringList{program, m_dir, QString::number(round * 1000), QStringLiteral("1000")});
+            HelperProcess helper(
+                copies ? QStringList{program, m_dir}
+                       : QStringList{program, m_dir, QString::number(round * 1000), QStringLiteral("1000")});
             QVERIFY(helper.waitReady());
             QThread::msleep(QRandomGenerator::global()->bounded(2, 40));
             helper.process().kill();
@@ -406,8 +406,11 @@ private Q_SLOTS:
                 return book.startsWith(copied) && copied.endsWith(cp(u"окончание|\r\n"));
             };
             const QByteArray copy = fileBytes(copyPath);
-            QVERIFY2(isWholeCopy(copy), qPrintable(QStringLiteral("round %1: copy of %2 bytes, grade book of %3")
-                                                      .arg(round).arg(copy.size()).arg(book.size())));
+            QVERIFY2(isWholeCopy(copy),
+                     qPrintable(QStringLiteral("round %1: copy of %2 bytes, grade book of %3")
+                                    .arg(round)
+                                    .arg(copy.size())
+                                    .arg(book.size())));
             caughtNew += copies ? (copy == newCopy) : (copy != book);
             for (const QString &name : QDir(m_dir).entryList({QStringLiteral("uhet1.txt.*")}, QDir::Files)) {
                 QVERIFY2(isWholeCopy(fileBytes(m_dir + QLatin1Char('/') + name)), qPrintable(name));

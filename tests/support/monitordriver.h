@@ -11,7 +11,9 @@
 class MonitorDriver
 {
 public:
-    explicit MonitorDriver(QWidget *window = nullptr) : m_window(window) {}
+    explicit MonitorDriver(QWidget *window = nullptr)
+        : m_window(window)
+    {}
     void setWindow(QWidget *window) { m_window = window; }
 
     common::CaptionLabel *label(const char *name) const

@@ -62,8 +62,7 @@ public:
         if (!filler.open(QIODevice::Append | QIODevice::Unbuffered))
             return;
         const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
+        while (filler.write(block) == block.size()) {}
     }
     // Fills it to the brim and gives one page back: room for a small new file
     // (a lock), none for a new page of a data file.

@@ -10,8 +10,8 @@ namespace workedschool {
 
 inline const QStringList &marks()
 {
-    static const QStringList marks = {u"5555"_qs, u"5554"_qs, u"4443"_qs, u"222"_qs, u"55000000"_qs,
-                                      u"5500000000"_qs, u"5"_qs, QString(), u"3332"_qs};
+    static const QStringList marks = {u"5555"_qs,       u"5554"_qs, u"4443"_qs, u"222"_qs, u"55000000"_qs,
+                                      u"5500000000"_qs, u"5"_qs,    QString(),  u"3332"_qs};
     return marks;
 }
 

@@ -82,8 +82,8 @@ private Q_SLOTS:
     void sampleIsReproducible()
     {
         const School school = schoolgen::generate(sampleOptions());
-        for (const auto &[name, bytes] : {std::pair{"spisok.txt", &school.classLists},
-                                          std::pair{"uhet.txt", &school.gradeBook}}) {
+        for (const auto &[name, bytes] :
+             {std::pair{"spisok.txt", &school.classLists}, std::pair{"uhet.txt", &school.gradeBook}}) {
             QFile file(QStringLiteral(SCHOOL_SOURCE_DIR "/sample/") + QLatin1String(name));
             QVERIFY2(file.open(QIODevice::ReadOnly), name);
             QVERIFY2(file.readAll() == *bytes, name);

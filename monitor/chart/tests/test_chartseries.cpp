@@ -1,5 +1,5 @@
-#include "chartfixture.h"
 #include "chart/chartseries.h"
+#include "chartfixture.h"
 #include "class_report/grade.h"
 
 #include <QTest>
@@ -79,9 +79,9 @@ private Q_SLOTS:
         const auto *chart = std::get_if<ClassChart>(&model.content);
         QVERIFY(chart);
         const QList<PupilBar> bars = {
-            {1, u"Ученик 1"_qs, 5.0},          {2, u"Ученик 2"_qs, 4.75}, {3, u"Ученик 3"_qs, 3.75},
-            {4, u"Ученик 4"_qs, std::nullopt}, {5, u"Ученик 5"_qs, std::nullopt},
-            {6, u"Ученик 6"_qs, std::nullopt}, {9, u"Ученик 9"_qs, 2.75},
+            {1, u"Ученик 1"_qs, 5.0},          {2, u"Ученик 2"_qs, 4.75},         {3, u"Ученик 3"_qs, 3.75},
+            {4, u"Ученик 4"_qs, std::nullopt}, {5, u"Ученик 5"_qs, std::nullopt}, {6, u"Ученик 6"_qs, std::nullopt},
+            {9, u"Ученик 9"_qs, 2.75},
         };
         QCOMPARE(chart->bars, bars);
         QCOMPARE(chart->classAverage, std::optional<double>(3.13));

@@ -143,9 +143,9 @@ private Q_SLOTS:
             printChart(m_chart->model(), writer);
         }
         const QString text = pdfText(pdf);
-        for (const QString &piece : {u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs, u"Ученик 9"_qs,
-                                     u"н/а"_qs, u"4.75"_qs, u"по классу: 3.13"_qs, u"5(+) отл."_qs,
-                                     u"пропуски"_qs, u"оценок: 24, пропусков: 14"_qs})
+        for (const QString &piece :
+             {u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs, u"Ученик 9"_qs, u"н/а"_qs, u"4.75"_qs,
+              u"по классу: 3.13"_qs, u"5(+) отл."_qs, u"пропуски"_qs, u"оценок: 24, пропусков: 14"_qs})
             QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
 
         // The report's PDF carries the chart under the table.
@@ -164,8 +164,8 @@ private Q_SLOTS:
             printChart(m_chart->model(), writer);
         }
         const QString text = pdfText(pdf);
-        for (const QString &piece : {u"Данные по учителю: Петрова, Алгебра"_qs, u"2011-2012"_qs, u"83.3 %"_qs,
-                                     u"Процент качества знаний"_qs})
+        for (const QString &piece :
+             {u"Данные по учителю: Петрова, Алгебра"_qs, u"2011-2012"_qs, u"83.3 %"_qs, u"Процент качества знаний"_qs})
             QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
     }
 

@@ -235,9 +235,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("classTexts");
         // The worked class: seven of nine pupils add their computed values.
         const QList<RowValues> worked = {
-            {33, 5, 100, 100, 0, 33, 0.64, 0, 0},      {33, 4.75, 100, 100, 0, 33, 0.56, 0.25, 0.1},
+            {33, 5, 100, 100, 0, 33, 0.64, 0, 0},         {33, 4.75, 100, 100, 0, 33, 0.56, 0.25, 0.1},
             {33, 3.75, 100, 75, 0, 33, 0.31, 0.25, 0.13}, {25, 2, 0, 0, 0, 25, 0.07, 0, 0},
-            {1, 5, 100, 100, 37, 16, 0.64, 0, 0},      {1, 5, 100, 100, 50, 16, 0.64, 0, 0},
+            {1, 5, 100, 100, 37, 16, 0.64, 0, 0},         {1, 5, 100, 100, 50, 16, 0.64, 0, 0},
             {33, 2.75, 75, 0, 0, 33, 0.13, 0.25, 0.18}};
         QTest::newRow("worked class") << worked << 9
                                       << QStringList({QStringLiteral(" 17.66"), QStringLiteral(" 3.13"),

@@ -35,16 +35,17 @@ QString sheet(const QString &quarter, const QString &code, const QStringList &ma
     for (int i = 0; i < marks.size(); ++i) {
         if (i > 0)
             record += QLatin1Char('\r');
-        record += quarter + QLatin1Char('\\') + code + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))
-            + marks[i];
+        record +=
+            quarter + QLatin1Char('\\') + code + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')) + marks[i];
     }
     return record + QStringLiteral("\rокончание|\r\n");
 }
 
 // The worked column: class 7, quarter 1, nine pupils.
-const QStringList kWorkedMarks = {QStringLiteral("5555"), QStringLiteral("5554"),     QStringLiteral("4443"),
-                                  QStringLiteral("222"),  QStringLiteral("55000000"), QStringLiteral("5500000000"),
-                                  QStringLiteral("5"),    QString(),                  QStringLiteral("3332")};
+const QStringList kWorkedMarks = {
+    QStringLiteral("5555"),     QStringLiteral("5554"),       QStringLiteral("4443"), QStringLiteral("222"),
+    QStringLiteral("55000000"), QStringLiteral("5500000000"), QStringLiteral("5"),    QString(),
+    QStringLiteral("3332")};
 
 QByteArray classLists()
 {
@@ -83,14 +84,14 @@ Selection edited(const QStringList &edits)
         const qsizetype eq = edit.indexOf(QLatin1Char('='));
         const QString field = edit.left(eq);
         const QString value = edit.mid(eq + 1);
-        QString *target = field == u"year"      ? &s.year
-            : field == u"teacher"               ? &s.teacher
-            : field == u"class"                 ? &s.classText
-            : field == u"quarter"               ? &s.quarter
-            : field == u"hours"                 ? &s.hours
-            : field == u"level"                 ? &s.level
-            : field == u"category"              ? &s.category
-                                                : nullptr;
+        QString *target = field == u"year" ? &s.year
+            : field == u"teacher"          ? &s.teacher
+            : field == u"class"            ? &s.classText
+            : field == u"quarter"          ? &s.quarter
+            : field == u"hours"            ? &s.hours
+            : field == u"level"            ? &s.level
+            : field == u"category"         ? &s.category
+                                           : nullptr;
         Q_ASSERT(target);
         *target = value;
     }
@@ -131,7 +132,7 @@ const QStringList kValueLabels = {QStringLiteral("Label15"), QStringLiteral("Lab
 QStringList noData()
 {
     return QStringList{QStringLiteral("Label2=Нет данных!")}
-        + cleared(kValueLabels + QStringList{QStringLiteral("Label11")});
+    + cleared(kValueLabels + QStringList{QStringLiteral("Label11")});
 }
 
 // Rows of a column text, each ended by a CR.
@@ -180,8 +181,8 @@ private Q_SLOTS:
         };
         QCOMPARE(change.captions.mid(0, captions.size()), captions);
         QList<std::pair<QString, bool>> visibility;
-        for (const char16_t *name : {u"Label21", u"Label22", u"Label10", u"Label12", u"Label13", u"Label14",
-                                     u"Label11", u"Label23"})
+        for (const char16_t *name :
+             {u"Label21", u"Label22", u"Label10", u"Label12", u"Label13", u"Label14", u"Label11", u"Label23"})
             visibility.append({QString::fromUtf16(name), true});
         visibility.append({QStringLiteral("VerdictPanel"), false});
         QCOMPARE(change.visibility, visibility);
@@ -295,8 +296,8 @@ private Q_SLOTS:
     {
         // Three pupils with fewer than six marks at three hours: not assessed,
         // yet their computed averages count in the class row.
-        const GridChange change = runClassReport(classLists(), gradeBook(),
-                                                 edited({QStringLiteral("quarter=2"), QStringLiteral("hours=3")}));
+        const GridChange change =
+            runClassReport(classLists(), gradeBook(), edited({QStringLiteral("quarter=2"), QStringLiteral("hours=3")}));
         QCOMPARE(caption(change, QStringLiteral("Label2")),
                  kNames.mid(0, 3).join(QLatin1Char('\r')) + QStringLiteral("\r\rПо классу:\r"));
         QCOMPARE(caption(change, QStringLiteral("Label15")), lines({u" 16", u" 12", u" 11", u"", u" 13"}));
@@ -320,8 +321,8 @@ private Q_SLOTS:
         // hold one mark only and are not tested.
         QTest::newRow("third pupil, six fives and two zeros")
             << QStringList{QStringLiteral("quarter=4"), QStringLiteral("hours=1")} << true;
-        QTest::newRow("quarter 4, two hours") << QStringList{QStringLiteral("quarter=4"), QStringLiteral("hours=2")}
-                                              << false;
+        QTest::newRow("quarter 4, two hours")
+            << QStringList{QStringLiteral("quarter=4"), QStringLiteral("hours=2")} << false;
     }
     void hoursTest()
     {

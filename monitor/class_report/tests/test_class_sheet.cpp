@@ -50,8 +50,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->pupilCount, 3);
         // From the first entry to the CR after the last entry's marks.
         QCOMPARE(cp1251::decode(sheet->body), QStringLiteral("2\\0701545\r2\\07024034\r2\\070355\r"));
-        QCOMPARE(splitMarksLines(sheet->body, u"2", u"07", 3),
-                 QList<QByteArray>({"545", "4034", "55"}));
+        QCOMPARE(splitMarksLines(sheet->body, u"2", u"07", 3), QList<QByteArray>({"545", "4034", "55"}));
     }
 
     void sheets_data()
@@ -98,8 +97,8 @@ private Q_SLOTS:
             << head + QStringLiteral("2\\0701545\r2\\0702\rокончание|") << lines({"not found"});
         // A stray bar ends the record early; a stray backslash is one more entry.
         QTest::newRow("stray bar") << head + QStringLiteral("2\\07015|45\r2\\070255") + tail << lines({"5|45"});
-        QTest::newRow("stray backslash")
-            << head + QStringLiteral("2\\07015\\45\r2\\070255") + tail << lines({"5\\45", "55", "55"});
+        QTest::newRow("stray backslash") << head + QStringLiteral("2\\07015\\45\r2\\070255") + tail
+                                         << lines({"5\\45", "55", "55"});
         // Without CRs between entries, later lines repeat the rest.
         QTest::newRow("missing CR between entries")
             << head + QStringLiteral("2\\07015452\\07024034\r2\\070355") + tail << lines({"5454034", "55", "55"});
@@ -148,14 +147,14 @@ private Q_SLOTS:
         QTest::newRow("one name fewer") << kWorkedList << 4 << QStringLiteral("Орлова Анна\rБелов Илья\rЗайцев Олег\r");
         QTest::newRow("two names fewer") << kWorkedList << 5
                                          << QStringLiteral("Орлова Анна\rБелов Илья\rЗайцев Олег\r\r");
-        QTest::newRow("empty middle name") << QStringLiteral("|2011-2012;0701Аня,0702,0703Вера,|") << 3
-                                           << QStringLiteral("Аня\r\rВера");
-        QTest::newRow("empty first name") << QStringLiteral("|2011-2012;0701,0702Боря,|") << 2
-                                          << QStringLiteral("\rБоря");
-        QTest::newRow("lone comma at the end") << QStringLiteral("|2011-2012;0701Аня,0702Боря,,|") << 3
-                                               << QStringLiteral("Аня\rБоря\r");
-        QTest::newRow("class digits in a name") << QStringLiteral("|2011-2012;0701Агент 07,0702Боря,|") << 2
-                                                << QStringLiteral("Агент 07\rБоря");
+        QTest::newRow("empty middle name")
+            << QStringLiteral("|2011-2012;0701Аня,0702,0703Вера,|") << 3 << QStringLiteral("Аня\r\rВера");
+        QTest::newRow("empty first name")
+            << QStringLiteral("|2011-2012;0701,0702Боря,|") << 2 << QStringLiteral("\rБоря");
+        QTest::newRow("lone comma at the end")
+            << QStringLiteral("|2011-2012;0701Аня,0702Боря,,|") << 3 << QStringLiteral("Аня\rБоря\r");
+        QTest::newRow("class digits in a name")
+            << QStringLiteral("|2011-2012;0701Агент 07,0702Боря,|") << 2 << QStringLiteral("Агент 07\rБоря");
         QTest::newRow("first of two lists")
             << QStringLiteral("|2011-2012;0701Аня,|\r\n|2011-2012;0701Боря,|\r\n") << 1 << QStringLiteral("Аня");
         QTest::newRow("other class first")

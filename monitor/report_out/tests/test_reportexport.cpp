@@ -29,24 +29,38 @@ using monitor::MonitorWindow;
 
 namespace {
 
-const QStringList kClassHeaders = {
-    u"Список учащихся"_qs,          u"Рейтинг (%)"_qs,           u"Рейтинг учебных достижений"_qs,
-    u"Процент успев."_qs,           u"Процент качества знаний"_qs, u"Процент пропусков занятий"_qs,
-    u"Процент активности"_qs,       u"Степень обученности учащихся"_qs,
-    u"Дисперсия стабильности успеваемости"_qs, u"Коэффиц. вариации"_qs, u"Рекомендуемая оценка"_qs};
+const QStringList kClassHeaders = {u"Список учащихся"_qs,
+                                   u"Рейтинг (%)"_qs,
+                                   u"Рейтинг учебных достижений"_qs,
+                                   u"Процент успев."_qs,
+                                   u"Процент качества знаний"_qs,
+                                   u"Процент пропусков занятий"_qs,
+                                   u"Процент активности"_qs,
+                                   u"Степень обученности учащихся"_qs,
+                                   u"Дисперсия стабильности успеваемости"_qs,
+                                   u"Коэффиц. вариации"_qs,
+                                   u"Рекомендуемая оценка"_qs};
 
 // The worked class as the grid shows it, row by row.
 const QList<QStringList> kClassRows = {
-    {u"Ученик 1"_qs, u" 33"_qs, u" 5"_qs, u" 100"_qs, u" 100"_qs, u" 0"_qs, u" 33"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs, u" 1. 5(+) отл."_qs},
-    {u"Ученик 2"_qs, u" 33"_qs, u" 4.75"_qs, u" 100"_qs, u" 100"_qs, u" 0"_qs, u" 33"_qs, u" .56"_qs, u" .25"_qs, u" .1"_qs, u"  2. 5 отл."_qs},
-    {u"Ученик 3"_qs, u" 33"_qs, u" 3.75"_qs, u" 100"_qs, u" 75"_qs, u" 0"_qs, u" 33"_qs, u" .31"_qs, u" .25"_qs, u" .13"_qs, u"  3. 4(-) хор."_qs},
-    {u"Ученик 4"_qs, u" 25"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 0"_qs, u" 25"_qs, u" .07"_qs, u" 0"_qs, u" 0"_qs, u"  4. н/а-оценки"_qs},
-    {u"Ученик 5"_qs, u" 1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 37"_qs, u" 16"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs, u"  5. н/а-оценки"_qs},
-    {u"Ученик 6"_qs, u" 1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 50"_qs, u" 16"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs, u"  6. н/а-проп."_qs},
+    {u"Ученик 1"_qs, u" 33"_qs, u" 5"_qs, u" 100"_qs, u" 100"_qs, u" 0"_qs, u" 33"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs,
+     u" 1. 5(+) отл."_qs},
+    {u"Ученик 2"_qs, u" 33"_qs, u" 4.75"_qs, u" 100"_qs, u" 100"_qs, u" 0"_qs, u" 33"_qs, u" .56"_qs, u" .25"_qs,
+     u" .1"_qs, u"  2. 5 отл."_qs},
+    {u"Ученик 3"_qs, u" 33"_qs, u" 3.75"_qs, u" 100"_qs, u" 75"_qs, u" 0"_qs, u" 33"_qs, u" .31"_qs, u" .25"_qs,
+     u" .13"_qs, u"  3. 4(-) хор."_qs},
+    {u"Ученик 4"_qs, u" 25"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 0"_qs, u" 25"_qs, u" .07"_qs, u" 0"_qs, u" 0"_qs,
+     u"  4. н/а-оценки"_qs},
+    {u"Ученик 5"_qs, u" 1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 37"_qs, u" 16"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs,
+     u"  5. н/а-оценки"_qs},
+    {u"Ученик 6"_qs, u" 1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 50"_qs, u" 16"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs,
+     u"  6. н/а-проп."_qs},
     {u"Ученик 7"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"  7  ----"_qs},
     {u"Ученик 8"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"  8  ----"_qs},
-    {u"Ученик 9"_qs, u" 33"_qs, u" 2.75"_qs, u" 75"_qs, u" 0"_qs, u" 0"_qs, u" 33"_qs, u" .13"_qs, u" .25"_qs, u" .18"_qs, u"  9. 3(-) удовл."_qs},
-    {u"По классу:"_qs, u" 17.66"_qs, u" 3.13"_qs, u" 63.88"_qs, u" 52.77"_qs, u" 9.66"_qs, u" 21"_qs, u" .33"_qs, u" .08"_qs, u" .04"_qs, QString()},
+    {u"Ученик 9"_qs, u" 33"_qs, u" 2.75"_qs, u" 75"_qs, u" 0"_qs, u" 0"_qs, u" 33"_qs, u" .13"_qs, u" .25"_qs,
+     u" .18"_qs, u"  9. 3(-) удовл."_qs},
+    {u"По классу:"_qs, u" 17.66"_qs, u" 3.13"_qs, u" 63.88"_qs, u" 52.77"_qs, u" 9.66"_qs, u" 21"_qs, u" .33"_qs,
+     u" .08"_qs, u" .04"_qs, QString()},
 };
 
 QString tsv(const QList<QStringList> &rows)
@@ -98,7 +112,8 @@ private Q_SLOTS:
         workedClass();
         // Other entries may follow these three.
         QCOMPARE(enabledEntries().mid(0, 3), (QStringList{u"CopyReport"_qs, u"SaveReport"_qs, u"PrintReport"_qs}));
-        QCOMPARE(menuEntries().mid(0, 3), (QStringList{u"Копировать отчёт"_qs, u"Сохранить отчёт..."_qs, u"Печать..."_qs}));
+        QCOMPARE(menuEntries().mid(0, 3),
+                 (QStringList{u"Копировать отчёт"_qs, u"Сохранить отчёт..."_qs, u"Печать..."_qs}));
 
         // "--" refuses the run but leaves the report in the grid.
         setText("Combo2", u"--"_qs);
@@ -173,9 +188,9 @@ private Q_SLOTS:
         QVERIFY2(info.contains(QRegularExpression(u"Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"_qs)),
                  qPrintable(info));
         const QString text = runTool(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs}).simplified();
-        for (const QString &piece : {u"Учитель: Петрова"_qs, u"Предмет: Алгебра"_qs, u"Класс: 7"_qs,
-                                     u"Четверть: 1"_qs, u"Ученик 9"_qs, u"По классу:"_qs, u"17.66"_qs, u"3.13"_qs,
-                                     u"4.75"_qs, u".56"_qs, u"н/а-проп."_qs, u"удовл."_qs})
+        for (const QString &piece :
+             {u"Учитель: Петрова"_qs, u"Предмет: Алгебра"_qs, u"Класс: 7"_qs, u"Четверть: 1"_qs, u"Ученик 9"_qs,
+              u"По классу:"_qs, u"17.66"_qs, u"3.13"_qs, u"4.75"_qs, u".56"_qs, u"н/а-проп."_qs, u"удовл."_qs})
             QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
         QVERIFY(text.contains(QDate::currentDate().toString(u"dd.MM.yyyy"_qs)));
     }
@@ -190,9 +205,10 @@ private Q_SLOTS:
         m_window->copyReport();
         const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines.at(0), u"Учитель: Петрова\tРейтинг учебных достижений\tПроцент успев.\tПроцент качества "
-                              u"знаний.\tСтепень обученности.\tДисперсия стабильности успеваемости.\tКоэффициент "
-                              u"вариации."_qs);
+        QCOMPARE(lines.at(0),
+                 u"Учитель: Петрова\tРейтинг учебных достижений\tПроцент успев.\tПроцент качества "
+                 u"знаний.\tСтепень обученности.\tДисперсия стабильности успеваемости.\tКоэффициент "
+                 u"вариации."_qs);
         QCOMPARE(lines.at(1).section(u'\t', 0, 0), u"2010-2011"_qs);
         QCOMPARE(lines.at(2).section(u'\t', 0, 3), u"2011-2012\t 4\t 83.3\t 66.6"_qs);
         QCOMPARE(lines.at(3), QString());
@@ -247,8 +263,8 @@ private Q_SLOTS:
         bool seen = false;
         QTimer::singleShot(50, this, [&] {
             auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            seen = preview && preview->objectName() == u"PrintPreview" && preview->printer()->pageLayout().orientation()
-                                                                            == QPageLayout::Landscape;
+            seen = preview && preview->objectName() == u"PrintPreview"
+                && preview->printer()->pageLayout().orientation() == QPageLayout::Landscape;
             if (preview)
                 preview->reject();
         });

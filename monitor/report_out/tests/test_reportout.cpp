@@ -28,16 +28,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("csv");
-        QTest::newRow("whole") << " 33" << "33";
-        QTest::newRow("decimal") << " 4.66" << "4,66";
-        QTest::newRow("no leading zero") << " .36" << "0,36";
-        QTest::newRow("negative") << "-.5" << "-0,5";
-        QTest::newRow("zero") << " 0" << "0";
-        QTest::newRow("dash") << "-" << "-";
-        QTest::newRow("grade") << "  3. 4(-) хор." << "3. 4(-) хор.";
-        QTest::newRow("name") << "Ученик 1" << "Ученик 1";
-        QTest::newRow("lone dot") << "." << ".";
-        QTest::newRow("year") << "2010-2011" << "2010-2011";
+        QTest::newRow("whole") << " 33"
+                               << "33";
+        QTest::newRow("decimal") << " 4.66"
+                                 << "4,66";
+        QTest::newRow("no leading zero") << " .36"
+                                         << "0,36";
+        QTest::newRow("negative") << "-.5"
+                                  << "-0,5";
+        QTest::newRow("zero") << " 0"
+                              << "0";
+        QTest::newRow("dash") << "-"
+                              << "-";
+        QTest::newRow("grade") << "  3. 4(-) хор."
+                               << "3. 4(-) хор.";
+        QTest::newRow("name") << "Ученик 1"
+                              << "Ученик 1";
+        QTest::newRow("lone dot") << "."
+                                  << ".";
+        QTest::newRow("year") << "2010-2011"
+                              << "2010-2011";
     }
     void csvCells()
     {
@@ -50,11 +60,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
-        QTest::newRow("cyrillic kept") << "2010-2011 7 класс Алгебра 1 четверть" << "2010-2011 7 класс Алгебра 1 четверть";
-        QTest::newRow("path parts dropped") << "../..\\Иванов/Ёлкин:*?\"<>|" << "Иванов Ёлкин";
-        QTest::newRow("control and tabs") << "a\tb\r\nc\x01" << "a b c";
-        QTest::newRow("underscore kept") << "Мат_ем-атика" << "Мат_ем-атика";
-        QTest::newRow("dots and commas") << "1,05 т.е." << "1 05 т е";
+        QTest::newRow("cyrillic kept") << "2010-2011 7 класс Алгебра 1 четверть"
+                                       << "2010-2011 7 класс Алгебра 1 четверть";
+        QTest::newRow("path parts dropped") << "../..\\Иванов/Ёлкин:*?\"<>|"
+                                            << "Иванов Ёлкин";
+        QTest::newRow("control and tabs") << "a\tb\r\nc\x01"
+                                          << "a b c";
+        QTest::newRow("underscore kept") << "Мат_ем-атика"
+                                         << "Мат_ем-атика";
+        QTest::newRow("dots and commas") << "1,05 т.е."
+                                         << "1 05 т е";
     }
     void fileNames()
     {

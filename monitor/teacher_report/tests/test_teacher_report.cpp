@@ -14,48 +14,41 @@ using namespace monitor::teacher;
 namespace {
 
 // The verdict texts, to the character.
-const QString kSplitClass = QString::fromUtf16(
-    u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обуче"
-    u"ния пущен на самотёк. Учащимся   не уделялось должного внимания, и как следствие они не по"
-    u"лучили необходимых знаний.В классе существует резкое разделение учащихся на {ЭЛИТУ} и элем"
-    u"ентарно {ЗАПУЩЕННЫХ} детей. ");
-const QString kUneven = QString::fromUtf16(
-    u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обуче"
-    u"ния пущен на самотёк. Учащимся  в  не уделялось должного внимания, и как следствие они не "
-    u"получили необходимых знаний. ");
-const QString kBiased = QString::fromUtf16(
-    u" Анализ свидетельствует о необъективности текущих оценок, выставленных   учащимся за данны"
-    u"й период. ");
-const QString kReal = QString::fromUtf16(
-    u" Анализ свидетельствует о реальной успеваемости  учащихся  за данный период. ");
-const QString kNearCritical = QString::fromUtf16(
-    u" Анализ свидетельствует о подходе к критической успеваемости учащихся  за данный период. ");
-const QString kCritical = QString::fromUtf16(
-    u" Анализ свидетельствует о критической успеваемости  учащихся  за данный период. ");
-const QString kProfHighest = QString::fromUtf16(
-    u" уровень усвоения учебного материала за данный период- высший. ");
-const QString kProfEnough = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- достаточный. ");
-const QString kProfFair = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- удовлетворительный.");
-const QString kProfLow = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- низкий.");
-const QString kBaseHighest = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- высший. ");
-const QString kBaseEnough = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- достаточный. ");
-const QString kBaseFair = QString::fromUtf16(
-    u" уровень усвоения учебного материала за данный период- удовлетворительный. ");
-const QString kBaseLow = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- низкий.");
-const QString kHumHighest = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- высший. ");
-const QString kHumEnough = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- достаточный. ");
-const QString kHumFair = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- удовлетворительный. ");
-const QString kHumLow = QString::fromUtf16(
-    u"  уровень усвоения учебного материала за данный период- низкий. ");
+const QString kSplitClass =
+    QString::fromUtf16(u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обуче"
+                       u"ния пущен на самотёк. Учащимся   не уделялось должного внимания, и как следствие они не по"
+                       u"лучили необходимых знаний.В классе существует резкое разделение учащихся на {ЭЛИТУ} и элем"
+                       u"ентарно {ЗАПУЩЕННЫХ} детей. ");
+const QString kUneven =
+    QString::fromUtf16(u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обуче"
+                       u"ния пущен на самотёк. Учащимся  в  не уделялось должного внимания, и как следствие они не "
+                       u"получили необходимых знаний. ");
+const QString kBiased =
+    QString::fromUtf16(u" Анализ свидетельствует о необъективности текущих оценок, выставленных   учащимся за данны"
+                       u"й период. ");
+const QString kReal =
+    QString::fromUtf16(u" Анализ свидетельствует о реальной успеваемости  учащихся  за данный период. ");
+const QString kNearCritical =
+    QString::fromUtf16(u" Анализ свидетельствует о подходе к критической успеваемости учащихся  за данный период. ");
+const QString kCritical =
+    QString::fromUtf16(u" Анализ свидетельствует о критической успеваемости  учащихся  за данный период. ");
+const QString kProfHighest = QString::fromUtf16(u" уровень усвоения учебного материала за данный период- высший. ");
+const QString kProfEnough =
+    QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- достаточный. ");
+const QString kProfFair =
+    QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- удовлетворительный.");
+const QString kProfLow = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- низкий.");
+const QString kBaseHighest = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- высший. ");
+const QString kBaseEnough =
+    QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- достаточный. ");
+const QString kBaseFair =
+    QString::fromUtf16(u" уровень усвоения учебного материала за данный период- удовлетворительный. ");
+const QString kBaseLow = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- низкий.");
+const QString kHumHighest = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- высший. ");
+const QString kHumEnough = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- достаточный. ");
+const QString kHumFair =
+    QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- удовлетворительный. ");
+const QString kHumLow = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- низкий. ");
 
 QByteArray bytes(const QString &text)
 {
@@ -82,8 +75,8 @@ QByteArray history(const QString &year, const QStringList &entries)
     return sheet(year, u"Петров"_qs, u"История"_qs, u"1"_qs, u"07"_qs, entries);
 }
 
-Selection select(const QString &year, const QString &teacherName = u"Петров"_qs,
-                 const QString &subject = u"История"_qs, const QString &level = u"Базовый"_qs)
+Selection select(const QString &year, const QString &teacherName = u"Петров"_qs, const QString &subject = u"История"_qs,
+                 const QString &level = u"Базовый"_qs)
 {
     Selection selection;
     selection.year = year;
@@ -178,12 +171,12 @@ void TestTeacherReport::indicators_data()
                           << QStringList{u" 5"_qs, u" 100"_qs, u" 100"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs};
     QTest::newRow("5432") << QByteArray("5432") << u"Базовый"_qs
                           << QStringList{u" 3.5"_qs, u" 75"_qs, u" 50"_qs, u" .3"_qs, u" 1.66"_qs, u" .36"_qs};
-    QTest::newRow("5432 specialised")
-        << QByteArray("5432") << u"Профильный"_qs
-        << QStringList{u" 3.5"_qs, u" 75"_qs, u" 50"_qs, u" .54"_qs, u" 1.66"_qs, u" .36"_qs};
-    QTest::newRow("554 specialised")
-        << QByteArray("554") << u"Профильный"_qs
-        << QStringList{u" 4.66"_qs, u" 100"_qs, u" 100"_qs, u" .88"_qs, u" .33"_qs, u" .12"_qs};
+    QTest::newRow("5432 specialised") << QByteArray("5432") << u"Профильный"_qs
+                                      << QStringList{u" 3.5"_qs, u" 75"_qs,   u" 50"_qs,
+                                                     u" .54"_qs, u" 1.66"_qs, u" .36"_qs};
+    QTest::newRow("554 specialised") << QByteArray("554") << u"Профильный"_qs
+                                     << QStringList{u" 4.66"_qs, u" 100"_qs, u" 100"_qs,
+                                                    u" .88"_qs,  u" .33"_qs, u" .12"_qs};
     QTest::newRow("432024: 0 is a missed lesson")
         << QByteArray("432024") << u"Базовый"_qs
         << QStringList{u" 3"_qs, u" 60"_qs, u" 40"_qs, u" .2"_qs, u" 1"_qs, u" .33"_qs};
@@ -192,9 +185,8 @@ void TestTeacherReport::indicators_data()
         << QStringList{u" 3.66"_qs, u" 66.6"_qs, u" 66.6"_qs, u" .35"_qs, u" 2.33"_qs, u" .41"_qs};
     QTest::newRow("55 specialised: D 1") << QByteArray("55") << u"Профильный"_qs
                                          << QStringList{u" 5"_qs, u" 100"_qs, u" 100"_qs, u" 1"_qs, u" 0"_qs, u" 0"_qs};
-    QTest::newRow("unknown level: D 0")
-        << QByteArray("5432") << u"Иной"_qs
-        << QStringList{u" 3.5"_qs, u" 75"_qs, u" 50"_qs, u" 0"_qs, u" 1.66"_qs, u" .36"_qs};
+    QTest::newRow("unknown level: D 0") << QByteArray(
+        "5432") << u"Иной"_qs << QStringList{u" 3.5"_qs, u" 75"_qs, u" 50"_qs, u" 0"_qs, u" 1.66"_qs, u" .36"_qs};
     QTest::newRow("0 and 1 count for nothing")
         << QByteArray("1051403") << u"Базовый"_qs
         << QStringList{u" 4"_qs, u" 100"_qs, u" 66.6"_qs, u" .38"_qs, u" 1"_qs, u" .25"_qs};
@@ -208,8 +200,7 @@ void TestTeacherReport::indicators_data()
     QTest::newRow("23222: V in text order")
         << QByteArray("23222") << u"Базовый"_qs
         << QStringList{u" 2.2"_qs, u" 20"_qs, u" 0"_qs, u" .08"_qs, u" .19"_qs, u" .19"_qs};
-    QTest::newRow("no marks: empty texts")
-        << QByteArray("0011") << u"Базовый"_qs << QStringList(6, QString());
+    QTest::newRow("no marks: empty texts") << QByteArray("0011") << u"Базовый"_qs << QStringList(6, QString());
 }
 
 void TestTeacherReport::indicators()
@@ -237,8 +228,8 @@ void TestTeacherReport::gathering_data()
         + sheet(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs, u"3"_qs, u"09"_qs, {u"2"_qs, u"0"_qs});
     QTest::newRow("classes 7 and 9, quarters 1 and 3: one row")
         << oneYear << u"2010-2011"_qs << u"Петров"_qs << QStringList{u"2010-2011=54320"_qs};
-    QTest::newRow("a year without sheets") << oneYear << u"2012-2013"_qs << u"Петров"_qs
-                                           << QStringList{u"2012-2013="_qs};
+    QTest::newRow("a year without sheets")
+        << oneYear << u"2012-2013"_qs << u"Петров"_qs << QStringList{u"2012-2013="_qs};
     QTest::newRow("eight characters match nothing")
         << oneYear << u"2010-201"_qs << u"Петров"_qs << QStringList{u"2010-201="_qs};
     QTest::newRow("twelve characters: two rows")
@@ -256,16 +247,15 @@ void TestTeacherReport::gathering_data()
 
     const QByteArray prefix = sheet(u"2010-2011"_qs, u"Иванов"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"55"_qs})
         + sheet(u"2011-2012"_qs, u"Иванова"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"22"_qs});
-    QTest::newRow("prefix teacher: Иванов") << prefix << u"Общий"_qs << u"Иванов"_qs
-                                           << QStringList{u"2010-2011=55"_qs};
-    QTest::newRow("prefix teacher: Иванова") << prefix << u"Общий"_qs << u"Иванова"_qs
-                                            << QStringList{u"2011-2012=22"_qs};
+    QTest::newRow("prefix teacher: Иванов") << prefix << u"Общий"_qs << u"Иванов"_qs << QStringList{u"2010-2011=55"_qs};
+    QTest::newRow("prefix teacher: Иванова")
+        << prefix << u"Общий"_qs << u"Иванова"_qs << QStringList{u"2011-2012=22"_qs};
     QTest::newRow("other letter case, one year")
         << prefix << u"2010-2011"_qs << u"иванов"_qs << QStringList{u"2010-2011="_qs};
     QTest::newRow("other letter case, general") << prefix << u"Общий"_qs << u"ИВАНОВ"_qs << QStringList{};
 
-    QTest::newRow("only 0 and 1") << history(u"2010-2011"_qs, {u"01"_qs, u"10"_qs}) << u"2010-2011"_qs
-                                  << u"Петров"_qs << QStringList{u"2010-2011=0110"_qs};
+    QTest::newRow("only 0 and 1") << history(u"2010-2011"_qs, {u"01"_qs, u"10"_qs}) << u"2010-2011"_qs << u"Петров"_qs
+                                  << QStringList{u"2010-2011=0110"_qs};
     QTest::newRow("a teacher windows-1251 cannot hold")
         << oneYear << u"2010-2011"_qs << u"Петров✓"_qs << QStringList{u"2010-2011="_qs};
 }
@@ -293,16 +283,14 @@ void TestTeacherReport::malformedBook_data()
     QTest::newRow("general: five characters before the match")
         << bytes(u"2010|Петров|История|1\\070155\rокончание|\r\n"_qs) + good << u"Общий"_qs
         << QStringList{u"2010-2011=4"_qs} << QString();
-    QTest::newRow("no bar after the key: no marks")
-        << good + bytes(u"2010-2011|Петров|История|1\\070155\rокончание"_qs) << u"2010-2011"_qs
-        << QStringList{u"2010-2011=4"_qs} << QString();
-    QTest::newRow("cut in the pupil code") << bytes(u"2010-2011|Петров|История|1\\07"_qs) << u"Общий"_qs
-                                           << QStringList{u"2010-2011="_qs} << QString();
-    QTest::newRow("cut right after the key") << bytes(u"2010-2011|Петров|История|"_qs) << u"2010-2011"_qs
-                                             << QStringList{u"2010-2011="_qs} << QString();
-    QTest::newRow("closing bar too near: empty body")
-        << bytes(u"2010-2011|Петров|История|1\\070155|\r\n"_qs) + good << u"2010-2011"_qs
-        << QStringList{u"2010-2011=4"_qs} << QString();
+    QTest::newRow("no bar after the key: no marks") << good + bytes(u"2010-2011|Петров|История|1\\070155\rокончание"_qs)
+                                                    << u"2010-2011"_qs << QStringList{u"2010-2011=4"_qs} << QString();
+    QTest::newRow("cut in the pupil code")
+        << bytes(u"2010-2011|Петров|История|1\\07"_qs) << u"Общий"_qs << QStringList{u"2010-2011="_qs} << QString();
+    QTest::newRow("cut right after the key")
+        << bytes(u"2010-2011|Петров|История|"_qs) << u"2010-2011"_qs << QStringList{u"2010-2011="_qs} << QString();
+    QTest::newRow("closing bar too near: empty body") << bytes(u"2010-2011|Петров|История|1\\070155|\r\n"_qs) + good
+                                                      << u"2010-2011"_qs << QStringList{u"2010-2011=4"_qs} << QString();
     QTest::newRow("no end word: the next record's bar closes it")
         << bytes(u"2010-2011|Петров|История|1\\070155\r\n"_qs) + good << u"2010-2011"_qs
         << QStringList{u"2010-2011=554"_qs} << QString();
@@ -315,9 +303,8 @@ void TestTeacherReport::malformedBook_data()
     QTest::newRow("backslash inside a pupil code")
         << bytes(u"2010-2011|Петров|История|1\\07\\0155\r1\\070244\rокончание|"_qs) << u"2010-2011"_qs
         << QStringList{u"2010-2011=44"_qs} << QString();
-    QTest::newRow("overlapping matches all count")
-        << bytes(u"2010-2011|А|А|А|1\\070155\rокончание|"_qs) << u"Общий"_qs
-        << QStringList{u"2010-2011="_qs, u"10-2011|А=55"_qs} << u"А"_qs;
+    QTest::newRow("overlapping matches all count") << bytes(u"2010-2011|А|А|А|1\\070155\rокончание|"_qs) << u"Общий"_qs
+                                                   << QStringList{u"2010-2011="_qs, u"10-2011|А=55"_qs} << u"А"_qs;
     QTest::newRow("binary noise") << QByteArray("\0\xff|\n\r\\|||\\", 11) + good << u"Общий"_qs
                                   << QStringList{u"2010-2011=4"_qs} << QString();
     QTest::newRow("empty book") << QByteArray() << u"Общий"_qs << QStringList{} << QString();
@@ -345,15 +332,15 @@ void TestTeacherReport::stops_data()
 
     const QByteArray book = history(u"2010-2011"_qs, {u"5432"_qs}) + history(u"2011-2012"_qs, {u"5"_qs})
         + history(u"2012-2013"_qs, {u"44"_qs});
-    const QStringList noData = stepTwoAndFive()
-        + QStringList{u"Label15="_qs, u"Label16="_qs, u"Label17="_qs, u"Label18="_qs, u"Label19="_qs,
-                      u"Label20="_qs, u"Label21="_qs, u"Label22="_qs, u"Label10="_qs, u"Label3="_qs,
-                      u"Label2=Нет данных!"_qs};
+    const QStringList noData =
+        stepTwoAndFive() + QStringList{u"Label15="_qs, u"Label16="_qs, u"Label17="_qs,          u"Label18="_qs,
+                                       u"Label19="_qs, u"Label20="_qs, u"Label21="_qs,          u"Label22="_qs,
+                                       u"Label10="_qs, u"Label3="_qs,  u"Label2=Нет данных!"_qs};
 
     Selection empty = select(QString(), QString(), QString(), QString());
     empty.category.clear();
-    QTest::newRow("all five texts empty") << book << empty
-                                          << QStringList{u"Label15="_qs, u"Label19="_qs, u"Label20="_qs};
+    QTest::newRow("all five texts empty")
+        << book << empty << QStringList{u"Label15="_qs, u"Label19="_qs, u"Label20="_qs};
     Selection levelOnly = empty;
     levelOnly.level = u"Базовый"_qs;
     QTest::newRow("only the level") << book << levelOnly << noData;
@@ -361,8 +348,7 @@ void TestTeacherReport::stops_data()
     categoryOnly.category = u"1"_qs;
     QTest::newRow("only the coefficient") << book << categoryOnly << noData;
     QTest::newRow("no sheet in the year") << book << select(u"2013-2014"_qs) << noData;
-    QTest::newRow("only 0 and 1") << history(u"2010-2011"_qs, {u"0"_qs, u"11"_qs}) << select(u"2010-2011"_qs)
-                                  << noData;
+    QTest::newRow("only 0 and 1") << history(u"2010-2011"_qs, {u"0"_qs, u"11"_qs}) << select(u"2010-2011"_qs) << noData;
     QTest::newRow("general without sheets") << book << select(u"Общий"_qs, u"Сидоров"_qs) << noData;
     QTest::newRow("one mark, one year") << book << select(u"2011-2012"_qs) << stepTwoAndFive();
     QTest::newRow("one mark in the second of three years: nothing shown")
@@ -389,20 +375,20 @@ void TestTeacherReport::teacherLayout()
     const GridChange change = runTeacherReport(book, select(u"Общий"_qs));
 
     const QStringList captions = stepTwoAndFive()
-                 + QStringList{u"Label2=2010-2011\r2011-2012\r"_qs,
-                               u"Label15= 3.5\r\r"_qs,
-                               u"Label16= 75\r\r"_qs,
-                               u"Label17= 50\r\r"_qs,
-                               u"Label18= .3\r\r"_qs,
-                               u"Label19= 1.66\r\r"_qs,
-                               u"Label20= .36\r\r"_qs,
-                               u"Label3=     Учитель:     Петров"_qs,
-                               u"Label4=Рейтинг учебных достижений"_qs,
-                               u"Label5=Процент успев."_qs,
-                               u"Label6=Процент качества знаний."_qs,
-                               u"Label7=Степень обученности."_qs,
-                               u"Label8=Дисперсия стабильности успеваемости."_qs,
-                               u"Label9=Коэффициент вариации."_qs};
+        + QStringList{u"Label2=2010-2011\r2011-2012\r"_qs,
+                      u"Label15= 3.5\r\r"_qs,
+                      u"Label16= 75\r\r"_qs,
+                      u"Label17= 50\r\r"_qs,
+                      u"Label18= .3\r\r"_qs,
+                      u"Label19= 1.66\r\r"_qs,
+                      u"Label20= .36\r\r"_qs,
+                      u"Label3=     Учитель:     Петров"_qs,
+                      u"Label4=Рейтинг учебных достижений"_qs,
+                      u"Label5=Процент успев."_qs,
+                      u"Label6=Процент качества знаний."_qs,
+                      u"Label7=Степень обученности."_qs,
+                      u"Label8=Дисперсия стабильности успеваемости."_qs,
+                      u"Label9=Коэффициент вариации."_qs};
     QCOMPARE(captionTexts(change), captions);
     const QList<FontChange> fonts = {{u"Label4"_qs, std::nullopt, 8},
                                      {u"Label6"_qs, u"Ms Sans Serif"_qs, 10},
@@ -411,20 +397,20 @@ void TestTeacherReport::teacherLayout()
                                      {u"Label9"_qs, std::nullopt, 8}};
     QCOMPARE(change.fonts, fonts);
     const QList<std::pair<QString, bool>> visibility = {
-        {u"Label21"_qs, false}, {u"Label22"_qs, false}, {u"Label10"_qs, false}, {u"Label12"_qs, false},
-        {u"Label13"_qs, false}, {u"Label14"_qs, false}, {u"Label11"_qs, false}, {u"Label23"_qs, false},
-        {u"VerdictPanel"_qs, true}};
+        {u"Label21"_qs, false}, {u"Label22"_qs, false}, {u"Label10"_qs, false},
+        {u"Label12"_qs, false}, {u"Label13"_qs, false}, {u"Label14"_qs, false},
+        {u"Label11"_qs, false}, {u"Label23"_qs, false}, {u"VerdictPanel"_qs, true}};
     QCOMPARE(change.visibility, visibility);
     QCOMPARE(change.frame6Pos, std::optional<QPoint>(QPoint(200, 185)));
-    QCOMPARE(change.verdicts, std::optional<QString>(u"2010-2011\n"_qs + kCritical + u"\n"_qs + kBaseFair
-                                                     + u"\n\n2011-2012"_qs));
+    QCOMPARE(change.verdicts,
+             std::optional<QString>(u"2010-2011\n"_qs + kCritical + u"\n"_qs + kBaseFair + u"\n\n2011-2012"_qs));
     QVERIFY(!change.clearClassSelection);
     QVERIFY(!change.clearQuarter);
     QVERIFY(change.message.isEmpty());
 
     // One year picked from the list: one line per column, each ended by CR.
-    const GridChange single = runTeacherReport(book, select(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs,
-                                                            u"Профильный"_qs));
+    const GridChange single =
+        runTeacherReport(book, select(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs, u"Профильный"_qs));
     QCOMPARE(single.captionOf(u"Label2"_qs), std::optional<QString>(u"2010-2011\r"_qs));
     QCOMPARE(single.captionOf(u"Label18"_qs), std::optional<QString>(u" .54\r"_qs));
     QCOMPARE(single.captionOf(u"Label3"_qs), std::optional<QString>(u"     Учитель:     Петров"_qs));
@@ -517,8 +503,8 @@ void TestTeacherReport::verdictPanel()
     QFETCH(QString, level);
     QFETCH(QString, text);
     const QByteArray book = history(u"2010-2011"_qs, {u"5432"_qs}) + history(u"2012-2013"_qs, {u"5555"_qs});
-    const GridChange change = runTeacherReport(book, select(u"2010-20112011-20122012-2013"_qs, u"Петров"_qs,
-                                                            u"История"_qs, level));
+    const GridChange change =
+        runTeacherReport(book, select(u"2010-20112011-20122012-2013"_qs, u"Петров"_qs, u"История"_qs, level));
     QCOMPARE(change.verdicts, std::optional<QString>(text));
 }
 
@@ -528,8 +514,8 @@ void TestTeacherReport::generalReportIsLinear()
     // the book per piece would take hours here.
     constexpr int kSheets = 40000;
     QByteArray book;
-    const QByteArray other = sheet(u"2010-2011"_qs, u"Сидоров"_qs, u"Физика"_qs, u"2"_qs, u"08"_qs,
-                                   QStringList(25, u"5432054320"_qs));
+    const QByteArray other =
+        sheet(u"2010-2011"_qs, u"Сидоров"_qs, u"Физика"_qs, u"2"_qs, u"08"_qs, QStringList(25, u"5432054320"_qs));
     const QByteArray even = history(u"2010-2011"_qs, QStringList(25, u"5432054320"_qs));
     const QByteArray odd = history(u"2011-2012"_qs, QStringList(25, u"4444333322"_qs));
     book.reserve(kSheets * (other.size() + even.size()));
