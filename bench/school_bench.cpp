@@ -1,11 +1,11 @@
 // The monitor's data paths on a large generated school, each timed against
 // reading its files in the same iterations. Run by hand:
 //   school_bench [--book_mb=50] [--book_seed=2024] [benchmark flags]
-#include "class_report/classreport.h"
-#include "datastore.h"
-#include "schoolgen.h"
-#include "startup.h"
-#include "teacher_report/teacherreport.h"
+#include "monitor/class_report/classreport.h"
+#include "monitor/startup.h"
+#include "monitor/teacher_report/teacherreport.h"
+#include "store/datastore.h"
+#include "tools/schoolgen.h"
 
 #include <QTemporaryDir>
 

@@ -5,7 +5,6 @@ function(school_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     # Shared helpers: message boxes, typing, files, a small tmpfs.
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     target_compile_definitions(${name} PRIVATE SCHOOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     # Tests compare against plain literals; the programs keep the strict casts.
     if(NOT MSVC)

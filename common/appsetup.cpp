@@ -1,4 +1,4 @@
-#include "appsetup.h"
+#include "common/appsetup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "captionlabel.h"
+#include "common/captionlabel.h"
 
 #include <QPainter>
 #include <QStyle>

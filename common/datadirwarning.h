@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datadircheck.h"
+#include "store/datadircheck.h"
 
 class QWidget;
 
@@ -15,7 +15,7 @@ namespace common {
 // (keepGroupWrite) and looks for a problem (dataDirectoryProblem). A problem
 // is told in a warning box over `window` as soon as the event loop runs.
 // Returns whether the folder can be used as asked.
-bool checkDataDirectory(QWidget *window, const store::DataStore &store, DataAccess access,
+bool checkDataDirectory(QWidget *window, const store::DataStore &store, store::DataAccess access,
                         const QList<QStringView> &writtenFiles = {});
 
 } // namespace common

@@ -1,4 +1,4 @@
-#include "signatureline.h"
+#include "common/signatureline.h"
 
 #include <QFontMetrics>
 #include <QPainter>

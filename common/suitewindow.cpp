@@ -1,6 +1,6 @@
-#include "suitewindow.h"
+#include "common/suitewindow.h"
 
-#include "signatureline.h"
+#include "common/signatureline.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "windowkit.h"
+#include "common/windowkit.h"
 
 #include <QComboBox>
 #include <QWidget>

@@ -2,11 +2,11 @@
 // whole report over both files.
 // Input: year NUL teacher NUL subject NUL class NUL quarter NUL hours NUL
 //        level NUL category NUL spisok.txt NUL uhet.txt
-#include "fuzzinput.h"
+#include "fuzz/fuzzinput.h"
 
-#include "class_report/classreport.h"
-#include "class_report/sheet.h"
-#include "records.h"
+#include "monitor/class_report/classreport.h"
+#include "monitor/class_report/sheet.h"
+#include "store/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -2,12 +2,12 @@
 // names, the pupil list and codes of gradebook, the class check of monitor
 // and the names column of the class report.
 // Input: year NUL class NUL pupil count (one byte) NUL spisok.txt
-#include "fuzzinput.h"
+#include "fuzz/fuzzinput.h"
 
-#include "class_report/sheet.h"
-#include "records.h"
-#include "sheetrecord.h"
-#include "startup.h"
+#include "gradebook/sheetrecord.h"
+#include "monitor/class_report/sheet.h"
+#include "monitor/startup.h"
+#include "store/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

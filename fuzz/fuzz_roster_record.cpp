@@ -1,11 +1,11 @@
 // roster's record builder: a record it builds is read back by the class-list
 // reader with exactly the names typed.
 // Input: year NUL class NUL the typed names
-#include "fuzzinput.h"
+#include "fuzz/fuzzinput.h"
 
-#include "codepage1251.h"
-#include "records.h"
-#include "rosterrecord.h"
+#include "roster/rosterrecord.h"
+#include "store/codepage1251.h"
+#include "store/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -3,12 +3,12 @@
 // record built from typed marks gives both reports exactly those marks back.
 // Input: year NUL teacher NUL subject NUL class NUL quarter NUL marks box NUL
 //        spisok.txt
-#include "fuzzinput.h"
+#include "fuzz/fuzzinput.h"
 
-#include "class_report/sheet.h"
-#include "codepage1251.h"
-#include "sheetrecord.h"
-#include "teacher_report/teachersheets.h"
+#include "gradebook/sheetrecord.h"
+#include "monitor/class_report/sheet.h"
+#include "monitor/teacher_report/teachersheets.h"
+#include "store/codepage1251.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // monitor's start-up lists: the teachers and subjects of one year's sheets.
 // Input: year NUL uhet.txt
-#include "fuzzinput.h"
+#include "fuzz/fuzzinput.h"
 
-#include "startup.h"
+#include "monitor/startup.h"
 
 #include <QSet>
 

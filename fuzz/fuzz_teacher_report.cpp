@@ -1,11 +1,11 @@
 // The teacher report: the gathering of a teacher's sheets by year, the rows,
 // the column texts, the verdicts and the whole report.
 // Input: year NUL teacher NUL subject NUL level NUL category NUL uhet.txt
-#include "fuzzinput.h"
+#include "fuzz/fuzzinput.h"
 
-#include "teacher_report/teacherreport.h"
-#include "teacher_report/teacherrows.h"
-#include "teacher_report/teachersheets.h"
+#include "monitor/teacher_report/teacherreport.h"
+#include "monitor/teacher_report/teacherrows.h"
+#include "monitor/teacher_report/teachersheets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

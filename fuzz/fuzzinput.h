@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codepage1251.h"
+#include "store/codepage1251.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "gradebookwindow.h"
+#include "gradebook/gradebookwindow.h"
 
-#include "captionlabel.h"
-#include "sheetrecord.h"
-#include "sheetwidgets.h"
-#include "warningbox.h"
-#include "windowkit.h"
+#include "common/captionlabel.h"
+#include "common/warningbox.h"
+#include "common/windowkit.h"
+#include "gradebook/sheetrecord.h"
+#include "gradebook/sheetwidgets.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "datastore.h"
-#include "sheetform.h"
+#include "gradebook/sheetform.h"
+#include "store/datastore.h"
 
-#include "suitewindow.h"
+#include "common/suitewindow.h"
 
 class QComboBox;
 class QLineEdit;

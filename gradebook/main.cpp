@@ -1,6 +1,6 @@
-#include "appsetup.h"
-#include "datadirwarning.h"
-#include "gradebookwindow.h"
+#include "common/appsetup.h"
+#include "common/datadirwarning.h"
+#include "gradebook/gradebookwindow.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     common::setupApplication(app);
     const store::DataStore data = store::DataStore::besideExecutable();
     gradebook::GradebookWindow window(data);
-    common::checkDataDirectory(&window, data, common::DataAccess::Write,
+    common::checkDataDirectory(&window, data, store::DataAccess::Write,
                                {store::kGradeBookFile, store::kGradeBookCopyFile});
     window.show();
     return app.exec();

@@ -1,6 +1,6 @@
-#include "sheetform.h"
+#include "gradebook/sheetform.h"
 
-#include "sheetrecord.h"
+#include "gradebook/sheetrecord.h"
 
 namespace gradebook {
 

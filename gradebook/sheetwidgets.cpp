@@ -1,6 +1,6 @@
-#include "sheetwidgets.h"
+#include "gradebook/sheetwidgets.h"
 
-#include "sheetrecord.h"
+#include "gradebook/sheetrecord.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

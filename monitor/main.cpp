@@ -1,6 +1,6 @@
-#include "appsetup.h"
-#include "datadirwarning.h"
-#include "monitorwindow.h"
+#include "common/appsetup.h"
+#include "common/datadirwarning.h"
+#include "monitor/monitorwindow.h"
 
 #include <QApplication>
 
@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     const store::DataStore data = store::DataStore::besideExecutable();
     monitor::MonitorWindow window(data);
     // A folder that cannot be read leaves the lists empty anyway; one warning is enough.
-    if (common::checkDataDirectory(&window, data, common::DataAccess::Read))
+    if (common::checkDataDirectory(&window, data, store::DataAccess::Read))
         window.loadStartupLists();
     window.show();
     return app.exec();

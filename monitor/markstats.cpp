@@ -1,6 +1,6 @@
-#include "markstats.h"
+#include "monitor/markstats.h"
 
-#include "numbertext.h"
+#include "monitor/numbertext.h"
 
 #include <array>
 #include <cmath>

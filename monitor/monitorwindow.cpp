@@ -1,15 +1,15 @@
-#include "monitorwindow.h"
+#include "monitor/monitorwindow.h"
 
-#include "captionlabel.h"
-#include "chart/chartwindow.h"
-#include "class_report/classreport.h"
-#include "report_out/reportdialogs.h"
-#include "report_out/reportdocument.h"
-#include "report_out/reporttext.h"
-#include "startup.h"
-#include "teacher_report/teacherreport.h"
-#include "warningbox.h"
-#include "windowkit.h"
+#include "common/captionlabel.h"
+#include "common/warningbox.h"
+#include "common/windowkit.h"
+#include "monitor/chart/chartwindow.h"
+#include "monitor/class_report/classreport.h"
+#include "monitor/report_out/reportdialogs.h"
+#include "monitor/report_out/reportdocument.h"
+#include "monitor/report_out/reporttext.h"
+#include "monitor/startup.h"
+#include "monitor/teacher_report/teacherreport.h"
 
 #include <QAction>
 #include <QApplication>

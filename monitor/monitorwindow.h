@@ -1,9 +1,9 @@
 #pragma once
 
-#include "datastore.h"
-#include "report_out/shownreport.h"
-#include "selection.h"
-#include "suitewindow.h"
+#include "common/suitewindow.h"
+#include "monitor/report_out/shownreport.h"
+#include "monitor/selection.h"
+#include "store/datastore.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "numbertext.h"
+#include "monitor/numbertext.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markstats.h"
+#include "monitor/markstats.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,7 +1,7 @@
-#include "startup.h"
+#include "monitor/startup.h"
 
-#include "codepage1251.h"
-#include "records.h"
+#include "store/codepage1251.h"
+#include "store/records.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "appsetup.h"
-#include "datadirwarning.h"
-#include "rosterwindow.h"
+#include "common/appsetup.h"
+#include "common/datadirwarning.h"
+#include "roster/rosterwindow.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     common::setupApplication(app);
     const store::DataStore data = store::DataStore::besideExecutable();
     roster::RosterWindow window(data);
-    common::checkDataDirectory(&window, data, common::DataAccess::Write, {store::kClassListFile});
+    common::checkDataDirectory(&window, data, store::DataAccess::Write, {store::kClassListFile});
     window.show();
     return app.exec();
 }

@@ -1,8 +1,8 @@
-#include "rosterrecord.h"
+#include "roster/rosterrecord.h"
 
-#include "codepage1251.h"
-#include "datastore.h"
-#include "records.h"
+#include "store/codepage1251.h"
+#include "store/datastore.h"
+#include "store/records.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "rosterwindow.h"
+#include "roster/rosterwindow.h"
 
-#include "captionlabel.h"
-#include "rosterrecord.h"
-#include "warningbox.h"
-#include "windowkit.h"
+#include "common/captionlabel.h"
+#include "common/warningbox.h"
+#include "common/windowkit.h"
+#include "roster/rosterrecord.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

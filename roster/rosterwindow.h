@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastore.h"
+#include "store/datastore.h"
 
-#include "suitewindow.h"
+#include "common/suitewindow.h"
 
 class QComboBox;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "codepage1251.h"
+#include "store/codepage1251.h"
 
 #include <array>
 

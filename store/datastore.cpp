@@ -1,6 +1,6 @@
-#include "datastore.h"
+#include "store/datastore.h"
 
-#include "codepage1251.h"
+#include "store/codepage1251.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "records.h"
+#include "store/records.h"
 
-#include "codepage1251.h"
+#include "store/codepage1251.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 // The whole suite on one data directory, the way a new user's first hour
 // goes: a class list typed in roster, two quarters of marks recorded in
 // gradebook, then both reports in monitor.
-#include "appsetup.h"
-#include "captionlabel.h"
-#include "codepage1251.h"
-#include "gradebookwindow.h"
-#include "messageboxes.h"
-#include "monitorwindow.h"
-#include "rosterwindow.h"
-#include "testfiles.h"
-#include "typing.h"
+#include "common/appsetup.h"
+#include "common/captionlabel.h"
+#include "gradebook/gradebookwindow.h"
+#include "monitor/monitorwindow.h"
+#include "roster/rosterwindow.h"
+#include "store/codepage1251.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/typing.h"
 
 #include <QComboBox>
 #include <QFile>

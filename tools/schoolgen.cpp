@@ -1,6 +1,6 @@
-#include "schoolgen.h"
+#include "tools/schoolgen.h"
 
-#include "codepage1251.h"
+#include "store/codepage1251.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 // Developer tool: writes a generated school's spisok.txt and uhet.txt.
 // schoolgen [--seed N] [--size 50M | --years N] [options] <directory>
-#include "schoolgen.h"
+#include "tools/schoolgen.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Developer tool: renders a window of the suite to a PNG, to look at it.
 // windowshot <data directory> <out.png>
-#include "appsetup.h"
-#include "monitorwindow.h"
+#include "common/appsetup.h"
+#include "monitor/monitorwindow.h"
 
 #include <QApplication>
 #include <QTimer>

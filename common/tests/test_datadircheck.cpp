@@ -1,11 +1,11 @@
 // The start-up check of the data folder, and the group sharing of the files
 // the programs create. Checks as other users run this executable again under
 // setpriv (the tests run as root, which passes every permission check).
-#include "datadircheck.h"
-#include "datadirwarning.h"
-#include "datastore.h"
-#include "messageboxes.h"
-#include "testfiles.h"
+#include "common/datadirwarning.h"
+#include "store/datadircheck.h"
+#include "store/datastore.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -56,12 +56,12 @@ int childMain(const QStringList &args)
     if (args.value(1) == QStringLiteral("--check")) {
         const QStringList files = args.mid(4);
         const auto access =
-            args.value(3) == QStringLiteral("write") ? common::DataAccess::Write : common::DataAccess::Read;
-        std::fputs(common::dataDirectoryProblem(dir, access, viewsOf(files)).toUtf8().constData(), stdout);
+            args.value(3) == QStringLiteral("write") ? store::DataAccess::Write : store::DataAccess::Read;
+        std::fputs(store::dataDirectoryProblem(dir, access, viewsOf(files)).toUtf8().constData(), stdout);
         return 0;
     }
     if (args.value(3) == QStringLiteral("keep"))
-        common::keepGroupWrite();
+        store::keepGroupWrite();
     const store::DataStore data(dir);
     store::WriteLock lock(data);
     std::optional<store::StoreError> error = lock.acquire();
@@ -184,8 +184,8 @@ private Q_SLOTS:
             QVERIFY(writeBytes(dir + u"/uhet.txt"_qs, ""));
         }
         const QList<QStringView> files{store::kClassListFile, store::kGradeBookFile};
-        const auto access = write ? common::DataAccess::Write : common::DataAccess::Read;
-        QCOMPARE(common::dataDirectoryProblem(dir, access, files), expected.isEmpty() ? expected : expected.arg(dir));
+        const auto access = write ? store::DataAccess::Write : store::DataAccess::Read;
+        QCOMPARE(store::dataDirectoryProblem(dir, access, files), expected.isEmpty() ? expected : expected.arg(dir));
         // The probe leaves nothing behind.
         if (setup == u"empty")
             QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -199,8 +199,8 @@ private Q_SLOTS:
             QSKIP("mounting a tmpfs is not permitted here");
         QVERIFY(writeBytes(disk.filePath(u"uhet.txt"_qs), "x\r\n"));
         QVERIFY(disk.remountReadOnly());
-        QCOMPARE(common::dataDirectoryProblem(disk.path(), common::DataAccess::Read), QString());
-        const QString problem = common::dataDirectoryProblem(disk.path(), common::DataAccess::Write);
+        QCOMPARE(store::dataDirectoryProblem(disk.path(), store::DataAccess::Read), QString());
+        const QString problem = store::dataDirectoryProblem(disk.path(), store::DataAccess::Write);
         QVERIFY2(problem.startsWith(u"В папку данных нельзя записывать:\n%1\n"_qs.arg(disk.path())),
                  qPrintable(problem));
     }
@@ -277,7 +277,7 @@ private Q_SLOTS:
     void createdFilesKeepGroupWrite()
     {
         UmaskScope scope(022);
-        common::keepGroupWrite();
+        store::keepGroupWrite();
         const mode_t now = ::umask(022);
         ::umask(now);
         QCOMPARE(int(now), 02);
@@ -363,13 +363,13 @@ private Q_SLOTS:
         MessageBoxCatcher boxes;
         QWidget window;
         window.show();
-        QVERIFY(!common::checkDataDirectory(&window, store::DataStore(missing), common::DataAccess::Read));
+        QVERIFY(!common::checkDataDirectory(&window, store::DataStore(missing), store::DataAccess::Read));
         QCOMPARE(boxes.seen(), QStringList());
         QTRY_VERIFY(!boxes.seen().isEmpty());
         QCOMPARE(boxes.take(), QStringList{u"Папка данных не найдена:\n%1"_qs.arg(missing)});
         QVERIFY(boxes.oddBoxes().isEmpty());
 
-        QVERIFY(common::checkDataDirectory(&window, store::DataStore(top.path()), common::DataAccess::Write,
+        QVERIFY(common::checkDataDirectory(&window, store::DataStore(top.path()), store::DataAccess::Write,
                                            {store::kClassListFile}));
         QTest::qWait(50);
         QCOMPARE(boxes.take(), QStringList());

@@ -1,5 +1,5 @@
-#include "codepage1251.h"
-#include "sheetrecord.h"
+#include "gradebook/sheetrecord.h"
+#include "store/codepage1251.h"
 
 #include <QTest>
 

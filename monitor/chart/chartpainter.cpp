@@ -1,6 +1,6 @@
-#include "chartpainter.h"
+#include "monitor/chart/chartpainter.h"
 
-#include "numbertext.h"
+#include "monitor/numbertext.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

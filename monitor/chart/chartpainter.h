@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartseries.h"
+#include "monitor/chart/chartseries.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,7 +1,7 @@
-#include "chartseries.h"
+#include "monitor/chart/chartseries.h"
 
-#include "class_report/grade.h"
-#include "numbertext.h"
+#include "monitor/class_report/grade.h"
+#include "monitor/numbertext.h"
 
 namespace monitor::chart {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report_out/shownreport.h"
-#include "selection.h"
+#include "monitor/report_out/shownreport.h"
+#include "monitor/selection.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "chartwidget.h"
+#include "monitor/chart/chartwidget.h"
 
-#include "chartpainter.h"
+#include "monitor/chart/chartpainter.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
-#include "chartwindow.h"
+#include "monitor/chart/chartwindow.h"
 
-#include "chartpainter.h"
-#include "chartwidget.h"
-#include "datastore.h"
-#include "report_out/reportdialogs.h"
-#include "report_out/reporttext.h"
-#include "warningbox.h"
+#include "common/warningbox.h"
+#include "monitor/chart/chartpainter.h"
+#include "monitor/chart/chartwidget.h"
+#include "monitor/report_out/reportdialogs.h"
+#include "monitor/report_out/reporttext.h"
+#include "store/datastore.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chartseries.h"
-#include "report_out/shownreport.h"
+#include "monitor/chart/chartseries.h"
+#include "monitor/report_out/shownreport.h"
 
 #include <QImage>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "classreport.h"
+#include "monitor/class_report/classreport.h"
 
-#include "classsummary.h"
-#include "grade.h"
-#include "numbertext.h"
-#include "records.h"
-#include "sheet.h"
+#include "monitor/class_report/classsummary.h"
+#include "monitor/class_report/grade.h"
+#include "monitor/class_report/sheet.h"
+#include "monitor/numbertext.h"
+#include "store/records.h"
 
 namespace monitor {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "indicators.h"
-#include "selection.h"
+#include "monitor/class_report/indicators.h"
+#include "monitor/selection.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

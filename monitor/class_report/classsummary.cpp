@@ -1,6 +1,6 @@
-#include "classsummary.h"
+#include "monitor/class_report/classsummary.h"
 
-#include "numbertext.h"
+#include "monitor/numbertext.h"
 
 namespace monitor::classreport {
 

@@ -1,6 +1,6 @@
-#include "grade.h"
+#include "monitor/class_report/grade.h"
 
-#include "numbertext.h"
+#include "monitor/numbertext.h"
 
 namespace monitor::classreport {
 

@@ -1,6 +1,6 @@
-#include "indicators.h"
+#include "monitor/class_report/indicators.h"
 
-#include "numbertext.h"
+#include "monitor/numbertext.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markstats.h"
+#include "monitor/markstats.h"
 
 #include <QByteArrayView>
 #include <QStringView>

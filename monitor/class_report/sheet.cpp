@@ -1,6 +1,6 @@
-#include "sheet.h"
+#include "monitor/class_report/sheet.h"
 
-#include "codepage1251.h"
+#include "store/codepage1251.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "reportdialogs.h"
+#include "monitor/report_out/reportdialogs.h"
 
-#include "reportdocument.h"
+#include "monitor/report_out/reportdocument.h"
 
 #include <QDir>
 #include <QFileDialog>

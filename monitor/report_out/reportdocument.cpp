@@ -1,7 +1,7 @@
-#include "reportdocument.h"
+#include "monitor/report_out/reportdocument.h"
 
-#include "datastore.h"
-#include "reporttext.h"
+#include "monitor/report_out/reporttext.h"
+#include "store/datastore.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>

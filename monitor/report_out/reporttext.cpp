@@ -1,6 +1,6 @@
-#include "reporttext.h"
+#include "monitor/report_out/reporttext.h"
 
-#include "numbertext.h"
+#include "monitor/numbertext.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shownreport.h"
+#include "monitor/report_out/shownreport.h"
 
 #include <QByteArray>
 #include <QString>

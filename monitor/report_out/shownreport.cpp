@@ -1,6 +1,6 @@
-#include "shownreport.h"
+#include "monitor/report_out/shownreport.h"
 
-#include "numbertext.h"
+#include "monitor/numbertext.h"
 
 namespace monitor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selection.h"
+#include "monitor/selection.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "teacherreport.h"
+#include "monitor/teacher_report/teacherreport.h"
 
-#include "teacherrows.h"
-#include "teachersheets.h"
+#include "monitor/teacher_report/teacherrows.h"
+#include "monitor/teacher_report/teachersheets.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "teacherrows.h"
+#include "monitor/teacher_report/teacherrows.h"
 
-#include "numbertext.h"
+#include "monitor/numbertext.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "teachersheets.h"
+#include "monitor/teacher_report/teachersheets.h"
 
 #include <QByteArrayView>
 #include <QList>

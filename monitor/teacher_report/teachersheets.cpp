@@ -1,7 +1,7 @@
-#include "teachersheets.h"
+#include "monitor/teacher_report/teachersheets.h"
 
-#include "codepage1251.h"
-#include "records.h"
+#include "store/codepage1251.h"
+#include "store/records.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "markstats.h"
-#include "selection.h"
+#include "monitor/markstats.h"
+#include "monitor/selection.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

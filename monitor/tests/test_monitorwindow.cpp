@@ -1,11 +1,11 @@
-#include "appsetup.h"
-#include "captionlabel.h"
-#include "codepage1251.h"
-#include "messageboxes.h"
-#include "monitorwindow.h"
-#include "signatureline.h"
-#include "testfiles.h"
-#include "typing.h"
+#include "common/appsetup.h"
+#include "common/captionlabel.h"
+#include "common/signatureline.h"
+#include "monitor/monitorwindow.h"
+#include "store/codepage1251.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QComboBox>

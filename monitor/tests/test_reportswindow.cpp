@@ -1,11 +1,11 @@
-#include "appsetup.h"
-#include "captionlabel.h"
-#include "codepage1251.h"
-#include "messageboxes.h"
-#include "monitordriver.h"
-#include "monitorwindow.h"
-#include "testfiles.h"
-#include "workedschool.h"
+#include "common/appsetup.h"
+#include "common/captionlabel.h"
+#include "monitor/monitorwindow.h"
+#include "store/codepage1251.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/monitordriver.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workedschool.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "codepage1251.h"
-#include "startup.h"
+#include "monitor/startup.h"
+#include "store/codepage1251.h"
 
 #include <QTest>
 

@@ -9,8 +9,8 @@
 // runs the class report of it; look only waits. Every message box is closed
 // and printed as "box: <text>"; the last line is "ok" or "fail: <why>", and
 // the program ends with 0 for ok.
-#include "messageboxes.h"
-#include "typing.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QComboBox>

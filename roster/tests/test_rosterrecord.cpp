@@ -1,8 +1,8 @@
-#include "rosterrecord.h"
+#include "roster/rosterrecord.h"
 
-#include "codepage1251.h"
-#include "datastore.h"
-#include "testfiles.h"
+#include "store/codepage1251.h"
+#include "store/datastore.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

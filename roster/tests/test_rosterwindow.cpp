@@ -1,11 +1,11 @@
-#include "rosterwindow.h"
+#include "roster/rosterwindow.h"
 
-#include "appsetup.h"
-#include "captionlabel.h"
-#include "codepage1251.h"
-#include "messageboxes.h"
-#include "testfiles.h"
-#include "typing.h"
+#include "common/appsetup.h"
+#include "common/captionlabel.h"
+#include "store/codepage1251.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "codepage1251.h"
-#include "datastore.h"
-#include "testfiles.h"
+#include "store/codepage1251.h"
+#include "store/datastore.h"
+#include "tests/support/testfiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "codepage1251.h"
-#include "records.h"
+#include "store/codepage1251.h"
+#include "store/records.h"
 
 #include <QTest>
 

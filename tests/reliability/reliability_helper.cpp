@@ -13,14 +13,14 @@
 // A process with a go-file prints "ready" and starts when the file appears,
 // so that two processes start their work together. Results are printed as
 // "name=value" lines, values percent-encoded.
-#include "reliabilityrecords.h"
+#include "tests/reliability/reliabilityrecords.h"
 
-#include "class_report/classreport.h"
-#include "datastore.h"
-#include "rosterrecord.h"
-#include "sheetform.h"
-#include "startup.h"
-#include "teacher_report/teacherreport.h"
+#include "gradebook/sheetform.h"
+#include "monitor/class_report/classreport.h"
+#include "monitor/startup.h"
+#include "monitor/teacher_report/teacherreport.h"
+#include "roster/rosterrecord.h"
+#include "store/datastore.h"
 
 #include <QFileInfo>
 #include <QThread>

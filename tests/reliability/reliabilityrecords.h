@@ -1,7 +1,7 @@
 #pragma once
 
-#include "selection.h"
-#include "sheetform.h"
+#include "gradebook/sheetform.h"
+#include "monitor/selection.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,9 +1,9 @@
 // A grade book of 200 MB: start-up and both reports still work, and the
 // process that runs them needs at most twice the file's size in memory.
-#include "helperprocess.h"
-#include "testfiles.h"
+#include "tests/reliability/helperprocess.h"
+#include "tests/support/testfiles.h"
 
-#include "codepage1251.h"
+#include "store/codepage1251.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // Programs at work on one data directory at the same moment, each in a
 // process of its own.
-#include "helperprocess.h"
-#include "reliabilityrecords.h"
-#include "testfiles.h"
+#include "tests/reliability/helperprocess.h"
+#include "tests/reliability/reliabilityrecords.h"
+#include "tests/support/testfiles.h"
 
-#include "codepage1251.h"
-#include "sheetform.h"
+#include "gradebook/sheetform.h"
+#include "store/codepage1251.h"
 
 #include <QSet>
 #include <QTemporaryDir>

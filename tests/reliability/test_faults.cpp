@@ -3,18 +3,18 @@
 // and a program killed while it replaces uhet1.txt. Each ends with a clear
 // warning (or the outcome the program gives an empty file) and no file is
 // changed beyond what the handler is meant to write.
-#include "helperprocess.h"
-#include "messageboxes.h"
-#include "reliabilityrecords.h"
-#include "testfiles.h"
+#include "tests/reliability/helperprocess.h"
+#include "tests/reliability/reliabilityrecords.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/testfiles.h"
 
-#include "appsetup.h"
-#include "captionlabel.h"
-#include "codepage1251.h"
-#include "datastore.h"
-#include "monitorwindow.h"
-#include "rosterrecord.h"
-#include "sheetform.h"
+#include "common/appsetup.h"
+#include "common/captionlabel.h"
+#include "gradebook/sheetform.h"
+#include "monitor/monitorwindow.h"
+#include "roster/rosterrecord.h"
+#include "store/codepage1251.h"
+#include "store/datastore.h"
 
 #include <QApplication>
 #include <QComboBox>

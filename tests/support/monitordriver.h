@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captionlabel.h"
+#include "common/captionlabel.h"
 
 #include <QComboBox>
 #include <QListWidget>

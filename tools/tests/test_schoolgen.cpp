@@ -1,7 +1,7 @@
-#include "schoolgen.h"
+#include "tools/schoolgen.h"
 
-#include "codepage1251.h"
-#include "records.h"
+#include "store/codepage1251.h"
+#include "store/records.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "class_report/classreport.h"
-#include "codepage1251.h"
-#include "report_out/shownreport.h"
-#include "teacher_report/teacherreport.h"
-#include "workedschool.h"
+#include "monitor/class_report/classreport.h"
+#include "monitor/report_out/shownreport.h"
+#include "monitor/teacher_report/teacherreport.h"
+#include "store/codepage1251.h"
+#include "tests/support/workedschool.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "chart/chartseries.h"
-#include "chartfixture.h"
-#include "class_report/grade.h"
+#include "monitor/chart/chartseries.h"
+#include "monitor/chart/tests/chartfixture.h"
+#include "monitor/class_report/grade.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
-#include "appsetup.h"
-#include "chart/chartpainter.h"
-#include "chart/chartwidget.h"
-#include "chart/chartwindow.h"
-#include "chartfixture.h"
-#include "messageboxes.h"
-#include "monitordriver.h"
-#include "monitorwindow.h"
-#include "testfiles.h"
+#include "common/appsetup.h"
+#include "monitor/chart/chartpainter.h"
+#include "monitor/chart/chartwidget.h"
+#include "monitor/chart/chartwindow.h"
+#include "monitor/chart/tests/chartfixture.h"
+#include "monitor/monitorwindow.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/monitordriver.h"
+#include "tests/support/testfiles.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "class_report/classsummary.h"
-#include "class_report/grade.h"
-#include "class_report/indicators.h"
-#include "numbertext.h"
+#include "monitor/class_report/classsummary.h"
+#include "monitor/class_report/grade.h"
+#include "monitor/class_report/indicators.h"
+#include "monitor/numbertext.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "class_report/classreport.h"
-#include "codepage1251.h"
+#include "monitor/class_report/classreport.h"
+#include "store/codepage1251.h"
 
 #include <QRandomGenerator>
 #include <QTest>

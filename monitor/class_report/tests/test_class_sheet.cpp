@@ -1,5 +1,5 @@
-#include "class_report/sheet.h"
-#include "codepage1251.h"
+#include "monitor/class_report/sheet.h"
+#include "store/codepage1251.h"
 
 #include <QTest>
 

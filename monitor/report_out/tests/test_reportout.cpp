@@ -1,5 +1,5 @@
-#include "report_out/reporttext.h"
-#include "report_out/shownreport.h"
+#include "monitor/report_out/reporttext.h"
+#include "monitor/report_out/shownreport.h"
 
 #include <QTest>
 

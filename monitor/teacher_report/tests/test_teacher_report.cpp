@@ -1,9 +1,9 @@
-#include "teacher_report/teacherreport.h"
-#include "teacher_report/teacherrows.h"
-#include "teacher_report/teachersheets.h"
+#include "monitor/teacher_report/teacherreport.h"
+#include "monitor/teacher_report/teacherrows.h"
+#include "monitor/teacher_report/teachersheets.h"
 
-#include "codepage1251.h"
-#include "numbertext.h"
+#include "monitor/numbertext.h"
+#include "store/codepage1251.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace common {
+namespace store {
 
 enum class DataAccess { Read, Write };
 
@@ -21,4 +21,4 @@ QString dataDirectoryProblem(const QString &directory, DataAccess access, const 
 // stay as they are.
 void keepGroupWrite();
 
-} // namespace common
+} // namespace store

@@ -1,6 +1,6 @@
-#include "datadircheck.h"
+#include "store/datadircheck.h"
 
-#include "datastore.h"
+#include "store/datastore.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace common {
+namespace store {
 
 QString dataDirectoryProblem(const QString &directory, DataAccess access, const QList<QStringView> &writtenFiles)
 {
@@ -57,4 +57,4 @@ void keepGroupWrite()
 #endif
 }
 
-} // namespace common
+} // namespace store
