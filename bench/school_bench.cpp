@@ -121,7 +121,7 @@ Texts readFiles(const Book &book, bool withClassLists)
 // A report that found nothing measures nothing worth knowing.
 std::optional<QString> failure(const monitor::GridChange &change)
 {
-    const QString names = change.captionOf(QStringLiteral("Label2")).value_or(QString());
+    const QString names = change.captionOf(monitor::bodyOf(monitor::GridColumn::Names)).value_or(QString());
     if (names == u"Нет данных!" || names == u"Увеличьте количество часов!")
         return names;
     if (!change.message.isEmpty())
@@ -174,10 +174,28 @@ struct Verdict
     QString label;
 };
 
-Verdict judge(const monitor::GridChange &change)
+monitor::GridChange gridOf(const monitor::ClassReport &report)
+{
+    return monitor::classreport::gridChange(report);
+}
+monitor::GridChange gridOf(const monitor::TeacherReport &report)
+{
+    return monitor::teacherreport::gridChange(report);
+}
+
+// The report and its captions, as the window shows them.
+template <typename Result>
+Verdict judge(const Result &result)
 {
     Verdict v;
-    v.error = failure(change);
+    const auto *refusal = std::get_if<monitor::Refusal>(&result);
+    if (refusal) {
+        v.error = failure(refusal->change);
+        if (!v.error)
+            v.error = QStringLiteral("refused");
+        return v;
+    }
+    const monitor::GridChange change = gridOf(std::get<1>(result));
     if (change.captions.isEmpty())
         v.label = QStringLiteral("no captions: a stub?");
     return v;

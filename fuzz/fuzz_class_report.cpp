@@ -35,13 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(!line.contains('\r'));
     }
 
-    const monitor::GridChange change = monitor::runClassReport(classLists, gradeBook, selection);
-    // A written grid: every value column has as many lines as the names column.
-    const auto names = change.captionOf(QStringLiteral("Label2"));
-    if (names && names->endsWith(QStringLiteral("\rПо классу:\r"))) {
+    const monitor::ClassReportResult result = monitor::runClassReport(classLists, gradeBook, selection);
+    if (const auto *report = std::get_if<monitor::ClassReport>(&result)) {
+        FUZZ_CHECK(!report->pupils.isEmpty());
+        for (const monitor::ClassPupilRow &pupil : report->pupils)
+            FUZZ_CHECK(pupil.values.has_value() == (pupil.tally.marks.marks() >= 2));
+        // The grid: every value column has as many lines as the names column.
+        using enum monitor::GridColumn;
+        const monitor::GridChange change = gridChange(*report);
+        const auto names = change.captionOf(monitor::bodyOf(Names));
+        FUZZ_CHECK(names && names->endsWith(QStringLiteral("\rПо классу:\r")));
         const qsizetype rows = names->count(QLatin1Char('\r'));
-        for (const QString &label : {QStringLiteral("Label15"), QStringLiteral("Label16"), QStringLiteral("Label10")})
-            FUZZ_CHECK(change.captionOf(label).value_or(QString()).count(QLatin1Char('\r')) == rows);
+        FUZZ_CHECK(rows == report->pupils.size() + 2);
+        for (const monitor::GridColumn column : {Rating, Average, Variation})
+            FUZZ_CHECK(change.captionOf(monitor::bodyOf(column)).value_or(QString()).count(QLatin1Char('\r')) == rows);
     }
     return 0;
 }

@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto column = monitor::classreport::readPupilNames(classLists, year, code, pupilCount);
     FUZZ_CHECK(column.has_value() == body.has_value());
     if (column)
-        FUZZ_CHECK(column->count(QLatin1Char('\r')) == std::max(pupilCount, 1) - 1);
+        FUZZ_CHECK(column->size() == pupilCount);
     return 0;
 }

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QList<QByteArray> expected = expectedLines(box, build.pupilCount);
         FUZZ_CHECK(monitor::classreport::splitMarksLines(sheet->body, key.quarter, key.classCode, sheet->pupilCount)
                    == expected);
-        const auto gathered = monitor::teacher::gatherSheets(book, teacher, subject);
+        const auto gathered = monitor::teacherreport::gatherSheets(book, teacher, subject);
         FUZZ_CHECK(gathered.marks.value(*cp1251::encode(year)) == expected.join());
     }
     return 0;

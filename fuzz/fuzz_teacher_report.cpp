@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     selection.category = input.text();
     const QByteArrayView gradeBook = input.rest();
 
-    using namespace monitor::teacher;
+    using namespace monitor::teacherreport;
     QByteArray marks;
     appendSheetMarks(marks, gradeBook);
     FUZZ_CHECK(marks.size() <= gradeBook.size() && !marks.contains('\r') && !marks.contains('\\'));
@@ -30,15 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QList<YearMarks> rows = gatherYearMarks(gradeBook, selection);
     if (selection.year != kAllYears)
         FUZZ_CHECK(rows.size() == yearPieces(selection.year).size());
-    const LevelWeights weights = levelWeights(selection.level);
-    const QList<TeacherRow> teacherRows = monitor::teacher::teacherRows(rows, weights);
-    FUZZ_CHECK(teacherRows.size() == rows.size());
-    const QStringList columns = columnTexts(teacherRows);
+    const monitor::LevelWeights weights = monitor::teacherLevelWeights(selection.level);
+    const QList<monitor::TeacherYearRow> yearRows = teacherRows(rows, weights, selection.level);
+    FUZZ_CHECK(yearRows.size() == rows.size());
+    const QStringList columns = columnTexts(yearRows);
     FUZZ_CHECK(columns.size() == 7);
     for (const QString &column : columns)
-        FUZZ_CHECK(column.count(QLatin1Char('\r')) >= teacherRows.size());
-    verdictsText(teacherRows, selection.level);
+        FUZZ_CHECK(column.count(QLatin1Char('\r')) >= yearRows.size());
+    verdictsText(yearRows);
 
-    monitor::runTeacherReport(gradeBook, selection);
+    const monitor::TeacherReportResult result = monitor::runTeacherReport(gradeBook, selection);
+    if (const auto *report = std::get_if<monitor::TeacherReport>(&result)) {
+        for (const monitor::TeacherYearRow &row : report->rows)
+            FUZZ_CHECK(row.values.has_value() == (row.markCount >= 2) && row.markCount != 1);
+        gridChange(*report);
+    }
     return 0;
 }

@@ -7,6 +7,28 @@
 
 namespace monitor {
 
+LevelWeights classLevelWeights(QStringView level)
+{
+    if (level == u"Базовый")
+        return {0.64, 0.36, 0.16, 0.07};
+    if (level == u"Профильный")
+        return {0.36, 0.16, 0.04, 0.02};
+    if (level == u"Гуманитарный")
+        return {1, 0.64, 0.36, 0.16};
+    return {};
+}
+
+LevelWeights teacherLevelWeights(QStringView level)
+{
+    if (level == u"Базовый")
+        return {0.64, 0.36, 0.16, 0.07};
+    if (level == u"Гуманитарный")
+        return {0.36, 0.16, 0.04, 0.02};
+    if (level == u"Профильный")
+        return {1, 0.64, 0.36, 0.16};
+    return {};
+}
+
 MarkCounts countMarks(QByteArrayView text)
 {
     // Branch-free so that the compiler can count many bytes at a time.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QStringView>
 
 // The mark statistics both reports share: average, success, quality, degree
 // of learning, dispersion and coefficient of variation. Every value is a
@@ -17,6 +18,12 @@ struct LevelWeights
     double w2 = 0;
     friend bool operator==(const LevelWeights &, const LevelWeights &) = default;
 };
+
+// The two reports' tables of level weights. They agree for "Базовый" and
+// give "Гуманитарный" and "Профильный" opposite weights; any other level
+// text weighs nothing.
+LevelWeights classLevelWeights(QStringView level);
+LevelWeights teacherLevelWeights(QStringView level);
 
 // Counts of the marks "5", "4", "3" and "2" of a text.
 struct MarkCounts

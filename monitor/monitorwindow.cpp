@@ -5,6 +5,7 @@
 #include "common/windowkit.h"
 #include "monitor/chart/chartwindow.h"
 #include "monitor/class_report/classreport.h"
+#include "monitor/gridcolumns.h"
 #include "monitor/report_out/reportdialogs.h"
 #include "monitor/report_out/reportdocument.h"
 #include "monitor/report_out/reporttext.h"
@@ -147,7 +148,6 @@ CaptionLabel *MonitorWindow::addCaptionLabel(const QString &name, QWidget *paren
     label->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(label, &QWidget::customContextMenuRequested, this,
             [this, label](const QPoint &pos) { showGridMenu(label->mapToGlobal(pos)); });
-    m_labels.insert(name, label);
     return label;
 }
 
@@ -158,64 +158,55 @@ void MonitorWindow::buildGrid()
     m_frame6->setFrameStyle(QFrame::NoFrame);
     m_frame6->setGeometry(8, 184, 689, 417);
 
-    struct Column
+    // The look of each column's header: background, face and size.
+    struct HeaderLook
     {
-        const char16_t *header;
-        const char16_t *caption;
         QColor background;
         const char16_t *family;
         qreal size;
-        const char16_t *body;
-        int x;
-        int width;
     };
     const QColor green(192, 255, 192);
     const QColor cyan(128, 255, 255);
     const QColor pale(192, 255, 255);
-    const Column columns[] = {
-        {u"Label3", u"", green, u"MS Sans Serif", 12, u"Label2", 0, 177},
-        {u"Label4", u"Рейтинг (%)", cyan, u"MS Sans Serif", 12, u"Label15", 176, 89},
-        {u"Label5", u"Рейтинг учебных достижений ", pale, u"Georgia", 8.25, u"Label16", 264, 81},
-        {u"Label6", u"Процент успев.", cyan, u"MS Sans Serif", 9.75, u"Label17", 344, 81},
-        {u"Label7", u"Процент качества знаний", pale, u"MS Sans Serif", 9.75, u"Label18", 424, 81},
-        {u"Label8", u"Процент пропусков занятий", cyan, u"MS Sans Serif", 9.75, u"Label19", 504, 89},
-        {u"Label9", u"Процент активности", pale, u"MS Sans Serif", 9.75, u"Label20", 592, 97},
-        {u"Label12", u"Степень     обученности учащихся", pale, u"MS Sans Serif", 8.25, u"Label21", 696, 97},
-        {u"Label13", u"Дисперсия стабильности успеваемости", cyan, u"MS Sans Serif", 8.25, u"Label22", 792, 97},
-        {u"Label14", u"                       Коэффиц. вариации", pale, u"MS Sans Serif", 8.25, u"Label10", 888, 89},
-        {u"Label23", u"    Рекомендуемая оценка ", cyan, u"Georgia", 9, u"Label11", 976, 121},
+    const HeaderLook looks[kGridColumnCount] = {
+        {green, u"MS Sans Serif", 12},  {cyan, u"MS Sans Serif", 12},   {pale, u"Georgia", 8.25},
+        {cyan, u"MS Sans Serif", 9.75}, {pale, u"MS Sans Serif", 9.75}, {cyan, u"MS Sans Serif", 9.75},
+        {pale, u"MS Sans Serif", 9.75}, {pale, u"MS Sans Serif", 8.25}, {cyan, u"MS Sans Serif", 8.25},
+        {pale, u"MS Sans Serif", 8.25}, {cyan, u"Georgia", 9},
     };
-    for (int i = 0; i < 11; ++i) {
-        const Column &c = columns[i];
-        const bool inFrame = i < 7;
+    for (const GridColumnLayout &c : kGridColumns) {
+        const HeaderLook &look = looks[columnIndex(c.column)];
+        const bool inFrame = c.column <= GridColumn::Activity;
         QWidget *parent = inFrame ? static_cast<QWidget *>(m_frame6) : this;
         const int headerTop = inFrame ? 0 : 184;
         const int bodyTop = inFrame ? 56 : 240;
-        const QString header = QString::fromUtf16(c.header);
-        const QString body = QString::fromUtf16(c.body);
-        const Qt::Alignment headerAlign = header == u"Label13" ? Qt::AlignLeft : Qt::AlignHCenter;
+        const Qt::Alignment headerAlign = c.column == GridColumn::Dispersion ? Qt::AlignLeft : Qt::AlignHCenter;
         Qt::Alignment bodyAlign = Qt::AlignHCenter;
         // The system's face colour.
         QColor bodyBackground = QApplication::palette().color(QPalette::Button);
-        if (body == u"Label2") {
+        if (c.column == GridColumn::Names) {
             bodyAlign = Qt::AlignRight;
             bodyBackground = green;
-        } else if (body == u"Label11") {
+        } else if (c.column == GridColumn::Grade) {
             bodyAlign = Qt::AlignLeft;
         }
         // The body comes first so that the header's border is drawn over it.
-        addCaptionLabel(body, parent, {c.x, bodyTop, c.width, 361}, bodyBackground, kSansSerif, 9.75, bodyAlign, false);
-        CaptionLabel *head = addCaptionLabel(header, parent, {c.x, headerTop, c.width, 57}, c.background,
-                                             QString::fromUtf16(c.family), c.size, headerAlign, true);
+        m_bodies[columnIndex(c.column)] =
+            addCaptionLabel(QString::fromUtf16(c.bodyLabel), parent, {c.x, bodyTop, c.width, 361}, bodyBackground,
+                            kSansSerif, 9.75, bodyAlign, false);
+        CaptionLabel *head =
+            addCaptionLabel(QString::fromUtf16(c.headerLabel), parent, {c.x, headerTop, c.width, 57}, look.background,
+                            QString::fromUtf16(look.family), look.size, headerAlign, true);
         head->setCaption(QString::fromUtf16(c.caption));
+        m_headers[columnIndex(c.column)] = head;
     }
 
     m_gridScroll = new QScrollBar(Qt::Vertical, this);
     m_gridScroll->setObjectName(QStringLiteral("GridScroll"));
     m_gridScroll->hide();
     connect(m_gridScroll, &QScrollBar::valueChanged, this, [this](int value) {
-        for (const QString &name : bodyLabels())
-            m_labels.value(name)->setScrollOffset(value);
+        for (CaptionLabel *body : m_bodies)
+            body->setScrollOffset(value);
     });
 
     m_verdicts = new QPlainTextEdit(this);
@@ -286,29 +277,32 @@ void MonitorWindow::clearClassSelection()
     m_programSelects = false;
 }
 
+CaptionLabel *MonitorWindow::label(GridCell cell) const
+{
+    const qsizetype index = columnIndex(cell.column);
+    return cell.part == GridPart::Header ? m_headers[index] : m_bodies[index];
+}
+
 void MonitorWindow::applyChange(const GridChange &change)
 {
     if (!change.captions.isEmpty() || !change.visibility.isEmpty() || change.verdicts)
         setShownReport(std::nullopt);
     bool gridTouched = false;
-    for (const auto &[name, caption] : change.captions) {
-        if (CaptionLabel *label = m_labels.value(name)) {
-            label->setCaption(caption);
-            gridTouched = gridTouched || bodyLabels().contains(name);
-        }
+    for (const auto &[cell, caption] : change.captions) {
+        label(cell)->setCaption(caption);
+        gridTouched = gridTouched || cell.part == GridPart::Body;
     }
-    for (const auto &[name, shown] : change.visibility) {
-        if (QWidget *widget = findChild<QWidget *>(name))
-            widget->setVisible(shown);
-    }
+    for (const auto &[cell, shown] : change.visibility)
+        label(cell)->setVisible(shown);
+    if (change.verdictPanelShown)
+        m_verdicts->setVisible(*change.verdictPanelShown);
     for (const FontChange &fontChange : change.fonts) {
-        if (CaptionLabel *label = m_labels.value(fontChange.label)) {
-            QFont font = label->font();
-            if (fontChange.family)
-                font.setFamily(*fontChange.family);
-            font.setPointSizeF(fontChange.pointSize);
-            label->setFont(font);
-        }
+        CaptionLabel *header = label(headerOf(fontChange.header));
+        QFont font = header->font();
+        if (fontChange.family)
+            font.setFamily(*fontChange.family);
+        font.setPointSizeF(fontChange.pointSize);
+        header->setFont(font);
     }
     if (change.frame6Pos)
         m_frame6->move(*change.frame6Pos);
@@ -329,22 +323,21 @@ void MonitorWindow::updateGridScroll()
 {
     int needed = 0;
     int visibleHeight = 0;
-    for (const QString &name : bodyLabels()) {
-        CaptionLabel *label = m_labels.value(name);
-        if (!label->isVisibleTo(this))
+    for (CaptionLabel *body : m_bodies) {
+        if (!body->isVisibleTo(this))
             continue;
-        needed = std::max(needed, label->contentHeight());
-        visibleHeight = label->contentsRect().height();
+        needed = std::max(needed, body->contentHeight());
+        visibleHeight = body->contentsRect().height();
     }
     const int overflow = std::max(0, needed - visibleHeight);
     m_gridScroll->setRange(0, overflow);
     m_gridScroll->setPageStep(visibleHeight);
-    m_gridScroll->setSingleStep(QFontMetrics(m_labels.value(QStringLiteral("Label2"))->font()).lineSpacing());
+    m_gridScroll->setSingleStep(QFontMetrics(label(bodyOf(GridColumn::Names))->font()).lineSpacing());
     m_gridScroll->setValue(0);
     // Beside the last visible column, over the right edge of its body.
-    CaptionLabel *last = m_labels.value(QStringLiteral("Label11"));
+    CaptionLabel *last = label(bodyOf(GridColumn::Grade));
     if (!last->isVisibleTo(this))
-        last = m_labels.value(QStringLiteral("Label20"));
+        last = label(bodyOf(GridColumn::Activity));
     const QRect body(last->mapTo(this, QPoint(0, 0)), last->size());
     m_gridScroll->setGeometry(body.right() - 15, body.top() + 1, 15, body.height() - 2);
     m_gridScroll->setVisible(overflow > 0);
@@ -415,18 +408,19 @@ void MonitorWindow::runTeacherReport()
     applyReport(monitor::runTeacherReport(*gradeBook, madeFor), madeFor);
 }
 
-void MonitorWindow::applyReport(const GridChange &change, const Selection &madeFor)
+template <typename Result>
+void MonitorWindow::applyReport(const Result &result, const Selection &madeFor)
 {
-    applyChange(change);
-    if (!change.completed)
+    if (const auto *refusal = std::get_if<Refusal>(&result)) {
+        applyChange(refusal->change);
         return;
-    GridTexts texts;
-    for (const ReportColumn &column : reportColumns(change.completed->kind)) {
-        texts.headers.append(m_labels.value(column.header)->caption());
-        texts.bodies.append(m_labels.value(column.body)->caption());
     }
-    texts.verdicts = m_verdicts->toPlainText();
-    setShownReport(readShownReport(*change.completed, texts, madeFor, QDate::currentDate()));
+    const auto &report = std::get<1>(result);
+    if constexpr (std::is_same_v<std::decay_t<decltype(report)>, ClassReport>)
+        applyChange(classreport::gridChange(report));
+    else
+        applyChange(teacherreport::gridChange(report));
+    setShownReport(monitor::shownReport(Report(report), madeFor, QDate::currentDate()));
 }
 
 void MonitorWindow::setShownReport(std::optional<ShownReport> report)

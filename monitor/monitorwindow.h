@@ -1,13 +1,14 @@
 #pragma once
 
 #include "common/suitewindow.h"
+#include "monitor/gridchange.h"
 #include "monitor/report_out/shownreport.h"
 #include "monitor/selection.h"
 #include "store/datastore.h"
 
-#include <QHash>
 #include <QImage>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -86,7 +87,9 @@ private:
     void setUpChart();
     void showGridMenu(const QPoint &globalPos);
     void setShownReport(std::optional<ShownReport> report);
-    void applyReport(const GridChange &change, const Selection &madeFor);
+    template <typename Result>
+    void applyReport(const Result &result, const Selection &madeFor);
+    common::CaptionLabel *label(GridCell cell) const;
     QImage reportPicture() const;
 
     store::DataStore m_store;
@@ -100,7 +103,8 @@ private:
     QComboBox *m_level = nullptr;
     QComboBox *m_category = nullptr;
     QFrame *m_frame6 = nullptr;
-    QHash<QString, common::CaptionLabel *> m_labels;
+    std::array<common::CaptionLabel *, kGridColumnCount> m_headers{};
+    std::array<common::CaptionLabel *, kGridColumnCount> m_bodies{};
     QScrollBar *m_gridScroll = nullptr;
     QPlainTextEdit *m_verdicts = nullptr;
     bool m_programSelects = false;

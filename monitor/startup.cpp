@@ -60,11 +60,10 @@ ClassCheck checkClassList(QByteArrayView classLists, QStringView year, QStringVi
         return check;
     }
     GridChange &change = check.change;
-    change.setCaptions({QStringLiteral("Label2"), QStringLiteral("Label15"), QStringLiteral("Label3"),
-                        QStringLiteral("Label16"), QStringLiteral("Label17"), QStringLiteral("Label18"),
-                        QStringLiteral("Label19"), QStringLiteral("Label20"), QStringLiteral("Label21"),
-                        QStringLiteral("Label22"), QStringLiteral("Label10"), QStringLiteral("Label11")},
-                       QString());
+    using enum GridColumn;
+    change.setBodies({Names, Rating}, QString());
+    change.setHeader(Names, QString());
+    change.setBodies({Average, Success, Quality, Absence, Activity, Learning, Dispersion, Variation, Grade}, QString());
     change.message = QStringLiteral("Используйте переключатель {Класс}");
     return check;
 }

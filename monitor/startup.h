@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/selection.h"
+#include "monitor/gridchange.h"
 
 #include <QByteArrayView>
 #include <QStringList>

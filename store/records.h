@@ -20,6 +20,12 @@ qsizetype findBytes(QByteArrayView text, QByteArrayView key, qsizetype from = 0)
 
 // ---- Class lists --------------------------------------------------------
 
+// Classes 10 and 11 have two half-years where the others have four quarters.
+inline constexpr bool isHalfYearClass(double classNumber)
+{
+    return classNumber > 9;
+}
+
 // "7" gives "07"; a text of any other length stays as it is.
 QString classCode(QStringView classText);
 

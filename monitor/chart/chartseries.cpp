@@ -1,7 +1,9 @@
 #include "monitor/chart/chartseries.h"
 
+#include "monitor/class_report/classreport.h"
 #include "monitor/class_report/grade.h"
 #include "monitor/numbertext.h"
+#include "store/records.h"
 
 namespace monitor::chart {
 
@@ -10,7 +12,7 @@ namespace {
 QString classTitle(const Selection &s)
 {
     const auto number = readNumber(s.classText);
-    const bool halfYear = number && *number > 9;
+    const bool halfYear = number && store::isHalfYearClass(*number);
     return QStringLiteral("Данные по классу: %1 класс, %2, %3 %4")
         .arg(s.classText, s.subject, s.quarter, halfYear ? QStringLiteral("полугодие") : QStringLiteral("четверть"));
 }
@@ -20,63 +22,40 @@ QString yearText(const QString &year)
     return year == u"Общий" ? QStringLiteral("все учебные годы (Общий)") : year + QStringLiteral(" учебный год");
 }
 
-ClassChart classChart(const ShownReport &report)
+ClassChart classChart(const ClassReport &report)
 {
     ClassChart chart;
-    for (qsizetype i = 0; i < report.rows.size(); ++i) {
-        const QStringList &row = report.rows.at(i);
-        // Fewer than two marks: every value of the row is "-".
-        const bool shortRow = i < report.pupilTallies.size() ? report.pupilTallies.at(i).marks.marks() < 2
-                                                             : !readCellNumber(row.value(kClassRatingColumn));
-        if (shortRow)
+    for (qsizetype i = 0; i < report.pupils.size(); ++i) {
+        const ClassPupilRow &pupil = report.pupils.at(i);
+        // Fewer than two marks: no values to chart.
+        if (!pupil.values)
             continue;
-        chart.bars.append(PupilBar{i + 1, row.value(0).trimmed(), readCellNumber(row.value(kClassAverageColumn))});
+        chart.bars.append(PupilBar{i + 1, pupil.name.trimmed(), classreport::shownValue(pupil, kAverage)});
     }
-    chart.classAverage = readCellNumber(report.classRow.value(kClassAverageColumn));
-    for (const PupilTally &tally : report.pupilTallies) {
-        chart.totals.marks.f5 += tally.marks.f5;
-        chart.totals.marks.f4 += tally.marks.f4;
-        chart.totals.marks.f3 += tally.marks.f3;
-        chart.totals.marks.f2 += tally.marks.f2;
-        chart.totals.missed += tally.missed;
-    }
+    chart.classAverage = report.classValues[kAverage];
+    chart.totals = report.totals;
     return chart;
 }
 
-TeacherChart teacherChart(const ShownReport &report)
+TeacherChart teacherChart(const TeacherReport &report)
 {
     TeacherChart chart;
-    for (const QStringList &row : report.rows) {
-        chart.points.append(YearPoint{row.value(0).trimmed(), readCellNumber(row.value(kTeacherAverageColumn)),
-                                      readCellNumber(row.value(kTeacherSuccessColumn)),
-                                      readCellNumber(row.value(kTeacherQualityColumn))});
+    for (const TeacherYearRow &row : report.rows) {
+        const QString year = row.year.trimmed();
+        if (year.isEmpty() && !row.values)
+            continue; // shows nothing in the grid
+        YearPoint point{year, std::nullopt, std::nullopt, std::nullopt};
+        if (row.values) {
+            point.average = row.values->average;
+            point.success = row.values->success;
+            point.quality = row.values->quality;
+        }
+        chart.points.append(std::move(point));
     }
     return chart;
 }
 
 } // namespace
-
-std::optional<double> readCellNumber(QStringView cell)
-{
-    QStringView text = cell.trimmed();
-    if (text.startsWith(u'-'))
-        text = text.sliced(1);
-    qsizetype digits = 0;
-    qsizetype points = 0;
-    for (const QChar ch : text) {
-        if (ch == u'.')
-            ++points;
-        else if (ch >= u'0' && ch <= u'9')
-            ++digits;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0 || points > 1)
-        return std::nullopt;
-    bool ok = false;
-    const double value = cell.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
 
 const QList<GradeBand> &gradeBands()
 {
@@ -94,15 +73,17 @@ const QList<GradeBand> &gradeBands()
 ChartModel chartModel(const ShownReport &report)
 {
     const Selection &s = report.selection;
+    const auto *classReport = report.value ? std::get_if<ClassReport>(&*report.value) : nullptr;
+    const auto *teacherReport = report.value ? std::get_if<TeacherReport>(&*report.value) : nullptr;
     ChartModel model;
     if (report.kind == ReportKind::Class) {
         model.title = classTitle(s);
         model.subtitle = yearText(s.year) + QStringLiteral(", учитель: ") + s.teacher;
-        model.content = classChart(report);
+        model.content = classReport ? classChart(*classReport) : ClassChart();
     } else {
         model.title = QStringLiteral("Данные по учителю: %1, %2").arg(s.teacher, s.subject);
         model.subtitle = yearText(s.year);
-        model.content = teacherChart(report);
+        model.content = teacherReport ? teacherChart(*teacherReport) : TeacherChart();
     }
     return model;
 }

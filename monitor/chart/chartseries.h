@@ -1,7 +1,6 @@
 #pragma once
 
 #include "monitor/report_out/shownreport.h"
-#include "monitor/selection.h"
 
 #include <QList>
 #include <QString>
@@ -11,13 +10,8 @@
 #include <variant>
 
 // The charts of a shown report as plain series: what the chart widget
-// paints. Every value is read back from the grid's texts, so the chart holds
-// exactly the numbers the report shows.
+// paints. The numbers are the report's values, the ones its table shows.
 namespace monitor::chart {
-
-// A number as the grid shows it (" 4.75", " .36", " 100", "-.5"); nothing
-// for "-", an empty cell or any other text.
-std::optional<double> readCellNumber(QStringView cell);
 
 // One pupil of the class report with at least two marks.
 struct PupilBar
@@ -76,12 +70,5 @@ struct ChartModel
 ChartModel chartModel(const ShownReport &report);
 // The chart while the grid holds no report.
 ChartModel emptyChartModel();
-
-// Columns of the report rows the charts read.
-inline constexpr qsizetype kClassRatingColumn = 1;
-inline constexpr qsizetype kClassAverageColumn = 2;
-inline constexpr qsizetype kTeacherAverageColumn = 1;
-inline constexpr qsizetype kTeacherSuccessColumn = 2;
-inline constexpr qsizetype kTeacherQualityColumn = 3;
 
 } // namespace monitor::chart

@@ -3,6 +3,7 @@
 #include "monitor/class_report/classsummary.h"
 #include "monitor/class_report/grade.h"
 #include "monitor/class_report/sheet.h"
+#include "monitor/gridcolumns.h"
 #include "monitor/numbertext.h"
 #include "store/records.h"
 
@@ -12,35 +13,13 @@ namespace classreport {
 
 namespace {
 
-const QString kLabel2 = QStringLiteral("Label2");
+using enum GridColumn;
 
-// Body labels of columns 2 to 10, in column order.
-const QStringList &valueColumns()
-{
-    static const QStringList names = {QStringLiteral("Label15"), QStringLiteral("Label16"), QStringLiteral("Label17"),
-                                      QStringLiteral("Label18"), QStringLiteral("Label19"), QStringLiteral("Label20"),
-                                      QStringLiteral("Label21"), QStringLiteral("Label22"), QStringLiteral("Label10")};
-    return names;
-}
+// The value columns in the order of ClassValues.
+constexpr std::array<GridColumn, 9> kValueColumns = {Rating,   Average,  Success,    Quality,  Absence,
+                                                     Activity, Learning, Dispersion, Variation};
 
-const QString &gradeColumn()
-{
-    static const QString name = QStringLiteral("Label11");
-    return name;
-}
-
-// Indexes into the nine value columns.
-enum Column : std::size_t {
-    kRating,
-    kAverage,
-    kSuccess,
-    kQuality,
-    kAbsence,
-    kActivity,
-    kLearning,
-    kDispersion,
-    kVariation
-};
+const QString kDash = QStringLiteral("-");
 
 struct PupilRow
 {
@@ -60,174 +39,235 @@ PupilRow computeRow(QByteArrayView line, const ClassReportInput &input, double l
     return row;
 }
 
+// A refusal of the class report: its layout, then what `fill` clears.
+template <typename Fill>
+Refusal refusal(Fill fill)
+{
+    Refusal refused;
+    setClassLayout(refused.change);
+    fill(refused.change);
+    return refused;
+}
+
+void clearValueColumns(GridChange &change)
+{
+    for (const GridColumn column : kValueColumns)
+        change.setBody(column, QString());
+}
+
+// The value texts of a pupil row.
+std::array<QString, 9> valueTexts(const ClassPupilRow &row)
+{
+    std::array<QString, 9> texts;
+    for (std::size_t c = 0; c < texts.size(); ++c) {
+        const auto value = shownValue(row, ClassValue(c));
+        texts[c] = value ? numberText(*value) : kDash;
+    }
+    return texts;
+}
+
 } // namespace
 
 void clearResultColumns(GridChange &change)
 {
-    change.setCaptions(valueColumns(), QString());
-    change.setCaption(gradeColumn(), QString());
+    clearValueColumns(change);
+    change.setBody(Grade, QString());
 }
 
 void showNoData(GridChange &change)
 {
-    change.setCaption(kLabel2, QStringLiteral("Нет данных!"));
+    change.setBody(Names, QStringLiteral("Нет данных!"));
     clearResultColumns(change);
+}
+
+const std::array<QString, kGridColumnCount> &headerCaptions()
+{
+    static const std::array<QString, kGridColumnCount> captions = {
+        QStringLiteral("      Список     учащихся"),
+        QStringLiteral("Рейтинг (%)"),
+        QStringLiteral("Рейтинг учебных достижений"),
+        QStringLiteral("Процент успев."),
+        QStringLiteral("Процент качества знаний"),
+        QStringLiteral("Процент пропусков занятий"),
+        QStringLiteral("Процент активности"),
+        // The last four keep the captions the window starts with.
+        QString::fromUtf16(gridColumnLayout(Learning).caption),
+        QString::fromUtf16(gridColumnLayout(Dispersion).caption),
+        QString::fromUtf16(gridColumnLayout(Variation).caption),
+        QString::fromUtf16(gridColumnLayout(Grade).caption),
+    };
+    return captions;
 }
 
 void setClassLayout(GridChange &change)
 {
-    change.setCaption(QStringLiteral("Label5"), QStringLiteral("Рейтинг учебных достижений"));
-    change.setCaption(QStringLiteral("Label6"), QStringLiteral("Процент успев."));
-    for (const char16_t *name :
-         {u"Label21", u"Label22", u"Label10", u"Label12", u"Label13", u"Label14", u"Label11", u"Label23"})
-        change.visibility.append({QString::fromUtf16(name), true});
+    const auto &captions = headerCaptions();
+    change.setHeader(Average, captions[columnIndex(Average)]);
+    change.setHeader(Success, captions[columnIndex(Success)]);
+    change.showWideColumns(true);
     // The teacher report's verdicts stand where columns 10 and 11 are.
-    change.visibility.append({QStringLiteral("VerdictPanel"), false});
-    change.setCaption(QStringLiteral("Label7"), QStringLiteral("Процент качества знаний"));
-    change.fonts.append(FontChange{QStringLiteral("Label7"), std::nullopt, 8});
+    change.verdictPanelShown = false;
+    change.setHeader(Quality, captions[columnIndex(Quality)]);
+    change.fonts.append(FontChange{Quality, std::nullopt, 8});
     change.frame6Pos = QPoint(8, 184);
-    change.setCaption(kLabel2, QString());
-    change.setCaption(QStringLiteral("Label3"), QStringLiteral("      Список     учащихся"));
-    change.setCaption(QStringLiteral("Label4"), QStringLiteral("Рейтинг (%)"));
-    change.setCaption(QStringLiteral("Label8"), QStringLiteral("Процент пропусков занятий"));
-    change.setCaption(QStringLiteral("Label9"), QStringLiteral("Процент активности"));
+    change.setBody(Names, QString());
+    change.setHeader(Names, captions[columnIndex(Names)]);
+    change.setHeader(Rating, captions[columnIndex(Rating)]);
+    change.setHeader(Absence, captions[columnIndex(Absence)]);
+    change.setHeader(Activity, captions[columnIndex(Activity)]);
 }
 
-void fillClassGrid(const ClassReportInput &input, GridChange &change)
+ClassReportResult classReport(const ClassReportInput &input)
 {
     const qsizetype pupilCount = input.marksLines.size();
-    if (pupilCount == 0) {
-        showNoData(change);
-        return;
-    }
+    if (pupilCount == 0)
+        return refusal(showNoData);
     const double lessons = plannedLessons(input.hours, input.quarter, input.classNumber);
-    const QString dash = QStringLiteral("-");
-    const QChar cr(u'\r');
 
-    ClassColumns columns;
-    columns.names = input.names;
+    ClassReport report;
+    report.pupils.reserve(pupilCount);
     ClassSums sums;
     PupilRow row;
-    CompletedReport completed{ReportKind::Class, {}};
-    completed.pupilTallies.reserve(pupilCount);
     for (qsizetype i = 0; i < pupilCount; ++i) {
         const QByteArray &line = input.marksLines[i];
         // Lines past the last CR of a damaged sheet repeat one shared text.
         if (i == 0 || !line.isSharedWith(input.marksLines[i - 1]))
             row = computeRow(line, input, lessons);
         const qsizetype marks = row.tally.marks();
-        completed.pupilTallies.append(PupilTally{row.tally, row.tally.absent});
 
-        std::array<QString, 9> texts;
-        GradeLine grade;
+        ClassPupilRow pupil;
+        pupil.name = input.names.value(i);
+        pupil.tally = PupilTally{row.tally, row.tally.absent};
         if (marks < 2) {
-            texts.fill(dash);
-            grade = recommendedGradeLine(i + 1, marks, input.hours, 0, 0);
+            pupil.grade = recommendedGrade(marks, input.hours, 0, 0);
         } else {
             if (double(row.tally.entries()) > lessons) {
-                change.setCaptions(valueColumns(), QString());
-                change.setCaption(kLabel2, QStringLiteral("Увеличьте количество часов!"));
-                change.setCaption(gradeColumn(), QString());
-                change.message = QStringLiteral("Используйте переключатель {Кол-во часов}");
-                return;
+                return refusal([](GridChange &change) {
+                    clearValueColumns(change);
+                    change.setBody(Names, QStringLiteral("Увеличьте количество часов!"));
+                    change.setBody(Grade, QString());
+                    change.message = QStringLiteral("Используйте переключатель {Кол-во часов}");
+                });
             }
             const PupilIndicators &ind = row.indicators;
             const PupilStatistics &stats = row.statistics;
-            const RowValues values = {ind.rating,   ind.average,    ind.success,      ind.quality,    ind.absence,
-                                      ind.activity, stats.learning, stats.dispersion, stats.variation};
-            for (std::size_t c = 0; c < values.size(); ++c)
-                texts[c] = numberText(values[c]);
+            const ClassValues values = {ind.rating,   ind.average,    ind.success,      ind.quality,    ind.absence,
+                                        ind.activity, stats.learning, stats.dispersion, stats.variation};
             addToClassSums(sums, values);
-            grade = recommendedGradeLine(i + 1, marks, input.hours, ind.absence, ind.average);
-            if (grade.notAssessed)
-                texts[kAverage] = texts[kSuccess] = texts[kQuality] = dash;
+            pupil.values = values;
+            pupil.grade = recommendedGrade(marks, input.hours, ind.absence, ind.average);
         }
+        report.totals.marks.f5 += pupil.tally.marks.f5;
+        report.totals.marks.f4 += pupil.tally.marks.f4;
+        report.totals.marks.f3 += pupil.tally.marks.f3;
+        report.totals.marks.f2 += pupil.tally.marks.f2;
+        report.totals.missed += pupil.tally.missed;
+        report.pupils.append(std::move(pupil));
+    }
+    report.classValues = classRowValues(sums, pupilCount);
+    return report;
+}
+
+std::optional<double> shownValue(const ClassPupilRow &row, ClassValue value)
+{
+    if (!row.values)
+        return std::nullopt;
+    if (row.grade.notAssessed() && (value == kAverage || value == kSuccess || value == kQuality))
+        return std::nullopt;
+    return (*row.values)[value];
+}
+
+GridChange gridChange(const ClassReport &report)
+{
+    GridChange change;
+    setClassLayout(change);
+    const QChar cr(u'\r');
+    ClassColumns columns;
+    columns.names = report.pupils.value(0).name;
+    for (qsizetype i = 0; i < report.pupils.size(); ++i) {
+        const ClassPupilRow &pupil = report.pupils[i];
+        if (i > 0)
+            columns.names += cr + pupil.name;
+        const std::array<QString, 9> texts = valueTexts(pupil);
         for (std::size_t c = 0; c < texts.size(); ++c)
             columns.values[c] += texts[c] + cr;
-        columns.grades += grade.line;
+        columns.grades += gradeLine(i + 1, pupil.grade);
     }
-
-    appendClassRow(columns, sums, pupilCount);
-    change.setCaption(kLabel2, columns.names);
+    appendClassRow(columns, report.classValues);
+    change.setBody(Names, columns.names);
     for (std::size_t c = 0; c < columns.values.size(); ++c)
-        change.setCaption(valueColumns()[qsizetype(c)], columns.values[c]);
-    change.setCaption(gradeColumn(), columns.grades + cr);
-    change.completed = std::move(completed);
+        change.setBody(kValueColumns[c], columns.values[c]);
+    change.setBody(Grade, columns.grades + cr);
+    return change;
 }
 
 } // namespace classreport
 
-GridChange runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection)
+ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection)
 {
     using namespace classreport;
-    GridChange change;
+    using enum GridColumn;
     if (selection.quarter == u"--") {
-        change.message = QStringLiteral("Введите четверть (полугодие)");
-        return change;
+        Refusal refused;
+        refused.change.message = QStringLiteral("Введите четверть (полугодие)");
+        return refused;
     }
-    setClassLayout(change);
 
     if (selection.classText.isEmpty() || selection.quarter.isEmpty() || selection.hours.isEmpty()
-        || selection.level.isEmpty() || selection.category.isEmpty()) {
-        showNoData(change);
-        return change;
-    }
-    const LevelWeights weights = levelWeights(selection.level);
+        || selection.level.isEmpty() || selection.category.isEmpty())
+        return refusal(showNoData);
+    const LevelWeights weights = classLevelWeights(selection.level);
 
     const auto classNumber = readNumber(selection.classText);
     const auto hours = readNumber(selection.hours);
     const auto quarter = readNumber(selection.quarter);
     const auto category = readNumber(selection.category);
-    if (!classNumber || !hours || !quarter || !category) {
-        showNoData(change);
-        return change;
-    }
+    if (!classNumber || !hours || !quarter || !category)
+        return refusal(showNoData);
     const double c = *classNumber;
     const double h = *hours;
     const double q = *quarter;
 
-    if (c > 9 && q > 2) {
-        change.clearClassSelection = true;
-        change.clearQuarter = true;
-        change.setCaption(QStringLiteral("Label2"), QStringLiteral("10-11 класс результаты по двум полугодиям!"));
-        clearResultColumns(change);
-        return change;
+    if (store::isHalfYearClass(c) && q > 2) {
+        return refusal([](GridChange &change) {
+            change.clearClassSelection = true;
+            change.clearQuarter = true;
+            change.setBody(Names, QStringLiteral("10-11 класс результаты по двум полугодиям!"));
+            clearResultColumns(change);
+        });
     }
     if (h < 1 || h > 7) {
-        change.clearClassSelection = true;
-        change.clearQuarter = true;
-        change.setCaptions(valueColumns(), QString());
-        return change;
+        return refusal([](GridChange &change) {
+            change.clearClassSelection = true;
+            change.clearQuarter = true;
+            clearValueColumns(change);
+        });
     }
     if (q < 1 || q > 4) {
-        change.clearQuarter = true;
-        change.setCaption(QStringLiteral("Label2"), QString());
-        return change;
+        return refusal([](GridChange &change) {
+            change.clearQuarter = true;
+            change.setBody(Names, QString());
+        });
     }
     if (c < 5 || c > 11) {
-        change.clearClassSelection = true;
-        showNoData(change);
-        return change;
+        return refusal([](GridChange &change) {
+            change.clearClassSelection = true;
+            showNoData(change);
+        });
     }
 
     // The rating needs a factor and every row a planned lesson count.
     const auto factor = categoryFactor(*category);
-    if (!factor || plannedLessons(h, q, c) == 0) {
-        showNoData(change);
-        return change;
-    }
+    if (!factor || plannedLessons(h, q, c) == 0)
+        return refusal(showNoData);
     const QString code = store::classCode(selection.classText);
     const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter, code};
     const auto sheet = findSheet(gradeBook, key);
-    if (!sheet) {
-        showNoData(change);
-        return change;
-    }
+    if (!sheet)
+        return refusal(showNoData);
     auto names = readPupilNames(classLists, selection.year, code, sheet->pupilCount);
-    if (!names) {
-        showNoData(change);
-        return change;
-    }
+    if (!names)
+        return refusal(showNoData);
 
     ClassReportInput input;
     input.marksLines = splitMarksLines(sheet->body, selection.quarter, code, sheet->pupilCount);
@@ -237,8 +277,7 @@ GridChange runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, c
     input.classNumber = c;
     input.quarter = q;
     input.hours = h;
-    fillClassGrid(input, change);
-    return change;
+    return classReport(input);
 }
 
 } // namespace monitor

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "monitor/class_report/grade.h"
 #include "monitor/class_report/indicators.h"
+#include "monitor/report.h"
 #include "monitor/selection.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 namespace monitor {
 
-// The class report for the selection: what the grid must show. The texts are
-// the windows-1251 bytes of spisok.txt and uhet.txt.
-GridChange runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection);
+// The class report for the selection, or the refusal the grid shows. The
+// texts are the windows-1251 bytes of spisok.txt and uhet.txt.
+ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection);
 
 namespace classreport {
 
@@ -28,7 +33,7 @@ void showNoData(GridChange &change);
 struct ClassReportInput
 {
     QList<QByteArray> marksLines; // one per pupil entry, in sheet order
-    QString names;                // names column, one line per entry
+    QStringList names;            // one per entry
     LevelWeights weights;
     double factor = 1;
     double classNumber = 0;
@@ -36,11 +41,20 @@ struct ClassReportInput
     double hours = 0;
 };
 
-// Computes every pupil's row, grade line and the class row, and adds the
-// written grid to the change; or, when a pupil has more entries than lessons
-// are planned, only the failure texts and the hours message. Needs a quarter
-// with planned lessons; a sheet without pupils has no data.
-void fillClassGrid(const ClassReportInput &input, GridChange &change);
+// Every pupil's row, grade and the class row; or, when a pupil has more
+// entries than lessons are planned, the refusal with the hours message.
+// Needs a quarter with planned lessons; a sheet without pupils has no data.
+ClassReportResult classReport(const ClassReportInput &input);
+
+// The grid of a report: the class layout, then the names, value and grade
+// columns.
+GridChange gridChange(const ClassReport &report);
+
+// A value of a pupil row as the grid shows it: nothing where it shows "-"
+// (fewer than two marks; average, success and quality not assessed).
+std::optional<double> shownValue(const ClassPupilRow &row, ClassValue value);
+// The header captions of the class report, left to right.
+const std::array<QString, kGridColumnCount> &headerCaptions();
 
 } // namespace classreport
 } // namespace monitor

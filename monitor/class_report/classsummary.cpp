@@ -4,19 +4,25 @@
 
 namespace monitor::classreport {
 
-void addToClassSums(ClassSums &classSums, const RowValues &row)
+void addToClassSums(ClassSums &classSums, const ClassValues &row)
 {
     for (std::size_t i = 0; i < row.size(); ++i)
         classSums.sums[i] = classSums.sums[i] + row[i];
 }
 
-void appendClassRow(ClassColumns &columns, const ClassSums &classSums, qsizetype pupilCount)
+ClassValues classRowValues(const ClassSums &classSums, qsizetype pupilCount)
 {
     const double n = double(pupilCount);
-    for (std::size_t i = 0; i < columns.values.size(); ++i) {
-        const double value = cutInt((classSums.sums[i] * 100) / n) / 100;
-        columns.values[i] += QLatin1Char('\r') + numberText(value) + QLatin1Char('\r');
-    }
+    ClassValues values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = cutInt((classSums.sums[i] * 100) / n) / 100;
+    return values;
+}
+
+void appendClassRow(ClassColumns &columns, const ClassValues &classValues)
+{
+    for (std::size_t i = 0; i < columns.values.size(); ++i)
+        columns.values[i] += QLatin1Char('\r') + numberText(classValues[i]) + QLatin1Char('\r');
     columns.names += QStringLiteral("\r\rПо классу:\r");
 }
 

@@ -1,24 +1,26 @@
 #pragma once
 
+#include "monitor/report.h"
+
 #include <QString>
 
 #include <array>
 
 namespace monitor::classreport {
 
-// The nine values of a pupil row in column order: R, A, P, Q, B, Act, D, V, C.
-using RowValues = std::array<double, 9>;
-
 struct ClassSums
 {
-    RowValues sums{};
+    ClassValues sums{};
 };
 
 // A pupil with at least two marks adds its computed values, also when its
 // average, success and quality are shown as "-".
-void addToClassSums(ClassSums &classSums, const RowValues &row);
+void addToClassSums(ClassSums &classSums, const ClassValues &row);
 
-// The column texts of the grid being built: line i of each belongs to pupil i.
+// The class row: each sum over all `pupilCount` pupils, cut to two decimals.
+ClassValues classRowValues(const ClassSums &classSums, qsizetype pupilCount);
+
+// The column texts of the grid being rendered: line i of each belongs to pupil i.
 struct ClassColumns
 {
     QString names;                 // Label2
@@ -26,8 +28,8 @@ struct ClassColumns
     QString grades;                // Label11
 };
 
-// Class values over all `pupilCount` pupils, appended below one empty line;
-// "По классу:" stands beside them. The grade column gets no class value.
-void appendClassRow(ClassColumns &columns, const ClassSums &classSums, qsizetype pupilCount);
+// The class values appended below one empty line; "По классу:" stands
+// beside them. The grade column gets no class value.
+void appendClassRow(ClassColumns &columns, const ClassValues &classValues);
 
 } // namespace monitor::classreport

@@ -29,20 +29,26 @@ QString gradeText(double average)
     return QStringLiteral("2 неуд.");
 }
 
-GradeLine recommendedGradeLine(qsizetype place, qsizetype marks, double hours, double absence, double average)
+RecommendedGrade recommendedGrade(qsizetype marks, double hours, double absence, double average)
 {
-    const QString number = numberText(double(place));
     if (marks < 2)
-        return {QLatin1Char(' ') + number + QStringLiteral("  ----") + kCr, false};
-
-    const QString head = (place == 1 ? QString() : QStringLiteral(" ")) + number;
+        return {GradeStatus::FewMarks, QString()};
     if (absence >= 50)
-        return {head + QStringLiteral(". н/а-проп.") + kCr, true};
+        return {GradeStatus::MissedLessons, QStringLiteral("н/а-проп.")};
     const bool tooFewMarks =
         (marks < 4 && hours < 3) || (marks < 6 && hours > 2 && hours < 5) || (marks <= 7 && hours > 4 && hours <= 7);
     if (tooFewMarks)
-        return {head + QStringLiteral(". н/а-оценки") + kCr, true};
-    return {head + QStringLiteral(". ") + gradeText(average) + kCr, false};
+        return {GradeStatus::TooFewForHours, QStringLiteral("н/а-оценки")};
+    return {GradeStatus::Graded, gradeText(average)};
+}
+
+QString gradeLine(qsizetype place, const RecommendedGrade &grade)
+{
+    const QString number = numberText(double(place));
+    if (grade.status == GradeStatus::FewMarks)
+        return QLatin1Char(' ') + number + QStringLiteral("  ----") + kCr;
+    const QString head = (place == 1 ? QString() : QStringLiteral(" ")) + number;
+    return head + QStringLiteral(". ") + grade.text + kCr;
 }
 
 } // namespace monitor::classreport

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "monitor/report.h"
+
 #include <QString>
 
 namespace monitor::classreport {
 
-struct GradeLine
-{
-    QString line;             // ends with a CR
-    bool notAssessed = false; // the row's average, success and quality show "-"
-};
+// The recommended grade of a pupil with `marks` marks; for fewer than two
+// only `marks` is used.
+RecommendedGrade recommendedGrade(qsizetype marks, double hours, double absence, double average);
 
-// The recommended-grade line of the pupil in place `place` (1-based) of the
-// sheet. For fewer than two marks only `place` and `marks` are used.
-GradeLine recommendedGradeLine(qsizetype place, qsizetype marks, double hours, double absence, double average);
+// The grid's line of the pupil in place `place` (1-based) of the sheet;
+// ends with a CR.
+QString gradeLine(qsizetype place, const RecommendedGrade &grade);
 
 // The grade text of the band that holds an average mark.
 QString gradeText(double average);

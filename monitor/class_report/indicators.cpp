@@ -1,21 +1,11 @@
 #include "monitor/class_report/indicators.h"
 
 #include "monitor/numbertext.h"
+#include "store/records.h"
 
 #include <algorithm>
 
 namespace monitor::classreport {
-
-LevelWeights levelWeights(QStringView level)
-{
-    if (level == u"Базовый")
-        return {0.64, 0.36, 0.16, 0.07};
-    if (level == u"Профильный")
-        return {0.36, 0.16, 0.04, 0.02};
-    if (level == u"Гуманитарный")
-        return {1, 0.64, 0.36, 0.16};
-    return {};
-}
 
 std::optional<double> categoryFactor(double category)
 {
@@ -40,7 +30,7 @@ MarksTally tallyMarks(QByteArrayView line)
 double plannedLessons(double hours, double quarter, double classNumber)
 {
     double weeks = 0;
-    if (classNumber > 9) {
+    if (store::isHalfYearClass(classNumber)) {
         if (quarter == 1)
             weeks = 16;
         else if (quarter == 2)

@@ -13,9 +13,6 @@ namespace monitor::classreport {
 
 using monitor::LevelWeights;
 
-// The class report's own table; any other level text weighs nothing.
-LevelWeights levelWeights(QStringView level);
-
 // The factor of a subject category number, compared exactly; none for a
 // number outside the table.
 std::optional<double> categoryFactor(double category);

@@ -117,8 +117,8 @@ QList<QByteArray> splitMarksLines(QByteArrayView body, QStringView quarter, QStr
     return lines;
 }
 
-std::optional<QString> readPupilNames(QByteArrayView classLists, QStringView year, QStringView classCode,
-                                      qsizetype pupilCount)
+std::optional<QStringList> readPupilNames(QByteArrayView classLists, QStringView year, QStringView classCode,
+                                          qsizetype pupilCount)
 {
     const qsizetype bar = store::findClassKey(classLists, year, classCode);
     if (bar < 0)
@@ -129,12 +129,10 @@ std::optional<QString> readPupilNames(QByteArrayView classLists, QStringView yea
     const auto tail = classLists.sliced(bar + 1);
     const auto isEnd = [](char ch) { return ch == '|' || ch == '\r' || ch == '\n'; };
     const auto stop = std::find_if(tail.begin(), tail.end(), isEnd);
-    const QStringList found = store::classListNames(tail.first(stop - tail.begin()), pupilCount);
-
-    QString names = found.join(QLatin1Char('\r'));
+    QStringList names = store::classListNames(tail.first(stop - tail.begin()), pupilCount);
     // A shorter list leaves the rows of the missing names empty.
-    for (qsizetype i = std::max<qsizetype>(found.size(), 1); i < pupilCount; ++i)
-        names.append(QLatin1Char('\r'));
+    while (names.size() < pupilCount)
+        names.append(QString());
     return names;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -31,10 +32,10 @@ std::optional<SheetBody> findSheet(QByteArrayView gradeBook, const store::SheetK
 QList<QByteArray> splitMarksLines(QByteArrayView body, QStringView quarter, QStringView classCode,
                                   qsizetype pupilCount);
 
-// The names column of the first class list of the year and class: exactly
-// `pupilCount` lines separated by CR, the missing names of a shorter list
-// empty. Nothing when no class list has the class key.
-std::optional<QString> readPupilNames(QByteArrayView classLists, QStringView year, QStringView classCode,
-                                      qsizetype pupilCount);
+// The names of the first class list of the year and class, exactly
+// `pupilCount` of them, the missing names of a shorter list empty. Nothing
+// when no class list has the class key.
+std::optional<QStringList> readPupilNames(QByteArrayView classLists, QStringView year, QStringView classCode,
+                                          qsizetype pupilCount);
 
 } // namespace monitor::classreport

@@ -1,19 +1,18 @@
 #include "monitor/report_out/reporttext.h"
 
 #include "monitor/numbertext.h"
-
-#include <QRegularExpression>
+#include "store/records.h"
 
 namespace monitor {
 
 namespace {
 
 // The rows of the table in order: header, rows, class row.
-QList<QStringList> tableRows(const ShownReport &report)
+QList<ReportRow> tableRows(const ShownReport &report)
 {
-    QList<QStringList> rows;
+    QList<ReportRow> rows;
     rows.reserve(report.rows.size() + 2);
-    rows.append(report.headers);
+    rows.append(ReportRow(report.headers.cbegin(), report.headers.cend()));
     rows.append(report.rows);
     if (!report.classRow.isEmpty())
         rows.append(report.classRow);
@@ -30,9 +29,9 @@ QString tsvCell(const QString &cell)
     return text;
 }
 
-QString csvField(const QString &cell)
+QString csvField(const ReportCell &cell)
 {
-    QString text = csvCell(cell);
+    QString text = cell.number ? csvNumber(*cell.number) : cell.text.trimmed();
     if (text.contains(u';') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n')) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         text = u'"' + text + u'"';
@@ -45,11 +44,11 @@ QString csvField(const QString &cell)
 QString reportTsv(const ShownReport &report)
 {
     QString text;
-    for (const QStringList &row : tableRows(report)) {
+    for (const ReportRow &row : tableRows(report)) {
         QStringList cells;
         cells.reserve(row.size());
-        for (const QString &cell : row)
-            cells.append(tsvCell(cell));
+        for (const ReportCell &cell : row)
+            cells.append(tsvCell(cell.text));
         text += cells.join(u'\t') + u'\n';
     }
     return text;
@@ -60,14 +59,14 @@ QString reportHtmlTable(const ShownReport &report, bool forPrint)
     QString html = forPrint
         ? QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n")
         : QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
-    const QList<QStringList> rows = tableRows(report);
+    const QList<ReportRow> rows = tableRows(report);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const bool header = r == 0;
         const bool classRow = !report.classRow.isEmpty() && r == rows.size() - 1;
         html += QStringLiteral("<tr>");
-        const QStringList &cells = rows.at(r);
+        const ReportRow &cells = rows.at(r);
         for (qsizetype c = 0; c < cells.size(); ++c) {
-            const QString text = cells.at(c).trimmed().toHtmlEscaped();
+            const QString text = cells.at(c).text.trimmed().toHtmlEscaped();
             // The value columns stand between the names and the grades.
             const bool value = forPrint && c > 0 && (report.kind == ReportKind::Teacher || c < 10);
             const QString open = value ? QStringLiteral("<td align=\"center\">") : QStringLiteral("<td>");
@@ -92,26 +91,24 @@ QString reportHtmlTable(const ShownReport &report, bool forPrint)
     return html;
 }
 
-QString csvCell(QStringView cell)
+QString csvNumber(double value)
 {
-    static const QRegularExpression number(QStringLiteral("^(-?)(\\d*)\\.?(\\d*)$"));
-    const QString text = cell.trimmed().toString();
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
-        return text;
-    QString result = match.captured(1) + (match.capturedLength(2) ? match.captured(2) : QStringLiteral("0"));
-    if (match.capturedLength(3))
-        result += u',' + match.captured(3);
-    return result;
+    QString text = numberText(value).trimmed();
+    if (text.startsWith(u'.'))
+        text.prepend(u'0');
+    else if (text.startsWith(u"-."))
+        text.insert(1, u'0');
+    text.replace(u'.', u',');
+    return text;
 }
 
 QByteArray reportCsv(const ShownReport &report)
 {
     QString text;
-    for (const QStringList &row : tableRows(report)) {
+    for (const ReportRow &row : tableRows(report)) {
         QStringList fields;
         fields.reserve(row.size());
-        for (const QString &cell : row)
+        for (const ReportCell &cell : row)
             fields.append(csvField(cell));
         text += fields.join(u';') + QStringLiteral("\r\n");
     }
@@ -137,7 +134,7 @@ QString reportFileBaseName(const ShownReport &report)
     QStringList parts;
     if (report.kind == ReportKind::Class) {
         const auto number = readNumber(s.classText);
-        const bool halfYear = number && *number > 9;
+        const bool halfYear = number && store::isHalfYearClass(*number);
         parts << s.year << s.classText + QStringLiteral(" класс") << s.subject
               << s.quarter + (halfYear ? QStringLiteral(" полугодие") : QStringLiteral(" четверть"));
     } else {

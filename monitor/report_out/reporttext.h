@@ -14,11 +14,11 @@ QString reportTsv(const ShownReport &report);
 // spans the page, numbers centred as in the window.
 QString reportHtmlTable(const ShownReport &report, bool forPrint = false);
 // RFC 4180 with ";" between fields and CR LF after each record, UTF-8 with a
-// byte-order mark; numbers in the Russian notation a spreadsheet reads.
+// byte-order mark; numbers as csvNumber, other cells without outer spaces.
 QByteArray reportCsv(const ShownReport &report);
-// A window number (" 4.66", " .36", "-.5") as a spreadsheet number ("4,66",
-// "0,36", "-0,5"); any other cell as it stands, without its outer spaces.
-QString csvCell(QStringView cell);
+// A number as a spreadsheet in a Russian locale reads it: the grid's digits
+// with a decimal comma and a zero before it ("4,66", "0,36", "-0,5").
+QString csvNumber(double value);
 // A file name without suffix made of the selection: letters, digits,
 // spaces, "-" and "_" only.
 QString reportFileBaseName(const ShownReport &report);

@@ -1,6 +1,12 @@
 #include "monitor/report_out/shownreport.h"
 
+#include "monitor/class_report/classreport.h"
 #include "monitor/numbertext.h"
+#include "monitor/teacher_report/teacherreport.h"
+#include "monitor/teacher_report/teacherrows.h"
+#include "store/records.h"
+
+#include <algorithm>
 
 namespace monitor {
 
@@ -8,120 +14,84 @@ namespace {
 
 const QString kClassRowName = QStringLiteral("По классу:");
 
-QList<QStringList> gridLines(const QStringList &bodies)
+ReportCell numberCell(double value)
 {
-    QList<QStringList> columns;
-    columns.reserve(bodies.size());
-    for (const QString &body : bodies)
-        columns.append(body.split(QLatin1Char('\r')));
-    return columns;
+    return {numberText(value), value};
 }
 
-QStringList visualRow(const QList<QStringList> &columns, qsizetype line)
+void renderClass(const ClassReport &report, ShownReport &shown)
 {
-    QStringList cells;
-    cells.reserve(columns.size());
-    for (const QStringList &column : columns)
-        cells.append(column.value(line));
-    return cells;
-}
-
-bool isBlank(const QStringList &cells)
-{
-    return std::all_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return cell.trimmed().isEmpty(); });
-}
-
-qsizetype lineCount(const QList<QStringList> &columns)
-{
-    qsizetype count = 0;
-    for (const QStringList &column : columns)
-        count = std::max(count, column.size());
-    return count;
-}
-
-QList<YearVerdicts> readVerdicts(const QString &panel)
-{
-    QList<YearVerdicts> verdicts;
-    if (panel.isEmpty())
-        return verdicts;
-    const QStringList blocks = panel.split(QStringLiteral("\n\n"));
-    for (const QString &block : blocks) {
-        QStringList lines = block.split(QLatin1Char('\n'));
-        YearVerdicts year{lines.takeFirst(), lines};
-        verdicts.append(std::move(year));
+    for (const QString &caption : classreport::headerCaptions())
+        shown.headers.append(caption.simplified());
+    shown.rows.reserve(report.pupils.size());
+    for (qsizetype i = 0; i < report.pupils.size(); ++i) {
+        const ClassPupilRow &pupil = report.pupils[i];
+        ReportRow row{pupil.name};
+        row.reserve(kGridColumnCount);
+        for (std::size_t c = 0; c < std::tuple_size_v<ClassValues>; ++c) {
+            const auto value = classreport::shownValue(pupil, ClassValue(c));
+            row.append(value ? numberCell(*value) : ReportCell(QStringLiteral("-")));
+        }
+        row.append(classreport::gradeLine(i + 1, pupil.grade).chopped(1));
+        shown.rows.append(std::move(row));
     }
-    return verdicts;
+    shown.classRow.append(kClassRowName);
+    for (const double value : report.classValues)
+        shown.classRow.append(numberCell(value));
+    shown.classRow.append(ReportCell());
 }
 
-bool isHalfYearClass(const QString &classText)
+void renderTeacher(const TeacherReport &report, ShownReport &shown)
 {
-    const auto number = readNumber(classText);
-    return number && *number > 9;
+    for (const QString &caption : teacherreport::headerCaptions(report.teacher))
+        shown.headers.append(caption.simplified());
+    for (const TeacherYearRow &year : report.rows) {
+        ReportRow row{year.year};
+        if (year.values) {
+            const TeacherValues &v = *year.values;
+            for (const double value : {v.average, v.success, v.quality, v.learning, v.dispersion, v.variation})
+                row.append(numberCell(value));
+        } else {
+            row.append(ReportRow(6));
+        }
+        // A row without a year text or values shows nothing in the grid.
+        const bool blank =
+            std::all_of(row.cbegin(), row.cend(), [](const ReportCell &cell) { return cell.text.trimmed().isEmpty(); });
+        if (!blank)
+            shown.rows.append(std::move(row));
+
+        YearVerdicts verdicts{year.year, {}};
+        if (!year.unevenness.isEmpty())
+            verdicts.lines.append(year.unevenness.toString());
+        if (!year.mastery.isEmpty())
+            verdicts.lines.append(year.mastery.toString());
+        shown.verdicts.append(std::move(verdicts));
+    }
 }
 
 } // namespace
 
-const QList<ReportColumn> &reportColumns(ReportKind kind)
+ShownReport shownReport(const Report &report, const Selection &madeFor, QDate date)
 {
-    static const QList<ReportColumn> classColumns = [] {
-        const char16_t *headers[] = {u"Label3", u"Label4",  u"Label5",  u"Label6",  u"Label7", u"Label8",
-                                     u"Label9", u"Label12", u"Label13", u"Label14", u"Label23"};
-        QList<ReportColumn> columns;
-        for (qsizetype i = 0; i < 11; ++i)
-            columns.append({QString::fromUtf16(headers[i]), bodyLabels().at(i)});
-        return columns;
-    }();
-    static const QList<ReportColumn> teacherColumns = classColumns.mid(0, 7);
-    return kind == ReportKind::Class ? classColumns : teacherColumns;
+    ShownReport shown;
+    shown.kind = reportKind(report);
+    shown.selection = madeFor;
+    shown.date = date;
+    if (const auto *classReport = std::get_if<ClassReport>(&report))
+        renderClass(*classReport, shown);
+    else
+        renderTeacher(std::get<TeacherReport>(report), shown);
+    shown.value = report;
+    return shown;
 }
 
-ShownReport readShownReport(const CompletedReport &completed, const GridTexts &grid, const Selection &madeFor,
-                            QDate date)
+QStringList cellTexts(const ReportRow &row)
 {
-    ShownReport report;
-    report.kind = completed.kind;
-    report.selection = madeFor;
-    report.date = date;
-    for (const QString &header : grid.headers)
-        report.headers.append(header.simplified()); // runs of spaces and CRs folded
-
-    const QList<QStringList> columns = gridLines(grid.bodies);
-    const qsizetype lines = lineCount(columns);
-    if (completed.kind == ReportKind::Teacher) {
-        for (qsizetype line = 0; line < lines; ++line) {
-            QStringList cells = visualRow(columns, line);
-            if (!isBlank(cells))
-                report.rows.append(std::move(cells));
-        }
-        report.verdicts = readVerdicts(grid.verdicts);
-        return report;
-    }
-
-    // The class values stand on the last line of the first value column; the
-    // names column puts "По классу:" beside them unless the class list was
-    // short, and then the name is taken to that line.
-    qsizetype classLine = -1;
-    if (columns.size() > 1) {
-        const QStringList &values = columns.at(1);
-        for (qsizetype line = values.size() - 1; line >= 0 && classLine < 0; --line) {
-            if (!values.at(line).trimmed().isEmpty())
-                classLine = line;
-        }
-    }
-    for (qsizetype line = 0; line < lines; ++line) {
-        QStringList cells = visualRow(columns, line);
-        if (line == classLine) {
-            cells[0] = kClassRowName;
-            report.classRow = std::move(cells);
-            break;
-        }
-        if (cells.value(0) == kClassRowName)
-            cells[0].clear();
-        if (!isBlank(cells))
-            report.rows.append(std::move(cells));
-    }
-    report.pupilTallies = completed.pupilTallies;
-    return report;
+    QStringList texts;
+    texts.reserve(row.size());
+    for (const ReportCell &cell : row)
+        texts.append(cell.text);
+    return texts;
 }
 
 QString reportHeading(const ShownReport &report)
@@ -133,13 +103,14 @@ QString reportHeading(const ShownReport &report)
 QStringList reportTitleLines(const ShownReport &report)
 {
     const Selection &s = report.selection;
+    const auto classNumber = readNumber(s.classText);
+    const bool halfYear = classNumber && store::isHalfYearClass(*classNumber);
     QStringList lines;
     lines << QStringLiteral("Учебный год: ") + s.year << QStringLiteral("Учитель: ") + s.teacher
           << QStringLiteral("Предмет: ") + s.subject;
     if (report.kind == ReportKind::Class) {
         lines << QStringLiteral("Класс: ") + s.classText
-              << (isHalfYearClass(s.classText) ? QStringLiteral("Полугодие: ") : QStringLiteral("Четверть: "))
-                + s.quarter
+              << (halfYear ? QStringLiteral("Полугодие: ") : QStringLiteral("Четверть: ")) + s.quarter
               << QStringLiteral("Часов в неделю: ") + s.hours;
     }
     lines << QStringLiteral("Уровень: ") + s.level << QStringLiteral("Категория предмета: ") + s.category

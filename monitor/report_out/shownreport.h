@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/report.h"
 #include "monitor/selection.h"
 
 #include <QDate>
@@ -7,10 +8,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The report the grid shows, as one table: what copying, saving, printing
-// and the charts work from. It is read from the grid's captions, so every
-// way out holds exactly the window's texts.
+// and the charts work from. It is rendered from the report's value with
+// the texts the grid's captions show, cell by cell.
 namespace monitor {
+
+// One cell: the text the grid shows, and the number it shows, if any.
+struct ReportCell
+{
+    QString text;
+    std::optional<double> number;
+
+    ReportCell(QString shown = {}, std::optional<double> value = std::nullopt)
+        : text(std::move(shown))
+        , number(value)
+    {}
+    friend bool operator==(const ReportCell &, const ReportCell &) = default;
+};
+using ReportRow = QList<ReportCell>;
 
 struct YearVerdicts
 {
@@ -22,35 +39,22 @@ struct YearVerdicts
 struct ShownReport
 {
     ReportKind kind = ReportKind::Class;
-    Selection selection;            // the selection the report was made for
-    QDate date;                     // the day it was made
-    QStringList headers;            // one per column, runs of spaces folded
-    QList<QStringList> rows;        // one per pupil or year, as many cells as headers
-    QStringList classRow;           // class report: "По классу:" and the class values; else empty
-    QList<YearVerdicts> verdicts;   // teacher report: one per year row
-    QList<PupilTally> pupilTallies; // class report: one per pupil row
+    Selection selection;          // the selection the report was made for
+    QDate date;                   // the day it was made
+    QStringList headers;          // one per column, runs of spaces folded
+    QList<ReportRow> rows;        // one per pupil or year, as many cells as headers
+    ReportRow classRow;           // class report: "По классу:" and the class values; else empty
+    QList<YearVerdicts> verdicts; // teacher report: one per year row
+    std::optional<Report> value;  // the report the table was rendered from
 
     qsizetype columnCount() const { return headers.size(); }
 };
 
-// The header and body labels of a report's columns, left to right.
-struct ReportColumn
-{
-    QString header;
-    QString body;
-};
-const QList<ReportColumn> &reportColumns(ReportKind kind);
+// The table of a report as the grid shows it.
+ShownReport shownReport(const Report &report, const Selection &madeFor, QDate date);
 
-// The grid's texts of a report's columns, in the order of reportColumns().
-struct GridTexts
-{
-    QStringList headers;
-    QStringList bodies;
-    QString verdicts; // the verdict panel
-};
-
-ShownReport readShownReport(const CompletedReport &completed, const GridTexts &grid, const Selection &madeFor,
-                            QDate date);
+// The texts of a row's cells.
+QStringList cellTexts(const ReportRow &row);
 
 // Title lines of a printed report: what it is and the selection it was made for.
 QString reportHeading(const ShownReport &report);

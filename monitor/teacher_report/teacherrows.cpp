@@ -6,18 +6,13 @@
 
 #include <utility>
 
-namespace monitor::teacher {
+namespace monitor::teacherreport {
 
-YearTally tallyMarks(QByteArrayView marks)
-{
-    return countMarks(marks);
-}
-
-std::optional<RowIndicators> rowIndicators(QByteArrayView marks, const YearTally &tally, const LevelWeights &weights)
+std::optional<TeacherValues> rowIndicators(QByteArrayView marks, const MarkCounts &tally, const LevelWeights &weights)
 {
     if (tally.marks() < 2)
         return std::nullopt;
-    RowIndicators row;
+    TeacherValues row;
     row.learning = learningDegree(tally, weights);
     row.average = averageMark(tally);
     row.success = successPercent(tally);
@@ -27,49 +22,59 @@ std::optional<RowIndicators> rowIndicators(QByteArrayView marks, const YearTally
     return row;
 }
 
-QList<TeacherRow> teacherRows(const QList<YearMarks> &rows, const LevelWeights &weights)
+QList<TeacherYearRow> teacherRows(const QList<YearMarks> &rows, const LevelWeights &weights, QStringView level)
 {
     // A year that comes back shares its marks buffer with its first row.
-    QHash<std::pair<const char *, qsizetype>, TeacherRow> counted;
-    QList<TeacherRow> result;
+    QHash<std::pair<const char *, qsizetype>, TeacherYearRow> counted;
+    QList<TeacherYearRow> result;
     result.reserve(rows.size());
     for (const YearMarks &marks : rows) {
         const std::pair key(marks.marks.constData(), marks.marks.size());
         auto it = counted.constFind(key);
         if (it == counted.constEnd()) {
-            TeacherRow row;
-            const YearTally tally = tallyMarks(marks.marks);
+            TeacherYearRow row;
+            const MarkCounts tally = countMarks(marks.marks);
             row.markCount = tally.marks();
             row.values = rowIndicators(marks.marks, tally, weights);
             if (row.values) {
-                row.texts = {numberText(row.values->average),    numberText(row.values->success),
-                             numberText(row.values->quality),    numberText(row.values->learning),
-                             numberText(row.values->dispersion), numberText(row.values->variation)};
-            } else {
-                row.texts = QStringList(6, QString());
+                row.unevenness = unevennessVerdict(row.values->variation, row.values->average);
+                row.mastery = masteryVerdict(row.values->learning, level);
             }
             it = counted.insert(key, row);
         }
-        TeacherRow row = *it;
+        TeacherYearRow row = *it;
         row.year = marks.year;
         result.append(std::move(row));
     }
     return result;
 }
 
-QStringList columnTexts(const QList<TeacherRow> &rows)
+QStringList valueTexts(const TeacherYearRow &row)
 {
+    if (!row.values)
+        return QStringList(6, QString());
+    const TeacherValues &v = *row.values;
+    return {numberText(v.average),  numberText(v.success),    numberText(v.quality),
+            numberText(v.learning), numberText(v.dispersion), numberText(v.variation)};
+}
+
+QStringList columnTexts(const QList<TeacherYearRow> &rows)
+{
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const TeacherYearRow &row : rows)
+        texts.append(valueTexts(row));
     QStringList columns(7, QString());
     for (qsizetype column = 0; column < columns.size(); ++column) {
         qsizetype size = 0;
-        for (const TeacherRow &row : rows)
-            size += (column == 0 ? row.year : row.texts.value(column - 1)).size() + 1;
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            size += (column == 0 ? rows[r].year : texts[r].at(column - 1)).size() + 1;
         columns[column].reserve(size);
     }
-    for (const TeacherRow &row : rows) {
-        columns[0].append(row.year).append(u'\r');
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        columns[0].append(rows[r].year).append(u'\r');
         for (qsizetype i = 0; i < 6; ++i)
-            columns[i + 1].append(row.texts.value(i)).append(u'\r');
+            columns[i + 1].append(texts[r].at(i)).append(u'\r');
     }
     return columns;
 }
@@ -127,25 +132,11 @@ QStringView masteryVerdict(double d, QStringView level)
     return {};
 }
 
-QString verdictsText(const QList<TeacherRow> &rows, QStringView level)
+QString verdictsText(const QList<TeacherYearRow> &rows)
 {
-    struct Piece
-    {
-        QStringView unevenness;
-        QStringView mastery;
-    };
-    QList<Piece> pieces;
-    pieces.reserve(rows.size());
     qsizetype size = 0;
-    for (const TeacherRow &row : rows) {
-        Piece piece;
-        if (row.values) {
-            piece.unevenness = unevennessVerdict(row.values->variation, row.values->average);
-            piece.mastery = masteryVerdict(row.values->learning, level);
-        }
-        pieces.append(piece);
-        size += row.year.size() + piece.unevenness.size() + piece.mastery.size() + 4;
-    }
+    for (const TeacherYearRow &row : rows)
+        size += row.year.size() + row.unevenness.size() + row.mastery.size() + 4;
 
     QString text;
     text.reserve(size);
@@ -153,12 +144,12 @@ QString verdictsText(const QList<TeacherRow> &rows, QStringView level)
         if (i > 0)
             text.append(u"\n\n");
         text.append(rows[i].year);
-        if (!pieces[i].unevenness.isEmpty())
-            text.append(u'\n').append(pieces[i].unevenness);
-        if (!pieces[i].mastery.isEmpty())
-            text.append(u'\n').append(pieces[i].mastery);
+        if (!rows[i].unevenness.isEmpty())
+            text.append(u'\n').append(rows[i].unevenness);
+        if (!rows[i].mastery.isEmpty())
+            text.append(u'\n').append(rows[i].mastery);
     }
     return text;
 }
 
-} // namespace monitor::teacher
+} // namespace monitor::teacherreport

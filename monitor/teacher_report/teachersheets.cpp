@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-namespace monitor::teacher {
+namespace monitor::teacherreport {
 
 namespace {
 
@@ -15,17 +15,6 @@ constexpr qsizetype kSheetTail = 10;
 constexpr qsizetype kPupilCode = 4;
 
 } // namespace
-
-LevelWeights levelWeights(QStringView level)
-{
-    if (level == u"Базовый")
-        return {0.64, 0.36, 0.16, 0.07};
-    if (level == u"Гуманитарный")
-        return {0.36, 0.16, 0.04, 0.02};
-    if (level == u"Профильный")
-        return {1, 0.64, 0.36, 0.16};
-    return {};
-}
 
 QStringList yearPieces(QStringView yearText)
 {
@@ -150,4 +139,4 @@ QList<YearMarks> gatherYearMarks(QByteArrayView gradeBook, const Selection &sele
     return rows;
 }
 
-} // namespace monitor::teacher
+} // namespace monitor::teacherreport

@@ -15,15 +15,10 @@
 
 // Gathering a teacher's grade sheets by school year. The grade book is the
 // windows-1251 text of uhet.txt: byte i is character i.
-namespace monitor::teacher {
+namespace monitor::teacherreport {
 
 inline constexpr auto kAllYears = QStringView(u"Общий");
 inline constexpr qsizetype kYearLength = 9;
-
-using monitor::LevelWeights;
-
-// The teacher report's own table; any other level text weighs nothing.
-LevelWeights levelWeights(QStringView level);
 
 // A year text cut into pieces of nine characters; the last may be shorter.
 QStringList yearPieces(QStringView yearText);
@@ -62,4 +57,4 @@ struct YearMarks
 // each time; rows of one year share one marks buffer.
 QList<YearMarks> gatherYearMarks(QByteArrayView gradeBook, const Selection &selection);
 
-} // namespace monitor::teacher
+} // namespace monitor::teacherreport

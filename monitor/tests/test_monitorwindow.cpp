@@ -1,6 +1,7 @@
 #include "common/appsetup.h"
 #include "common/captionlabel.h"
 #include "common/signatureline.h"
+#include "monitor/gridcolumns.h"
 #include "monitor/monitorwindow.h"
 #include "store/codepage1251.h"
 #include "tests/support/messageboxes.h"
@@ -311,14 +312,16 @@ private Q_SLOTS:
             column += QStringLiteral(" %1\r").arg(i);
         column += QStringLiteral("\r 17.66\r");
         monitor::GridChange change;
-        change.setCaptions(monitor::bodyLabels(), column);
+        for (const monitor::GridColumnLayout &c : monitor::kGridColumns)
+            change.setBody(c.column, column);
         m_window->applyChange(change);
         auto *scroll = m_window->findChild<QScrollBar *>(QStringLiteral("GridScroll"));
         QVERIFY(scroll->isVisible());
         QVERIFY(scroll->maximum() > 0);
         scroll->setValue(scroll->maximum());
-        for (const QString &name : monitor::bodyLabels())
-            QCOMPARE(m_window->findChild<CaptionLabel *>(name)->scrollOffset(), scroll->maximum());
+        for (const monitor::GridColumnLayout &c : monitor::kGridColumns)
+            QCOMPARE(m_window->findChild<CaptionLabel *>(QString::fromUtf16(c.bodyLabel))->scrollOffset(),
+                     scroll->maximum());
         QCOMPARE(m_window->findChild<CaptionLabel *>(QStringLiteral("Label4"))->scrollOffset(), 0);
         // The last line is in view at the bottom of every body.
         auto *body = m_window->findChild<CaptionLabel *>(QStringLiteral("Label15"));
@@ -327,7 +330,8 @@ private Q_SLOTS:
 
         // A short report needs no scrolling and starts at the top.
         change.captions.clear();
-        change.setCaptions(monitor::bodyLabels(), QStringLiteral(" 1\r"));
+        for (const monitor::GridColumnLayout &c : monitor::kGridColumns)
+            change.setBody(c.column, QStringLiteral(" 1\r"));
         m_window->applyChange(change);
         QVERIFY(!scroll->isVisible());
         QCOMPARE(body->scrollOffset(), 0);

@@ -1,5 +1,6 @@
 #include "monitor/startup.h"
 #include "store/codepage1251.h"
+#include "tests/support/labelledchange.h"
 
 #include <QTest>
 
@@ -97,8 +98,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(check.change.message, QStringLiteral("Используйте переключатель {Класс}"));
             QCOMPARE(check.change.captions.size(), 12);
-            QCOMPARE(check.change.captionOf(QStringLiteral("Label3")), std::optional<QString>(QString()));
-            QVERIFY(!check.change.captionOf(QStringLiteral("Label4")));
+            QCOMPARE(labelled(check.change).captionOf(QStringLiteral("Label3")), std::optional<QString>(QString()));
+            QVERIFY(!labelled(check.change).captionOf(QStringLiteral("Label4")));
         }
     }
 };

@@ -14,6 +14,7 @@
 // so that two processes start their work together. Results are printed as
 // "name=value" lines, values percent-encoded.
 #include "tests/reliability/reliabilityrecords.h"
+#include "tests/support/labelledchange.h"
 
 #include "gradebook/sheetform.h"
 #include "monitor/class_report/classreport.h"
@@ -120,8 +121,8 @@ struct Reports
     qsizetype bookBytes = 0;
     bool bookEndsWithLine = true;
     monitor::StartupLists lists;
-    monitor::GridChange classReport;
-    monitor::GridChange teacherReport;
+    LabelledChange classReport;
+    LabelledChange teacherReport;
 };
 
 std::optional<Reports> runReports(const store::DataStore &store, const monitor::Selection &classSelection,
@@ -145,7 +146,7 @@ std::optional<Reports> runReports(const store::DataStore &store, const monitor::
             *error = (lists.error ? lists.error : book.error)->message();
             return std::nullopt;
         }
-        reports.classReport = monitor::runClassReport(lists.bytes, book.bytes, classSelection);
+        reports.classReport = labelled(monitor::runClassReport(lists.bytes, book.bytes, classSelection));
     }
     {
         const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
@@ -153,7 +154,7 @@ std::optional<Reports> runReports(const store::DataStore &store, const monitor::
             *error = book.error->message();
             return std::nullopt;
         }
-        reports.teacherReport = monitor::runTeacherReport(book.bytes, teacherSelection);
+        reports.teacherReport = labelled(monitor::runTeacherReport(book.bytes, teacherSelection));
     }
     return reports;
 }

@@ -24,18 +24,13 @@ inline QByteArray bytes(const QString &text)
     return cp1251::encode(text).value_or(QByteArray());
 }
 
-// The report as the window reads it from the grid after the change.
-inline std::optional<monitor::ShownReport> shownReport(const monitor::GridChange &change,
-                                                       const monitor::Selection &madeFor)
+// The report as the window shows it after the run; nothing for a refusal.
+template <typename Result>
+std::optional<monitor::ShownReport> shownReport(const Result &result, const monitor::Selection &madeFor)
 {
-    if (!change.completed)
+    if (std::holds_alternative<monitor::Refusal>(result))
         return std::nullopt;
-    monitor::GridTexts texts;
-    for (const monitor::ReportColumn &column : monitor::reportColumns(change.completed->kind)) {
-        texts.headers.append(change.captionOf(column.header).value_or(column.header));
-        texts.bodies.append(change.captionOf(column.body).value_or(QString()));
-    }
-    return monitor::readShownReport(*change.completed, texts, madeFor, QDate(2024, 5, 20));
+    return monitor::shownReport(monitor::Report(std::get<1>(result)), madeFor, QDate(2024, 5, 20));
 }
 
 inline monitor::Selection classSelection()

@@ -21,34 +21,6 @@ class TestChartSeries final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cellNumbers_data()
-    {
-        QTest::addColumn<QString>("cell");
-        QTest::addColumn<std::optional<double>>("value");
-        QTest::newRow("decimal") << " 4.75" << std::optional<double>(4.75);
-        QTest::newRow("no leading zero") << " .36" << std::optional<double>(0.36);
-        QTest::newRow("whole") << " 100" << std::optional<double>(100);
-        QTest::newRow("zero") << " 0" << std::optional<double>(0);
-        QTest::newRow("one decimal") << " 83.3" << std::optional<double>(83.3);
-        QTest::newRow("negative") << "-.5" << std::optional<double>(-0.5);
-        QTest::newRow("dash") << "-" << std::optional<double>();
-        QTest::newRow("empty") << "" << std::optional<double>();
-        QTest::newRow("spaces") << "   " << std::optional<double>();
-        QTest::newRow("lone point") << " ." << std::optional<double>();
-        QTest::newRow("two points") << " 4.6.6" << std::optional<double>();
-        QTest::newRow("exponent") << " 1e3" << std::optional<double>();
-        QTest::newRow("comma") << " 4,75" << std::optional<double>();
-        QTest::newRow("grade text") << "  2. 5 отл." << std::optional<double>();
-        QTest::newRow("infinity") << " inf" << std::optional<double>();
-        QTest::newRow("sign only") << " -" << std::optional<double>();
-    }
-    void cellNumbers()
-    {
-        QFETCH(QString, cell);
-        QFETCH(std::optional<double>, value);
-        QCOMPARE(readCellNumber(cell), value);
-    }
-
     // The bands are the recommended grade's: each holds its lower bound and
     // the value just under it belongs to the band below.
     void bandsAreTheGradeBands()
@@ -90,19 +62,6 @@ private Q_SLOTS:
         QCOMPARE(model.subtitle, QStringLiteral("2010-2011 учебный год, учитель: Петрова"));
     }
 
-    // The rating column tells a short row when the tallies are missing.
-    void classWithoutTallies()
-    {
-        auto report = chartfixture::workedClass();
-        QVERIFY(report);
-        report->pupilTallies.clear();
-        const ChartModel model = chartModel(*report);
-        const auto &chart = std::get<ClassChart>(model.content);
-        QCOMPARE(chart.bars.size(), 7);
-        QCOMPARE(chart.bars.last().place, 9);
-        QCOMPARE(chart.totals, PupilTally());
-    }
-
     void halfYearClassTitle()
     {
         ShownReport report;
@@ -136,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(model.subtitle, QStringLiteral("все учебные годы (Общий)"));
     }
 
-    // Every point holds the grid's own cell, read back.
+    // Every point holds the numbers of the table's cells.
     void teacherPointsAreTheCells()
     {
         const auto report = chartfixture::teacherReport(kGapYears);
@@ -144,13 +103,13 @@ private Q_SLOTS:
         const auto points = std::get<TeacherChart>(chartModel(*report).content).points;
         QCOMPARE(points.size(), report->rows.size());
         for (qsizetype i = 0; i < points.size(); ++i) {
-            const QStringList &row = report->rows.at(i);
-            QCOMPARE(points.at(i).average, readCellNumber(row.at(kTeacherAverageColumn)));
-            QCOMPARE(points.at(i).success, readCellNumber(row.at(kTeacherSuccessColumn)));
-            QCOMPARE(points.at(i).quality, readCellNumber(row.at(kTeacherQualityColumn)));
+            const ReportRow &row = report->rows.at(i);
+            QCOMPARE(points.at(i).average, row.at(1).number);
+            QCOMPARE(points.at(i).success, row.at(2).number);
+            QCOMPARE(points.at(i).quality, row.at(3).number);
         }
-        QCOMPARE(report->rows.at(2).at(kTeacherAverageColumn), QString());
-        QCOMPARE(report->rows.at(3).at(kTeacherAverageColumn), QStringLiteral(" 3.66"));
+        QCOMPARE(report->rows.at(2).at(1).text, QString());
+        QCOMPARE(report->rows.at(3).at(1).text, QStringLiteral(" 3.66"));
     }
 
     void noReport()

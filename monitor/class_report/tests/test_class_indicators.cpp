@@ -34,11 +34,11 @@ class TestClassIndicators final : public QObject
 private Q_SLOTS:
     void tables()
     {
-        QCOMPARE(levelWeights(u"Базовый"), kBase);
-        QCOMPARE(levelWeights(u"Профильный"), (LevelWeights{0.36, 0.16, 0.04, 0.02}));
-        QCOMPARE(levelWeights(u"Гуманитарный"), (LevelWeights{1, 0.64, 0.36, 0.16}));
-        QCOMPARE(levelWeights(u"базовый"), LevelWeights{});
-        QCOMPARE(levelWeights(u"Базовый "), LevelWeights{});
+        QCOMPARE(classLevelWeights(u"Базовый"), kBase);
+        QCOMPARE(classLevelWeights(u"Профильный"), (LevelWeights{0.36, 0.16, 0.04, 0.02}));
+        QCOMPARE(classLevelWeights(u"Гуманитарный"), (LevelWeights{1, 0.64, 0.36, 0.16}));
+        QCOMPARE(classLevelWeights(u"базовый"), LevelWeights{});
+        QCOMPARE(classLevelWeights(u"Базовый "), LevelWeights{});
 
         QCOMPARE(categoryFactor(*readNumber(u"1")), 1.0);
         QCOMPARE(categoryFactor(*readNumber(u"1,05")), 1.1);
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFETCH(double, factor);
         QFETCH(QString, level);
         QFETCH(QStringList, texts);
-        QCOMPARE(rowTexts(line, lessons, factor, levelWeights(level)), texts);
+        QCOMPARE(rowTexts(line, lessons, factor, classLevelWeights(level)), texts);
     }
 
     void bands_data()
@@ -223,18 +223,18 @@ private Q_SLOTS:
         QFETCH(double, average);
         QFETCH(QString, line);
         QFETCH(bool, notAssessed);
-        const GradeLine grade = recommendedGradeLine(place, marks, hours, absence, average);
-        QCOMPARE(grade.line, line);
-        QCOMPARE(grade.notAssessed, notAssessed);
+        const RecommendedGrade grade = recommendedGrade(marks, hours, absence, average);
+        QCOMPARE(gradeLine(place, grade), line);
+        QCOMPARE(grade.notAssessed(), notAssessed);
     }
 
     void classRow_data()
     {
-        QTest::addColumn<QList<RowValues>>("rows");
+        QTest::addColumn<QList<ClassValues>>("rows");
         QTest::addColumn<int>("pupils");
         QTest::addColumn<QStringList>("classTexts");
         // The worked class: seven of nine pupils add their computed values.
-        const QList<RowValues> worked = {
+        const QList<ClassValues> worked = {
             {33, 5, 100, 100, 0, 33, 0.64, 0, 0},         {33, 4.75, 100, 100, 0, 33, 0.56, 0.25, 0.1},
             {33, 3.75, 100, 75, 0, 33, 0.31, 0.25, 0.13}, {25, 2, 0, 0, 0, 25, 0.07, 0, 0},
             {1, 5, 100, 100, 37, 16, 0.64, 0, 0},         {1, 5, 100, 100, 50, 16, 0.64, 0, 0},
@@ -245,9 +245,9 @@ private Q_SLOTS:
                                                       QStringLiteral(" 9.66"), QStringLiteral(" 21"),
                                                       QStringLiteral(" .33"), QStringLiteral(" .08"),
                                                       QStringLiteral(" .04")});
-        QTest::newRow("nobody with marks") << QList<RowValues>() << 3 << QStringList(9, QStringLiteral(" 0"));
+        QTest::newRow("nobody with marks") << QList<ClassValues>() << 3 << QStringList(9, QStringLiteral(" 0"));
         // Cut again: 66.6 times 100 lies just below 6660.
-        QTest::newRow("one pupil") << QList<RowValues>({{16, 4.66, 100, 66.6, 4, 16, 0.54, 0.33, 0.12}}) << 1
+        QTest::newRow("one pupil") << QList<ClassValues>({{16, 4.66, 100, 66.6, 4, 16, 0.54, 0.33, 0.12}}) << 1
                                    << QStringList({QStringLiteral(" 16"), QStringLiteral(" 4.66"),
                                                    QStringLiteral(" 100"), QStringLiteral(" 66.59"),
                                                    QStringLiteral(" 4"), QStringLiteral(" 16"), QStringLiteral(" .54"),
@@ -255,17 +255,17 @@ private Q_SLOTS:
     }
     void classRow()
     {
-        QFETCH(QList<RowValues>, rows);
+        QFETCH(QList<ClassValues>, rows);
         QFETCH(int, pupils);
         QFETCH(QStringList, classTexts);
         ClassSums sums;
-        for (const RowValues &row : rows)
+        for (const ClassValues &row : rows)
             addToClassSums(sums, row);
         ClassColumns columns;
         columns.names = QStringLiteral("а\rб");
         columns.values.fill(QStringLiteral("x\r"));
         columns.grades = QStringLiteral(" 1. 5(+) отл.\r");
-        appendClassRow(columns, sums, pupils);
+        appendClassRow(columns, classRowValues(sums, pupils));
         QCOMPARE(columns.names, QStringLiteral("а\rб\r\rПо классу:\r"));
         for (int c = 0; c < 9; ++c)
             QCOMPARE(columns.values[c], QStringLiteral("x\r\r") + classTexts[c] + QLatin1Char('\r'));

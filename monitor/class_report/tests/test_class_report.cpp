@@ -1,5 +1,6 @@
 #include "monitor/class_report/classreport.h"
 #include "store/codepage1251.h"
+#include "tests/support/labelledchange.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -99,10 +100,11 @@ Selection edited(const QStringList &edits)
 }
 
 // The captions a change sets after the class layout, as "label=caption".
-QStringList afterLayout(const GridChange &change)
+QStringList afterLayout(const LabelledChange &change)
 {
-    GridChange layout;
-    classreport::setClassLayout(layout);
+    GridChange layoutChange;
+    classreport::setClassLayout(layoutChange);
+    const LabelledChange layout = labelled(layoutChange);
     if (change.captions.mid(0, layout.captions.size()) != layout.captions)
         return {QStringLiteral("no class layout")};
     QStringList captions;
@@ -112,7 +114,7 @@ QStringList afterLayout(const GridChange &change)
 }
 
 // The caption the change leaves on a label, "<untouched>" when it sets none.
-QString caption(const GridChange &change, const QString &label)
+QString caption(const LabelledChange &change, const QString &label)
 {
     return change.captionOf(label).value_or(QStringLiteral("<untouched>"));
 }
@@ -154,7 +156,8 @@ class TestClassReport final : public QObject
 private Q_SLOTS:
     void quarterDashes()
     {
-        const GridChange change = runClassReport(classLists(), gradeBook(), edited({QStringLiteral("quarter=--")}));
+        const LabelledChange change =
+            labelled(runClassReport(classLists(), gradeBook(), edited({QStringLiteral("quarter=--")})));
         QVERIFY(change.captions.isEmpty());
         QVERIFY(change.visibility.isEmpty());
         QVERIFY(change.fonts.isEmpty());
@@ -168,7 +171,7 @@ private Q_SLOTS:
     void classLayout()
     {
         // Any run past the "--" test sets the layout first, even one that fails.
-        const GridChange change = runClassReport({}, {}, edited({QStringLiteral("class=")}));
+        const LabelledChange change = labelled(runClassReport({}, {}, edited({QStringLiteral("class=")})));
         const QList<std::pair<QString, QString>> captions = {
             {QStringLiteral("Label5"), QStringLiteral("Рейтинг учебных достижений")},
             {QStringLiteral("Label6"), QStringLiteral("Процент успев.")},
@@ -186,7 +189,7 @@ private Q_SLOTS:
             visibility.append({QString::fromUtf16(name), true});
         visibility.append({QStringLiteral("VerdictPanel"), false});
         QCOMPARE(change.visibility, visibility);
-        QCOMPARE(change.fonts, QList<FontChange>({FontChange{QStringLiteral("Label7"), std::nullopt, 8}}));
+        QCOMPARE(change.fonts, QList<LabelFont>({LabelFont{QStringLiteral("Label7"), std::nullopt, 8}}));
         QCOMPARE(change.frame6Pos, std::optional<QPoint>(QPoint(8, 184)));
         QVERIFY(change.message.isEmpty());
     }
@@ -250,7 +253,7 @@ private Q_SLOTS:
         QFETCH(QStringList, captions);
         QFETCH(bool, clearClass);
         QFETCH(bool, clearQuarter);
-        const GridChange change = runClassReport(classLists(), gradeBook(), edited(edits));
+        const LabelledChange change = labelled(runClassReport(classLists(), gradeBook(), edited(edits)));
         QStringList shown = afterLayout(change);
         // A report that runs writes its eleven columns, Label2 first.
         if (shown.size() == 11 && shown.first().startsWith(u"Label2=") && shown.first().endsWith(u"По классу:\r"))
@@ -263,7 +266,7 @@ private Q_SLOTS:
 
     void workedClass()
     {
-        const GridChange change = runClassReport(classLists(), gradeBook(), workedSelection());
+        const LabelledChange change = labelled(runClassReport(classLists(), gradeBook(), workedSelection()));
         QVERIFY(change.message.isEmpty());
         QCOMPARE(caption(change, QStringLiteral("Label2")),
                  kNames.join(QLatin1Char('\r')) + QStringLiteral("\r\rПо классу:\r"));
@@ -296,8 +299,8 @@ private Q_SLOTS:
     {
         // Three pupils with fewer than six marks at three hours: not assessed,
         // yet their computed averages count in the class row.
-        const GridChange change =
-            runClassReport(classLists(), gradeBook(), edited({QStringLiteral("quarter=2"), QStringLiteral("hours=3")}));
+        const LabelledChange change = labelled(runClassReport(
+            classLists(), gradeBook(), edited({QStringLiteral("quarter=2"), QStringLiteral("hours=3")})));
         QCOMPARE(caption(change, QStringLiteral("Label2")),
                  kNames.mid(0, 3).join(QLatin1Char('\r')) + QStringLiteral("\r\rПо классу:\r"));
         QCOMPARE(caption(change, QStringLiteral("Label15")), lines({u" 16", u" 12", u" 11", u"", u" 13"}));
@@ -328,7 +331,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, edits);
         QFETCH(bool, stops);
-        const GridChange change = runClassReport(classLists(), gradeBook(), edited(edits));
+        const LabelledChange change = labelled(runClassReport(classLists(), gradeBook(), edited(edits)));
         if (!stops) {
             QVERIFY(change.message.isEmpty());
             QVERIFY(caption(change, QStringLiteral("Label2")).endsWith(u"По классу:\r"));
@@ -382,7 +385,8 @@ private Q_SLOTS:
         QFETCH(QString, names);
         QFETCH(QString, ratings);
         const QString book = sheetText.isEmpty() ? sheet(QStringLiteral("2"), QStringLiteral("07"), marks) : sheetText;
-        const GridChange change = runClassReport(cp(list), cp(book), edited({QStringLiteral("quarter=2")}));
+        const LabelledChange change =
+            labelled(runClassReport(cp(list), cp(book), edited({QStringLiteral("quarter=2")})));
         QVERIFY(change.message.isEmpty());
         QCOMPARE(caption(change, QStringLiteral("Label2")), names);
         QCOMPARE(caption(change, QStringLiteral("Label15")), ratings);
@@ -413,7 +417,7 @@ private Q_SLOTS:
         QFETCH(QString, list);
         QFETCH(QString, book);
         QFETCH(QString, names);
-        const GridChange change = runClassReport(cp(list), cp(book), workedSelection());
+        const LabelledChange change = labelled(runClassReport(cp(list), cp(book), workedSelection()));
         QCOMPARE(caption(change, QStringLiteral("Label2")), names);
     }
 
@@ -425,11 +429,11 @@ private Q_SLOTS:
         const QByteArray book = gradeBook();
         const Selection selection = workedSelection();
         for (qsizetype cut = 0; cut <= book.size(); ++cut) {
-            const GridChange change = runClassReport(lists, book.first(cut), selection);
+            const LabelledChange change = labelled(runClassReport(lists, book.first(cut), selection));
             QVERIFY(change.captionOf(QStringLiteral("Label2")).has_value());
         }
         for (qsizetype cut = 0; cut <= lists.size(); ++cut) {
-            const GridChange change = runClassReport(lists.first(cut), book, selection);
+            const LabelledChange change = labelled(runClassReport(lists.first(cut), book, selection));
             QVERIFY(change.captionOf(QStringLiteral("Label2")).has_value());
         }
         QRandomGenerator random(20112012);
@@ -441,7 +445,7 @@ private Q_SLOTS:
                 damagedBook[random.bounded(int(damagedBook.size()))] = marks[random.bounded(int(sizeof marks))];
                 damagedLists[random.bounded(int(damagedLists.size()))] = marks[random.bounded(int(sizeof marks))];
             }
-            const GridChange change = runClassReport(damagedLists, damagedBook, selection);
+            const LabelledChange change = labelled(runClassReport(damagedLists, damagedBook, selection));
             QVERIFY(change.captionOf(QStringLiteral("Label2")).has_value());
         }
     }

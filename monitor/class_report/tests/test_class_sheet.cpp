@@ -172,7 +172,8 @@ private Q_SLOTS:
         QFETCH(QString, names);
         const auto read = readPupilNames(cp(file), u"2011-2012", u"07", pupils);
         QVERIFY(read);
-        QCOMPARE(*read, names);
+        QCOMPARE(read->size(), pupils);
+        QCOMPARE(read->join(u'\r'), names);
     }
 
     void namesNotFound_data()

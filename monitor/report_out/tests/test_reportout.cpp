@@ -5,20 +5,7 @@
 
 using namespace monitor;
 
-namespace {
-
-GridTexts classGrid(const QString &names, const QString &values)
-{
-    GridTexts grid;
-    for (const ReportColumn &column : reportColumns(ReportKind::Class)) {
-        grid.headers.append(column.header == u"Label3" ? QStringLiteral("      Список     учащихся")
-                                                       : QStringLiteral("Столбец\r") + column.header);
-        grid.bodies.append(column.body == u"Label2" ? names : values);
-    }
-    return grid;
-}
-
-} // namespace
+Q_DECLARE_METATYPE(monitor::ReportCell)
 
 class TestReportOut final : public QObject
 {
@@ -26,34 +13,29 @@ class TestReportOut final : public QObject
 private Q_SLOTS:
     void csvCells_data()
     {
-        QTest::addColumn<QString>("cell");
+        QTest::addColumn<ReportCell>("cell");
         QTest::addColumn<QString>("csv");
-        QTest::newRow("whole") << " 33"
-                               << "33";
-        QTest::newRow("decimal") << " 4.66"
-                                 << "4,66";
-        QTest::newRow("no leading zero") << " .36"
-                                         << "0,36";
-        QTest::newRow("negative") << "-.5"
-                                  << "-0,5";
-        QTest::newRow("zero") << " 0"
-                              << "0";
-        QTest::newRow("dash") << "-"
-                              << "-";
-        QTest::newRow("grade") << "  3. 4(-) хор."
-                               << "3. 4(-) хор.";
-        QTest::newRow("name") << "Ученик 1"
-                              << "Ученик 1";
-        QTest::newRow("lone dot") << "."
-                                  << ".";
-        QTest::newRow("year") << "2010-2011"
-                              << "2010-2011";
+        QTest::newRow("whole") << ReportCell(u" 33"_qs, 33) << "33";
+        QTest::newRow("decimal") << ReportCell(u" 4.66"_qs, 4.66) << "4,66";
+        QTest::newRow("no leading zero") << ReportCell(u" .36"_qs, 0.36) << "0,36";
+        QTest::newRow("negative") << ReportCell(u"-.5"_qs, -0.5) << "-0,5";
+        QTest::newRow("zero") << ReportCell(u" 0"_qs, 0) << "0";
+        QTest::newRow("dash") << ReportCell(u"-"_qs) << "-";
+        QTest::newRow("grade") << ReportCell(u"  3. 4(-) хор."_qs) << "3. 4(-) хор.";
+        QTest::newRow("name") << ReportCell(u"Ученик 1"_qs) << "Ученик 1";
+        QTest::newRow("lone dot") << ReportCell(u"."_qs) << ".";
+        QTest::newRow("year") << ReportCell(u"2010-2011"_qs) << "2010-2011";
+        // A name of digits is a name, not a number.
+        QTest::newRow("digits as text") << ReportCell(u" 12.5"_qs) << "12.5";
     }
     void csvCells()
     {
-        QFETCH(QString, cell);
+        QFETCH(ReportCell, cell);
         QFETCH(QString, csv);
-        QCOMPARE(csvCell(cell), csv);
+        ShownReport report;
+        report.headers = {u"h"_qs};
+        report.rows = {{cell}};
+        QCOMPARE(reportCsv(report), QByteArray("\xEF\xBB\xBF") + (u"h\r\n"_qs + csv + u"\r\n"_qs).toUtf8());
     }
 
     void fileNames_data()
@@ -89,28 +71,12 @@ private Q_SLOTS:
         QCOMPARE(reportFileBaseName(report), QStringLiteral("2010-2011 11 класс Алгебра 2 полугодие"));
     }
 
-    // The class list one name short: the grid shows "По классу:" beside the
-    // last pupil; the table puts the class values under their own name.
-    void classRowStaysWithTheClassValues()
-    {
-        const GridTexts grid = classGrid(u"Аня\r\rПо классу:\r"_qs, u" 50\r 40\r\r 45\r"_qs);
-        const ShownReport report = readShownReport({ReportKind::Class, {}}, grid, {}, {});
-        QCOMPARE(report.headers.first(), QStringLiteral("Список учащихся"));
-        QCOMPARE(report.headers.at(1), QStringLiteral("Столбец Label4"));
-        QCOMPARE(report.rows.size(), 2);
-        QCOMPARE(report.rows.at(0).first(), QStringLiteral("Аня"));
-        QCOMPARE(report.rows.at(1).first(), QString());
-        QCOMPARE(report.rows.at(1).at(1), QStringLiteral(" 40"));
-        QCOMPARE(report.classRow.first(), QStringLiteral("По классу:"));
-        QCOMPARE(report.classRow.at(10), QStringLiteral(" 45"));
-    }
-
     void csvQuotesFieldsThatNeedIt()
     {
         ShownReport report;
         report.headers = {u"Имя"_qs, u"Знач."_qs};
-        report.rows = {{u"Ли; \"Бо\""_qs, u" .5"_qs}};
-        report.classRow = {u"По классу:"_qs, u" 1"_qs};
+        report.rows = {{u"Ли; \"Бо\""_qs, ReportCell(u" .5"_qs, 0.5)}};
+        report.classRow = {u"По классу:"_qs, ReportCell(u" 1"_qs, 1)};
         QCOMPARE(reportCsv(report),
                  QByteArray("\xEF\xBB\xBF") + u"Имя;Знач.\r\n\"Ли; \"\"Бо\"\"\";0,5\r\nПо классу:;1\r\n"_qs.toUtf8());
         QCOMPARE(reportTsv(report), u"Имя\tЗнач.\nЛи; \"Бо\"\t .5\nПо классу:\t 1\n"_qs);
@@ -119,15 +85,13 @@ private Q_SLOTS:
 
     void teacherVerdictsPerYear()
     {
-        GridTexts grid;
-        for (const ReportColumn &column : reportColumns(ReportKind::Teacher)) {
-            grid.headers.append(column.header);
-            grid.bodies.append(column.body == u"Label2" ? u"2010-2011\r2011-2012\r"_qs : u" 1\r\r"_qs);
-        }
-        grid.verdicts = u"2010-2011\n Первый. \n Второй. \n\n2011-2012"_qs;
-        const ShownReport report = readShownReport({ReportKind::Teacher, {}}, grid, {}, {});
+        TeacherReport value{u"Петрова"_qs, {}};
+        value.rows.append({u"2010-2011"_qs, 3, TeacherValues{1, 1, 1, 1, 1, 1}, u" Первый. ", u" Второй. "});
+        value.rows.append({u"2011-2012"_qs, 0, std::nullopt, {}, {}});
+        const ShownReport report = shownReport(value, {}, {});
+        QCOMPARE(report.headers.first(), QStringLiteral("Учитель: Петрова"));
         QCOMPARE(report.rows.size(), 2);
-        QCOMPARE(report.rows.at(1), (QStringList{u"2011-2012"_qs, {}, {}, {}, {}, {}, {}}));
+        QCOMPARE(cellTexts(report.rows.at(1)), (QStringList{u"2011-2012"_qs, {}, {}, {}, {}, {}, {}}));
         QVERIFY(report.classRow.isEmpty());
         QCOMPARE(report.verdicts.size(), 2);
         QCOMPARE(report.verdicts.at(0), (YearVerdicts{u"2010-2011"_qs, {u" Первый. "_qs, u" Второй. "_qs}}));

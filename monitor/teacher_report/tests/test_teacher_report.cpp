@@ -1,6 +1,7 @@
 #include "monitor/teacher_report/teacherreport.h"
 #include "monitor/teacher_report/teacherrows.h"
 #include "monitor/teacher_report/teachersheets.h"
+#include "tests/support/labelledchange.h"
 
 #include "monitor/numbertext.h"
 #include "store/codepage1251.h"
@@ -9,7 +10,7 @@
 #include <QTest>
 
 using namespace monitor;
-using namespace monitor::teacher;
+using namespace monitor::teacherreport;
 
 namespace {
 
@@ -99,7 +100,7 @@ QStringList rowTexts(const QList<YearMarks> &rows)
     return texts;
 }
 
-QStringList captionTexts(const GridChange &change)
+QStringList captionTexts(const LabelledChange &change)
 {
     QStringList texts;
     for (const auto &[label, caption] : change.captions)
@@ -115,7 +116,7 @@ QStringList stepTwoAndFive()
 } // namespace
 
 Q_DECLARE_METATYPE(monitor::Selection)
-Q_DECLARE_METATYPE(monitor::teacher::LevelWeights)
+Q_DECLARE_METATYPE(monitor::LevelWeights)
 
 class TestTeacherReport : public QObject
 {
@@ -158,7 +159,7 @@ void TestTeacherReport::levelWeights()
 {
     QFETCH(QString, level);
     QFETCH(LevelWeights, weights);
-    QCOMPARE(teacher::levelWeights(level), weights);
+    QCOMPARE(teacherLevelWeights(level), weights);
 }
 
 void TestTeacherReport::indicators_data()
@@ -208,10 +209,10 @@ void TestTeacherReport::indicators()
     QFETCH(QByteArray, marks);
     QFETCH(QString, level);
     QFETCH(QStringList, texts);
-    const QList<TeacherRow> rows = teacherRows({{u"2010-2011"_qs, marks}}, teacher::levelWeights(level));
+    const QList<TeacherYearRow> rows = teacherRows({{u"2010-2011"_qs, marks}}, teacherLevelWeights(level), level);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].year, u"2010-2011"_qs);
-    QCOMPARE(rows[0].texts, texts);
+    QCOMPARE(valueTexts(rows[0]), texts);
 }
 
 void TestTeacherReport::gathering_data()
@@ -360,7 +361,7 @@ void TestTeacherReport::stops()
     QFETCH(QByteArray, book);
     QFETCH(Selection, selection);
     QFETCH(QStringList, captions);
-    const GridChange change = runTeacherReport(book, selection);
+    const LabelledChange change = labelled(runTeacherReport(book, selection));
     QCOMPARE(captionTexts(change), captions);
     QCOMPARE(change.verdicts, std::optional<QString>(QString()));
     QVERIFY(change.visibility.isEmpty());
@@ -372,7 +373,7 @@ void TestTeacherReport::stops()
 void TestTeacherReport::teacherLayout()
 {
     const QByteArray book = history(u"2010-2011"_qs, {u"54"_qs, u"32"_qs}) + history(u"2011-2012"_qs, {u"0"_qs});
-    const GridChange change = runTeacherReport(book, select(u"Общий"_qs));
+    const LabelledChange change = labelled(runTeacherReport(book, select(u"Общий"_qs)));
 
     const QStringList captions = stepTwoAndFive()
         + QStringList{u"Label2=2010-2011\r2011-2012\r"_qs,
@@ -390,11 +391,11 @@ void TestTeacherReport::teacherLayout()
                       u"Label8=Дисперсия стабильности успеваемости."_qs,
                       u"Label9=Коэффициент вариации."_qs};
     QCOMPARE(captionTexts(change), captions);
-    const QList<FontChange> fonts = {{u"Label4"_qs, std::nullopt, 8},
-                                     {u"Label6"_qs, u"Ms Sans Serif"_qs, 10},
-                                     {u"Label7"_qs, std::nullopt, 8},
-                                     {u"Label8"_qs, std::nullopt, 8},
-                                     {u"Label9"_qs, std::nullopt, 8}};
+    const QList<LabelFont> fonts = {{u"Label4"_qs, std::nullopt, 8},
+                                    {u"Label6"_qs, u"Ms Sans Serif"_qs, 10},
+                                    {u"Label7"_qs, std::nullopt, 8},
+                                    {u"Label8"_qs, std::nullopt, 8},
+                                    {u"Label9"_qs, std::nullopt, 8}};
     QCOMPARE(change.fonts, fonts);
     const QList<std::pair<QString, bool>> visibility = {
         {u"Label21"_qs, false}, {u"Label22"_qs, false}, {u"Label10"_qs, false},
@@ -409,8 +410,8 @@ void TestTeacherReport::teacherLayout()
     QVERIFY(change.message.isEmpty());
 
     // One year picked from the list: one line per column, each ended by CR.
-    const GridChange single =
-        runTeacherReport(book, select(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs, u"Профильный"_qs));
+    const LabelledChange single =
+        labelled(runTeacherReport(book, select(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs, u"Профильный"_qs)));
     QCOMPARE(single.captionOf(u"Label2"_qs), std::optional<QString>(u"2010-2011\r"_qs));
     QCOMPARE(single.captionOf(u"Label18"_qs), std::optional<QString>(u" .54\r"_qs));
     QCOMPARE(single.captionOf(u"Label3"_qs), std::optional<QString>(u"     Учитель:     Петров"_qs));
@@ -503,8 +504,8 @@ void TestTeacherReport::verdictPanel()
     QFETCH(QString, level);
     QFETCH(QString, text);
     const QByteArray book = history(u"2010-2011"_qs, {u"5432"_qs}) + history(u"2012-2013"_qs, {u"5555"_qs});
-    const GridChange change =
-        runTeacherReport(book, select(u"2010-20112011-20122012-2013"_qs, u"Петров"_qs, u"История"_qs, level));
+    const LabelledChange change =
+        labelled(runTeacherReport(book, select(u"2010-20112011-20122012-2013"_qs, u"Петров"_qs, u"История"_qs, level)));
     QCOMPARE(change.verdicts, std::optional<QString>(text));
 }
 
@@ -524,7 +525,7 @@ void TestTeacherReport::generalReportIsLinear()
 
     QElapsedTimer timer;
     timer.start();
-    const GridChange change = runTeacherReport(book, select(u"Общий"_qs));
+    const LabelledChange change = labelled(runTeacherReport(book, select(u"Общий"_qs)));
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(change.captionOf(u"Label2"_qs)->count(u'\r'), kSheets);
     QVERIFY2(elapsed < 20000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));

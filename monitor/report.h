@@ -1,0 +1,136 @@
+#pragma once
+
+#include "monitor/gridchange.h"
+#include "monitor/markstats.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+#include <variant>
+
+// A report as one value: what the reports compute from the file texts, and
+// what the grid, the copied and saved tables, the printed page and the
+// chart are rendered from. Numbers are the doubles as computed and cut.
+namespace monitor {
+
+enum class ReportKind { Class, Teacher };
+
+// The marks 5, 4, 3, 2 and the missed lessons of one sheet entry.
+struct PupilTally
+{
+    MarkCounts marks;
+    qsizetype missed = 0;
+    friend bool operator==(const PupilTally &, const PupilTally &) = default;
+};
+
+// ---- Class report -----------------------------------------------------------
+
+// The nine values of a pupil row in column order: R, A, P, Q, B, Act, D, V, C.
+using ClassValues = std::array<double, 9>;
+enum ClassValue : std::size_t {
+    kRating,
+    kAverage,
+    kSuccess,
+    kQuality,
+    kAbsence,
+    kActivity,
+    kLearning,
+    kDispersion,
+    kVariation
+};
+
+// The recommended grade of a pupil.
+enum class GradeStatus {
+    FewMarks,       // fewer than two marks: no values, "----"
+    MissedLessons,  // not assessed: half the lessons or more missed
+    TooFewForHours, // not assessed: too few marks for the hours
+    Graded,         // the grade of the band that holds the average
+};
+
+struct RecommendedGrade
+{
+    GradeStatus status = GradeStatus::FewMarks;
+    QString text; // "4(-) хор.", "н/а-проп.", "н/а-оценки"; empty for FewMarks
+
+    // Average, success and quality are shown as "-".
+    bool notAssessed() const { return status == GradeStatus::MissedLessons || status == GradeStatus::TooFewForHours; }
+    friend bool operator==(const RecommendedGrade &, const RecommendedGrade &) = default;
+};
+
+struct ClassPupilRow
+{
+    QString name; // may be empty when the class list is short
+    PupilTally tally;
+    std::optional<ClassValues> values; // with two marks or more
+    RecommendedGrade grade;
+    friend bool operator==(const ClassPupilRow &, const ClassPupilRow &) = default;
+};
+
+struct ClassReport
+{
+    QList<ClassPupilRow> pupils; // in sheet order
+    ClassValues classValues{};   // the class row: the sums over all pupils, cut
+    PupilTally totals;           // every pupil's marks and missed lessons
+    friend bool operator==(const ClassReport &, const ClassReport &) = default;
+};
+
+// ---- Teacher report ---------------------------------------------------------
+
+// Each value cut as the grid shows it.
+struct TeacherValues
+{
+    double average = 0;    // A
+    double success = 0;    // P
+    double quality = 0;    // Q
+    double learning = 0;   // D
+    double dispersion = 0; // V
+    double variation = 0;  // C
+    friend bool operator==(const TeacherValues &, const TeacherValues &) = default;
+};
+
+struct TeacherYearRow
+{
+    QString year; // the year piece
+    qsizetype markCount = 0;
+    std::optional<TeacherValues> values; // with two marks or more
+    // The verdicts of a row with values; the mastery verdict may be empty.
+    // Views of the verdict texts, which live as long as the program.
+    QStringView unevenness;
+    QStringView mastery;
+    friend bool operator==(const TeacherYearRow &a, const TeacherYearRow &b)
+    {
+        return a.year == b.year && a.markCount == b.markCount && a.values == b.values && a.unevenness == b.unevenness
+            && a.mastery == b.mastery;
+    }
+};
+
+struct TeacherReport
+{
+    QString teacher;
+    QList<TeacherYearRow> rows; // one per year piece, in order
+    friend bool operator==(const TeacherReport &, const TeacherReport &) = default;
+};
+
+// ---- Outcomes -----------------------------------------------------------------
+
+// A report that stops before its end: what the grid clears and the message.
+struct Refusal
+{
+    GridChange change;
+};
+
+using ClassReportResult = std::variant<Refusal, ClassReport>;
+using TeacherReportResult = std::variant<Refusal, TeacherReport>;
+
+// A report that ran to its end.
+using Report = std::variant<ClassReport, TeacherReport>;
+
+inline ReportKind reportKind(const Report &report)
+{
+    return std::holds_alternative<ClassReport>(report) ? ReportKind::Class : ReportKind::Teacher;
+}
+
+} // namespace monitor
