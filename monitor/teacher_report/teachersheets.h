@@ -2,6 +2,7 @@
 
 #include "monitor/markstats.h"
 #include "monitor/selection.h"
+#include "store/records.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,7 +19,7 @@
 namespace monitor::teacher {
 
 inline constexpr auto kAllYears = QStringView(u"Общий");
-inline constexpr qsizetype kYearLength = 9;
+inline constexpr qsizetype kYearLength = store::kYearLength;
 
 using monitor::LevelWeights;
 
