@@ -1,5 +1,5 @@
 #include "monitor/class_report/classreport.h"
-#include "store/codepage1251.h"
+#include "tests/support/testfiles.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -9,11 +9,6 @@
 using namespace monitor;
 
 namespace {
-
-QByteArray cp(QStringView text)
-{
-    return *cp1251::encode(text);
-}
 
 const QStringList kNames = {QStringLiteral("Орлова Анна"), QStringLiteral("Белов Илья"), QStringLiteral("Зайцев Олег"),
                             QStringLiteral("Котова Вера"), QStringLiteral("Лис Марк"),   QStringLiteral("Мухин Пётр"),
