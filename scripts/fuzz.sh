@@ -13,10 +13,9 @@ shift || true
 
 bash "$top/scripts/deps.sh" clang-14 libfuzzer-14-dev libclang-rt-14-dev
 
+# The fuzz preset of CMakePresets.json builds the target fuzzers in build-fuzz/.
 build="$top/build-fuzz"
-CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DSCHOOL_SANITIZE=ON -DSCHOOL_BUILD_FUZZ=ON -DSCHOOL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzzers
+(cd "$top" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$(nproc)")
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

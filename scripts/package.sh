@@ -17,10 +17,10 @@ bash scripts/deps.sh "${packages[@]}"
 # Debian's build flags (hardening included); CMake does not read CPPFLAGS.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+# The package preset of CMakePresets.json builds in build-pkg/.
 build=$top/build-pkg
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCHOOL_BUILD_TESTS=OFF \
-    -DSCHOOL_DEB_FILES=ON -DSCHOOL_PACKAGE_TESTS=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --preset package >/dev/null
+cmake --build --preset package -j "$(nproc)"
 rm -f "$build"/school-monitoring_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/school-monitoring_*.deb)
