@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QByteArray file = *bytes + "\r\n";
     const auto body = store::findClassListBody(file, record.year, record.classCode);
-    FUZZ_CHECK(body.has_value() == (record.year.size() == 9));
+    FUZZ_CHECK(body.has_value() == (record.year.size() == store::kYearLength));
     if (body)
         FUZZ_CHECK(store::classListNames(*body) == lines);
     return 0;

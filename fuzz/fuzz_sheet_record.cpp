@@ -9,6 +9,7 @@
 #include "monitor/class_report/sheet.h"
 #include "monitor/teacher_report/teachersheets.h"
 #include "store/codepage1251.h"
+#include "store/records.h"
 
 #include <algorithm>
 
@@ -78,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // Typed marks over a class list that gives every pupil a code of four
         // plain characters: both reports read back what was typed.
         const auto plainCode = [](const QString &pupilCode) {
-            return pupilCode.size() == 4 && !pupilCode.contains(QLatin1Char('\\'))
+            return pupilCode.size() == store::kPupilCodeLength && !pupilCode.contains(QLatin1Char('\\'))
                 && !pupilCode.contains(QLatin1Char('\r'));
         };
-        const bool plainYear = year.size() == 9 && !year.contains(QLatin1Char('|')) && !year.contains(QLatin1Char('\\'))
-            && !year.contains(QLatin1Char('\r'));
+        const bool plainYear = year.size() == store::kYearLength && !year.contains(QLatin1Char('|'))
+            && !year.contains(QLatin1Char('\\')) && !year.contains(QLatin1Char('\r'));
         if (!typedByKeys || !plainYear || build.pupilCount == 0 || codes.size() != build.pupilCount
             || !std::all_of(codes.cbegin(), codes.cend(), plainCode))
             continue;

@@ -93,9 +93,8 @@ std::optional<QByteArrayView> findClassList(QByteArrayView classLists, QStringVi
 
 QString pupilNamesText(QByteArrayView body)
 {
-    // year (9), ";", class code (2), "01": the first name starts at index 14.
     QByteArray names;
-    qsizetype pos = 14;
+    qsizetype pos = store::kFirstNameIndex;
     while (pos < body.size()) {
         const qsizetype comma = body.indexOf(',', pos);
         if (comma < 0) {
@@ -104,7 +103,7 @@ QString pupilNamesText(QByteArrayView body)
         }
         names.append(body.sliced(pos, comma - pos));
         names.append('\r');
-        pos = comma + 5;
+        pos = comma + 1 + store::kPupilCodeLength;
     }
     return cp1251::decode(names);
 }
@@ -154,16 +153,17 @@ QStringList pupilCodes(QByteArrayView body, QStringView classCode)
 {
     QStringList codes;
     const auto code = cp1251::encode(classCode);
-    if (!code || body.size() < 10)
+    if (!code || body.size() < store::kYearLength + 1)
         return codes;
-    // The first code follows the year mark, the 10th character of the body.
+    // The first code follows the year mark, right after the year.
     auto takeCodeAfter = [&](qsizetype mark) {
         if (body.sliced(mark + 1).startsWith(*code))
-            codes.append(cp1251::decode(body.sliced(mark + 1, std::min<qsizetype>(4, body.size() - mark - 1))));
+            codes.append(
+                cp1251::decode(body.sliced(mark + 1, std::min(store::kPupilCodeLength, body.size() - mark - 1))));
     };
-    if (body[9] == ';')
-        takeCodeAfter(9);
-    for (qsizetype comma = body.indexOf(',', 10); comma >= 0; comma = body.indexOf(',', comma + 1))
+    if (body[store::kYearLength] == ';')
+        takeCodeAfter(store::kYearLength);
+    for (qsizetype comma = body.indexOf(',', store::kYearLength + 1); comma >= 0; comma = body.indexOf(',', comma + 1))
         takeCodeAfter(comma);
     return codes;
 }

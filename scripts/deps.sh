@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the suite needs to build, run and test.
+# Installs the Debian 12 packages the suite needs to build, run and test, and
+# the further packages a script names.
+#   bash scripts/deps.sh [package ...]
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth
           fonts-liberation fonts-crosextra-caladea fonts-wine libbenchmark-dev
-          poppler-utils clang-format)
+          poppler-utils clang-format "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

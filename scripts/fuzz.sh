@@ -11,23 +11,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 
-bash "$top/scripts/deps.sh"
-fuzz_packages=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
-missing=()
-for p in "${fuzz_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$top/scripts/deps.sh" clang-14 libfuzzer-14-dev libclang-rt-14-dev
 
+# The fuzz preset of CMakePresets.json builds the target fuzzers in build-fuzz/.
 build="$top/build-fuzz"
-CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DSCHOOL_SANITIZE=ON -DSCHOOL_BUILD_FUZZ=ON -DSCHOOL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzzers
+(cd "$top" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$(nproc)")
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

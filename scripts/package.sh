@@ -10,26 +10,17 @@ cd "$top"
 run_test=0
 [ "${1:-}" = --test ] && run_test=1
 
-bash scripts/deps.sh
 packages=(dpkg-dev lintian file fakeroot gzip desktop-file-utils)
 [ $run_test = 1 ] && packages+=(xdotool xvfb xauth util-linux)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/deps.sh "${packages[@]}"
 
 # Debian's build flags (hardening included); CMake does not read CPPFLAGS.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+# The package preset of CMakePresets.json builds in build-pkg/.
 build=$top/build-pkg
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCHOOL_BUILD_TESTS=OFF \
-    -DSCHOOL_DEB_FILES=ON -DSCHOOL_PACKAGE_TESTS=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --preset package >/dev/null
+cmake --build --preset package -j "$(nproc)"
 rm -f "$build"/school-monitoring_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/school-monitoring_*.deb)

@@ -7,8 +7,8 @@ program=${1:-monitor}
 case "$program" in monitor|gradebook|roster) ;; *) echo "usage: $0 [monitor|gradebook|roster]" >&2; exit 2;; esac
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build-run" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCHOOL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$top/build-run" --target monitor gradebook roster
+# The release preset of CMakePresets.json builds in build-run/.
+(cd "$top" && cmake --preset release >/dev/null && cmake --build --preset release --target monitor gradebook roster)
 
 demo="$top/demo"
 mkdir -p "$demo/basa/copi"

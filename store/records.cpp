@@ -36,7 +36,7 @@ QString classKey(QStringView year, QStringView classCode)
 qsizetype findClassKey(QByteArrayView text, QStringView year, QStringView code)
 {
     const QString key = classKey(year, code);
-    if (key.size() != 13)
+    if (key.size() != kClassKeyLength)
         return -1;
     return findKey(text, key);
 }
@@ -55,9 +55,8 @@ std::optional<QByteArrayView> findClassListBody(QByteArrayView text, QStringView
 
 QStringList classListNames(QByteArrayView body, qsizetype maxNames)
 {
-    // year (9), ";", class code (2), "01": the first name starts at index 14.
     QStringList names;
-    qsizetype pos = 14;
+    qsizetype pos = kFirstNameIndex;
     while (pos < body.size() && (maxNames < 0 || names.size() < maxNames)) {
         const qsizetype comma = body.indexOf(',', pos);
         if (comma < 0)
@@ -65,7 +64,7 @@ QStringList classListNames(QByteArrayView body, qsizetype maxNames)
         names.append(cp1251::decode(body.sliced(pos, comma - pos)));
         // Skip the next pupil's code; an entry without one (a lone comma) is
         // still an entry, with an empty name.
-        const qsizetype codeEnd = std::min(comma + 5, body.size());
+        const qsizetype codeEnd = std::min(comma + 1 + kPupilCodeLength, body.size());
         const qsizetype next = body.sliced(comma + 1, codeEnd - comma - 1).indexOf(',');
         pos = next < 0 ? codeEnd : comma + 1 + next;
     }

@@ -26,6 +26,17 @@ inline constexpr bool isHalfYearClass(double classNumber)
     return classNumber > 9;
 }
 
+// "|" year ";" class code, then one entry per pupil: pupil code, name, ",".
+inline constexpr qsizetype kYearLength = 9;
+inline constexpr qsizetype kClassCodeLength = 2;
+// Class code and the pupil's place in the list in two digits: "0701".
+inline constexpr qsizetype kPupilCodeLength = kClassCodeLength + 2;
+// "|" year ";" class code: the 13 characters a class list is found by.
+inline constexpr qsizetype kClassKeyLength = 1 + kYearLength + 1 + kClassCodeLength;
+// Index of the first name (14) in a class-list body, the record after its
+// opening bar: the year, ";" and the first pupil code come before it.
+inline constexpr qsizetype kFirstNameIndex = kYearLength + 1 + kPupilCodeLength;
+
 // "7" gives "07"; a text of any other length stays as it is.
 QString classCode(QStringView classText);
 
@@ -49,6 +60,11 @@ QStringList classListNames(QByteArrayView body, qsizetype maxNames = -1);
 // ---- Grade sheets ---------------------------------------------------------
 
 inline constexpr auto kEndWord = QStringView(u"окончание");
+// A one-character quarter, "\" and the pupil code (6): what the marks of a
+// pupil entry follow.
+inline constexpr qsizetype kEntryHeadLength = 2 + kPupilCodeLength;
+// CR and the end word (10): between a sheet's last entry and its closing bar.
+inline constexpr qsizetype kSheetTailLength = 1 + kEndWord.size();
 
 // Identifies one grade sheet: the first characters of its record.
 struct SheetKey

@@ -4,7 +4,6 @@
 #include "gradebook/sheetform.h"
 #include "gradebook/sheetrecord.h"
 #include "gradebook/sheetwidgets.h"
-#include "store/codepage1251.h"
 #include "store/datastore.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
@@ -35,11 +34,6 @@ using gradebook::MarksEdit;
 using gradebook::RowNumberList;
 
 namespace {
-
-QByteArray cp(const QString &text)
-{
-    return *cp1251::encode(text);
-}
 
 const QByteArray kWorkedList = cp(QStringLiteral("|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n"));
 const QString kWorkedNames = QStringLiteral("Орлова Анна\rБелов Илья\rЗайцев Олег\r");

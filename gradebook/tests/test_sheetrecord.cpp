@@ -1,5 +1,5 @@
 #include "gradebook/sheetrecord.h"
-#include "store/codepage1251.h"
+#include "tests/support/testfiles.h"
 
 #include <QTest>
 
@@ -8,11 +8,6 @@ using Failure = SelectionCheck::Failure;
 using Outcome = SheetBuild::Outcome;
 
 namespace {
-
-QByteArray cp(const QString &text)
-{
-    return *cp1251::encode(text);
-}
 
 // The class list of the worked example, as its body (without the bars).
 const QString kWorkedBody = QStringLiteral("2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,");

@@ -6,13 +6,6 @@
 
 namespace monitor::classreport {
 
-namespace {
-
-// Quarter, backslash and pupil code: what the marks of an entry follow.
-constexpr qsizetype kEntryHead = 6;
-
-} // namespace
-
 std::optional<SheetBody> findSheet(QByteArrayView gradeBook, const store::SheetKey &key)
 {
     // Only a one-character quarter and a two-character class code make a key
@@ -49,7 +42,7 @@ std::optional<SheetBody> findSheet(QByteArrayView gradeBook, const store::SheetK
     }
     // The CR that ends the last entry's marks, looked for from one past where
     // they may begin; an entry without marks takes the record's line end.
-    const qsizetype from = lastEntry + kEntryHead;
+    const qsizetype from = lastEntry + store::kEntryHeadLength;
     const qsizetype lineEnd = from < gradeBook.size() ? gradeBook.indexOf('\r', from) : -1;
     if (lineEnd < 0)
         return std::nullopt;
@@ -82,7 +75,7 @@ QList<QByteArray> splitMarksLines(QByteArrayView body, QStringView quarter, QStr
         }
         marks.append(body.sliced(j, head - j));
         if (body.sliced(head).startsWith(*entryKey)) {
-            j = head + kEntryHead;
+            j = head + store::kEntryHeadLength;
             if (j < body.size())
                 marks.append(body[j]);
             ++j;

@@ -7,15 +7,6 @@
 
 namespace monitor::teacherreport {
 
-namespace {
-
-// CR and "окончание" stand between a sheet's last entry and its closing bar.
-constexpr qsizetype kSheetTail = 10;
-// After a "\": the four characters of the pupil code.
-constexpr qsizetype kPupilCode = 4;
-
-} // namespace
-
 QStringList yearPieces(QStringView yearText)
 {
     QStringList pieces;
@@ -44,7 +35,7 @@ void appendSheetMarks(QByteArray &marks, QByteArrayView body)
                 --out;
                 lastKept = -1;
             }
-            skipUntil = at + 1 + kPupilCode;
+            skipUntil = at + 1 + store::kPupilCodeLength;
         } else if (at >= skipUntil && ch != '\r') {
             *out++ = ch;
             lastKept = at;
@@ -91,13 +82,13 @@ TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStrin
             sheets.yearRuns.append(found.key());
         }
 
-        // The sheet's body ends 10 characters before the first bar after the
+        // The sheet's body ends with its tail before the first bar after the
         // key; a sheet with no bar after it gives no marks.
         const qsizetype bodyStart = at + tail->size();
         const qsizetype bar = gradeBook.indexOf('|', bodyStart);
         if (bar < 0)
             continue;
-        const qsizetype bodyEnd = bar - kSheetTail;
+        const qsizetype bodyEnd = bar - store::kSheetTailLength;
         if (bodyEnd > bodyStart)
             appendSheetMarks(buckets[lastBucket], gradeBook.sliced(bodyStart, bodyEnd - bodyStart));
     }

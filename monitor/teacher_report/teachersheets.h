@@ -2,6 +2,7 @@
 
 #include "monitor/markstats.h"
 #include "monitor/selection.h"
+#include "store/records.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,7 +19,7 @@
 namespace monitor::teacherreport {
 
 inline constexpr auto kAllYears = QStringView(u"Общий");
-inline constexpr qsizetype kYearLength = 9;
+inline constexpr qsizetype kYearLength = store::kYearLength;
 
 // A year text cut into pieces of nine characters; the last may be shorter.
 QStringList yearPieces(QStringView yearText);

@@ -5,6 +5,7 @@
 #include "monitor/monitorwindow.h"
 #include "store/codepage1251.h"
 #include "tests/support/messageboxes.h"
+#include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
 
@@ -18,11 +19,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 using common::CaptionLabel;
-using monitor::MonitorWindow;
 
 namespace {
 
@@ -33,7 +32,7 @@ QRect placeInWindow(const QWidget *widget)
 
 } // namespace
 
-class TestMonitorWindow final : public QObject
+class TestMonitorWindow final : public QObject, private MonitorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -41,17 +40,10 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir.reset(new QTemporaryDir);
-        QVERIFY(writeText(m_dir->filePath(QStringLiteral("uhet.txt")),
-                          u"2010-2011|Петрова|Алгебра|1\\0501545\rокончание|\r\n"
-                          u"2010-2011|Сидоров|История|1\\0501545\rокончание|\r\n"
-                          u"2011-2012|Другой|Химия|1\\0501545\rокончание|\r\n"));
-        QVERIFY(writeText(m_dir->filePath(QStringLiteral("spisok.txt")),
-                          u"|2010-2011;0701Орлова Анна,0702Белов Илья,|\r\n"));
-        m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
-        m_window->loadStartupLists();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        openWindow(u"|2010-2011;0701Орлова Анна,0702Белов Илья,|\r\n",
+                   u"2010-2011|Петрова|Алгебра|1\\0501545\rокончание|\r\n"
+                   u"2010-2011|Сидоров|История|1\\0501545\rокончание|\r\n"
+                   u"2011-2012|Другой|Химия|1\\0501545\rокончание|\r\n");
     }
     void cleanup() { m_window.reset(); }
 
@@ -355,10 +347,6 @@ private Q_SLOTS:
         QVERIFY(whitePixels > 20);
         QVERIFY(greyPixels > 20);
     }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MonitorWindow> m_window;
 };
 
 QTEST_MAIN(TestMonitorWindow)

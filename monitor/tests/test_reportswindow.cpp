@@ -3,9 +3,8 @@
 #include "monitor/monitorwindow.h"
 #include "store/codepage1251.h"
 #include "tests/support/messageboxes.h"
-#include "tests/support/monitordriver.h"
+#include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/workedschool.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,29 +13,17 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using common::CaptionLabel;
-using monitor::MonitorWindow;
 
-class TestReportsWindow final : public QObject, private MonitorDriver
+class TestReportsWindow final : public QObject, private MonitorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { common::setupApplication(*qApp); }
 
-    void init()
-    {
-        m_dir.reset(new QTemporaryDir);
-        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), workedschool::classLists()));
-        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), workedschool::gradeBook()));
-        m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
-        m_window->loadStartupLists();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        setWindow(m_window.get());
-    }
+    void init() { openWindow(); }
     void cleanup() { m_window.reset(); }
 
     void workedClassInTheWindow()
@@ -180,10 +167,6 @@ private Q_SLOTS:
         QCOMPARE(label("Label6")->font().pointSizeF(), 10.0); // fonts stay
         QCOMPARE(label("Label7")->font().pointSizeF(), 8.0);
     }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MonitorWindow> m_window;
 };
 
 QTEST_MAIN(TestReportsWindow)

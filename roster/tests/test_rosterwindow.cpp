@@ -2,7 +2,6 @@
 
 #include "common/appsetup.h"
 #include "common/captionlabel.h"
-#include "store/codepage1251.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
@@ -33,11 +32,6 @@ const QByteArray kWorkedBytes = QByteArray::fromHex(
     "2C7C0D0A");
 
 const QString kThree = QStringLiteral("Орлова Анна\nБелов Илья\nЗайцев Олег");
-
-QByteArray cp(const QString &text)
-{
-    return *cp1251::encode(text);
-}
 
 // The window on a data directory, driven with the mouse and the keyboard.
 class Form

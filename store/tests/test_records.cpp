@@ -1,14 +1,10 @@
 #include "store/codepage1251.h"
 #include "store/records.h"
+#include "tests/support/testfiles.h"
 
 #include <QTest>
 
 namespace {
-
-QByteArray cp(QStringView text)
-{
-    return *cp1251::encode(text);
-}
 
 const QString kWorkedRecord = QStringLiteral("|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|");
 

@@ -3,8 +3,6 @@
 #include "tests/reliability/helperprocess.h"
 #include "tests/support/testfiles.h"
 
-#include "store/codepage1251.h"
-
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,11 +10,6 @@
 namespace {
 
 constexpr qint64 kBookBytes = 200'000'000;
-
-QByteArray cp(QStringView text)
-{
-    return *cp1251::encode(text);
-}
 
 } // namespace
 

@@ -5,7 +5,6 @@
 #include "tests/support/testfiles.h"
 
 #include "gradebook/sheetform.h"
-#include "store/codepage1251.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -17,11 +16,6 @@
 using namespace reliability;
 
 namespace {
-
-QByteArray cp(QStringView text)
-{
-    return *cp1251::encode(text);
-}
 
 const QByteArray kWorkedRecord = cp(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
 

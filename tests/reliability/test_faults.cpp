@@ -13,7 +13,6 @@
 #include "gradebook/sheetform.h"
 #include "monitor/monitorwindow.h"
 #include "roster/rosterrecord.h"
-#include "store/codepage1251.h"
 #include "store/datastore.h"
 
 #include <QApplication>
@@ -33,11 +32,6 @@
 using namespace reliability;
 
 namespace {
-
-QByteArray cp(QStringView text)
-{
-    return *cp1251::encode(text);
-}
 
 const QByteArray kOtherSheet = cp(u"2011-2012|Учитель Б|История|2\\07015\r2\\07024\r2\\07033\rокончание|\r\n");
 const QByteArray kWorkedRecord = cp(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");

@@ -12,27 +12,27 @@ class MonitorDriver
 {
 public:
     explicit MonitorDriver(QWidget *window = nullptr)
-        : m_window(window)
+        : m_target(window)
     {}
-    void setWindow(QWidget *window) { m_window = window; }
+    void setWindow(QWidget *window) { m_target = window; }
 
     common::CaptionLabel *label(const char *name) const
     {
-        return m_window->findChild<common::CaptionLabel *>(QLatin1String(name));
+        return m_target->findChild<common::CaptionLabel *>(QLatin1String(name));
     }
     QString caption(const char *name) const { return label(name)->caption(); }
     void setText(const char *combo, const QString &text) const
     {
-        m_window->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
+        m_target->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
     }
     void click(const char *button) const
     {
-        QTest::mouseClick(m_window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+        QTest::mouseClick(m_target->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
     }
     // Selects the class, or clears the selection when the list has no such item.
     void pickClass(const QString &classText) const
     {
-        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
+        auto *classes = m_target->findChild<QListWidget *>(u"List2"_qs);
         const auto found = classes->findItems(classText, Qt::MatchExactly);
         if (found.isEmpty())
             classes->clearSelection();
@@ -41,5 +41,5 @@ public:
     }
 
 private:
-    QWidget *m_window = nullptr;
+    QWidget *m_target = nullptr;
 };

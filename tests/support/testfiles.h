@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
+
+#include <utility>
 
 // A file's bytes, or `ifMissing` when it cannot be opened.
 inline QByteArray fileBytes(const QString &path, const QByteArray &ifMissing = QByteArrayLiteral("<missing>"))
@@ -20,6 +23,16 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The text's windows-1251 bytes. Test texts are Cyrillic or ASCII: one the
+// code page cannot hold stops the test.
+inline QByteArray cp(QStringView text)
+{
+    auto bytes = cp1251::encode(text);
+    if (!bytes)
+        qFatal("cp: the text has a character windows-1251 cannot hold");
+    return *std::move(bytes);
 }
 
 // The text in windows-1251, as the programs write it.

@@ -2,6 +2,7 @@
 
 #include "store/codepage1251.h"
 #include "store/records.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QHash>
@@ -17,11 +18,6 @@ using schoolgen::School;
 Q_DECLARE_METATYPE(schoolgen::Options)
 
 namespace {
-
-QByteArray cp(QStringView text)
-{
-    return *cp1251::encode(text);
-}
 
 // The records of a file, each without its CR LF; fails on a last line
 // without one.

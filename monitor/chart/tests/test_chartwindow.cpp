@@ -5,7 +5,7 @@
 #include "monitor/chart/tests/chartfixture.h"
 #include "monitor/monitorwindow.h"
 #include "tests/support/messageboxes.h"
-#include "tests/support/monitordriver.h"
+#include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
 
 #include <QAction>
@@ -17,10 +17,8 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
-using monitor::MonitorWindow;
 using namespace monitor::chart;
 
 namespace {
@@ -35,7 +33,7 @@ QString pdfText(const QString &path)
 
 } // namespace
 
-class TestChartWindow final : public QObject, private MonitorDriver
+class TestChartWindow final : public QObject, private MonitorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -43,14 +41,9 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir.reset(new QTemporaryDir);
-        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), chartfixture::classLists()));
-        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), chartfixture::gradeBook()));
-        m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
-        m_window->loadStartupLists();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        setWindow(m_window.get());
+        openWindow(chartfixture::classLists(), chartfixture::gradeBook());
+        if (QTest::currentTestFailed())
+            return;
         m_chart = m_window->findChild<ChartWindow *>(u"ChartWindow"_qs);
         m_show = m_window->findChild<QAction *>(u"ShowChart"_qs);
     }
@@ -202,8 +195,6 @@ private:
         m_chart->grab().save(QDir::current().filePath(name));
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MonitorWindow> m_window;
     ChartWindow *m_chart = nullptr;
     QAction *m_show = nullptr;
 };

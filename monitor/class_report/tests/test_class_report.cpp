@@ -1,6 +1,6 @@
 #include "monitor/class_report/classreport.h"
-#include "store/codepage1251.h"
 #include "tests/support/labelledchange.h"
+#include "tests/support/testfiles.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -10,11 +10,6 @@
 using namespace monitor;
 
 namespace {
-
-QByteArray cp(QStringView text)
-{
-    return *cp1251::encode(text);
-}
 
 const QStringList kNames = {QStringLiteral("Орлова Анна"), QStringLiteral("Белов Илья"), QStringLiteral("Зайцев Олег"),
                             QStringLiteral("Котова Вера"), QStringLiteral("Лис Марк"),   QStringLiteral("Мухин Пётр"),

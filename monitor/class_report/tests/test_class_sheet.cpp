@@ -1,16 +1,12 @@
 #include "monitor/class_report/sheet.h"
 #include "store/codepage1251.h"
+#include "tests/support/testfiles.h"
 
 #include <QTest>
 
 using namespace monitor::classreport;
 
 namespace {
-
-QByteArray cp(QStringView text)
-{
-    return *cp1251::encode(text);
-}
 
 const QString kWorkedSheet =
     QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");

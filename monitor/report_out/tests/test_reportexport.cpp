@@ -2,9 +2,8 @@
 #include "common/captionlabel.h"
 #include "monitor/monitorwindow.h"
 #include "tests/support/messageboxes.h"
-#include "tests/support/monitordriver.h"
+#include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/workedschool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,10 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-using monitor::MonitorWindow;
 
 namespace {
 
@@ -82,7 +78,7 @@ QString runTool(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-class TestReportExport final : public QObject, private MonitorDriver
+class TestReportExport final : public QObject, private MonitorFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -92,17 +88,7 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
     }
 
-    void init()
-    {
-        m_dir.reset(new QTemporaryDir);
-        QVERIFY(writeText(m_dir->filePath(u"spisok.txt"_qs), workedschool::classLists()));
-        QVERIFY(writeText(m_dir->filePath(u"uhet.txt"_qs), workedschool::gradeBook()));
-        m_window.reset(new MonitorWindow(store::DataStore(m_dir->path())));
-        m_window->loadStartupLists();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        setWindow(m_window.get());
-    }
+    void init() { openWindow(); }
     void cleanup() { m_window.reset(); }
 
     void entriesOnlyWhileAReportIsShown()
@@ -310,9 +296,6 @@ private:
         QApplication::sendEvent(label("Label15"), &event);
         return texts;
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MonitorWindow> m_window;
 };
 
 QTEST_MAIN(TestReportExport)
