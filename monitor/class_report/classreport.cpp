@@ -237,10 +237,12 @@ ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView grade
         });
     }
     if (h < 1 || h > 7) {
+        // The grades of an earlier report would stand beside nothing.
         return refusal([](GridChange &change) {
             change.clearClassSelection = true;
             change.clearQuarter = true;
-            clearValueColumns(change);
+            clearResultColumns(change);
+            change.message = QStringLiteral("Кол-во часов в неделю: целое число от 1 до 7.");
         });
     }
     if (q < 1 || q > 4) {

@@ -79,10 +79,15 @@ private Q_SLOTS:
             << "3"
             << "2"
             << "10-11 класс результаты по двум полугодиям!" << false << true << true << "";
+        // No grade of the earlier report is left beside the emptied values.
         QTest::newRow("hours 8") << "7"
                                  << "1"
                                  << "8"
-                                 << "" << false << true << true << "";
+                                 << "" << false << true << true << "Кол-во часов в неделю: целое число от 1 до 7.";
+        QTest::newRow("hours 0") << "7"
+                                 << "1"
+                                 << "0"
+                                 << "" << false << true << true << "Кол-во часов в неделю: целое число от 1 до 7.";
         QTest::newRow("quarter 5") << "7"
                                    << "5"
                                    << "2"
@@ -128,8 +133,9 @@ private Q_SLOTS:
         else
             QCOMPARE(caption("Label2"), label2);
         QCOMPARE(caption("Label15").isEmpty(), !valuesKept);
-        if (hours == u"8")
-            QCOMPARE(caption("Label11"), grades);
+        QVERIFY(!grades.isEmpty());
+        if (!valuesKept)
+            QCOMPARE(caption("Label11"), QString());
         QCOMPARE(m_window->selection().classText.isEmpty(), classCleared || classText.isEmpty());
         QCOMPARE(m_window->selection().quarter.isEmpty(), quarterCleared);
     }

@@ -198,7 +198,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("clearQuarter");
         const QStringList halfYears = QStringList{QStringLiteral("Label2=10-11 класс результаты по двум полугодиям!")}
             + cleared(kValueLabels + QStringList{QStringLiteral("Label11")});
-        const QStringList hours = cleared(kValueLabels);
+        const QStringList hours = cleared(kValueLabels + QStringList{QStringLiteral("Label11")});
         const QStringList quarter = {QStringLiteral("Label2=")};
         const auto row = [](const char *name, const QStringList &edits, const QStringList &captions, bool clearClass,
                             bool clearQuarter) {
@@ -256,7 +256,9 @@ private Q_SLOTS:
         QCOMPARE(shown, captions);
         QCOMPARE(change.clearClassSelection, clearClass);
         QCOMPARE(change.clearQuarter, clearQuarter);
-        QVERIFY(change.message.isEmpty());
+        const bool hoursOutOfRange = captions == cleared(kValueLabels + QStringList{QStringLiteral("Label11")});
+        QCOMPARE(change.message,
+                 hoursOutOfRange ? QStringLiteral("Кол-во часов в неделю: целое число от 1 до 7.") : QString());
     }
 
     void workedClass()
