@@ -35,13 +35,12 @@ std::optional<QString> fieldProblem(const QString &field, QStringView text, bool
             }
         }
     }
-    const qsizetype bad = cp1251::firstUnrepresentable(text);
-    if (bad < 0)
+    const QStringView bad = cp1251::firstUnrepresentableCharacter(text);
+    if (bad.isEmpty())
         return std::nullopt;
-    const qsizetype length = text[bad].isHighSurrogate() && bad + 1 < text.size() ? 2 : 1;
     return QStringLiteral("В поле «%1» стоит символ %2, которого нет в кодировке файлов ведомостей.\n"
                           "Исправьте поле и нажмите «Запись» ещё раз.")
-        .arg(field, store::describeCharacter(text.sliced(bad, length)));
+        .arg(field, store::describeCharacter(bad));
 }
 
 } // namespace

@@ -25,24 +25,17 @@ bool isClassNumber(QStringView classText)
     return number >= 5 && number <= 11;
 }
 
-// The character at `index` as the user sees it: both halves of a surrogate pair.
-QString characterAt(QStringView text, qsizetype index)
-{
-    const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate();
-    return text.mid(index, pair ? 2 : 1).toString();
-}
-
 // The warning for the first line the record format cannot carry, or nothing.
 QString lineWarning(const QStringList &lines)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         const QString number = QString::number(i + 1);
-        const qsizetype bad = cp1251::firstUnrepresentable(line);
-        if (bad >= 0) {
-            return QStringLiteral("Символ «%1» в строке %2 списка нельзя сохранить в файле.\n"
+        const QStringView bad = cp1251::firstUnrepresentableCharacter(line);
+        if (!bad.isEmpty()) {
+            return QStringLiteral("Символ %1 в строке %2 списка нельзя сохранить в файле.\n"
                                   "Замените его и повторите запись.")
-                .arg(characterAt(line, bad), number);
+                .arg(store::describeCharacter(bad), number);
         }
         for (QChar mark : {QLatin1Char(','), QLatin1Char('|')}) {
             if (line.contains(mark)) {
@@ -113,11 +106,11 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
         return result;
     }
 
-    const qsizetype badInYear = cp1251::firstUnrepresentable(result.year);
-    if (badInYear >= 0) {
-        result.warning = QStringLiteral("Символ «%1» в поле «Учебный год» нельзя сохранить в файле.\n"
+    const QStringView badInYear = cp1251::firstUnrepresentableCharacter(result.year);
+    if (!badInYear.isEmpty()) {
+        result.warning = QStringLiteral("Символ %1 в поле «Учебный год» нельзя сохранить в файле.\n"
                                         "Замените его и повторите запись.")
-                             .arg(characterAt(result.year, badInYear));
+                             .arg(store::describeCharacter(badInYear));
         return result;
     }
     // A bar would end the record's key early and a line break the record:

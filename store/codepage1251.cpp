@@ -59,6 +59,15 @@ qsizetype firstUnrepresentable(QStringView text)
     return -1;
 }
 
+QStringView firstUnrepresentableCharacter(QStringView text)
+{
+    const qsizetype i = firstUnrepresentable(text);
+    if (i < 0)
+        return {};
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    return text.sliced(i, pair ? 2 : 1);
+}
+
 std::optional<QByteArray> encode(QStringView text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);

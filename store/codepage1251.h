@@ -22,6 +22,10 @@ std::optional<char> encodeChar(QChar ch);
 // Index of the first character that the code page cannot represent, or -1.
 qsizetype firstUnrepresentable(QStringView text);
 
+// That character whole, as the user typed it: both halves of a surrogate
+// pair, or one lone half. Empty when the code page holds every character.
+QStringView firstUnrepresentableCharacter(QStringView text);
+
 // The encoded text, or nothing when a character cannot be represented.
 // Nothing is ever written with a substitute character.
 std::optional<QByteArray> encode(QStringView text);

@@ -1,6 +1,7 @@
 #include "store/datastore.h"
 
 #include "store/codepage1251.h"
+#include "store/records.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -57,7 +58,8 @@ QString StoreError::message() const
     case Kind::WriteFailed:
         return QStringLiteral("Не удалось записать файл\n%1\n%2").arg(where, detail);
     case Kind::Unrepresentable:
-        return QStringLiteral("Символ «%1» нельзя сохранить в файле\n%2\nЗамените его и повторите.").arg(detail, where);
+        return QStringLiteral("Символ %1 нельзя сохранить в файле\n%2\nЗамените его и повторите.")
+            .arg(describeCharacter(detail), where);
     case Kind::Busy:
         return QStringLiteral("Файлы данных заняты другой программой:\n%1\nПовторите через несколько секунд.")
             .arg(where);
@@ -115,9 +117,9 @@ ReadResult DataStore::readWholeFile(QStringView fileName) const
 
 std::optional<StoreError> DataStore::appendLine(QStringView fileName, QStringView text) const
 {
-    const qsizetype bad = cp1251::firstUnrepresentable(text);
-    if (bad >= 0)
-        return StoreError{StoreError::Kind::Unrepresentable, dataFilePath(fileName), text.mid(bad, 1).toString()};
+    const QStringView bad = cp1251::firstUnrepresentableCharacter(text);
+    if (!bad.isEmpty())
+        return StoreError{StoreError::Kind::Unrepresentable, dataFilePath(fileName), bad.toString()};
     return appendBytes(fileName, *cp1251::encode(text));
 }
 

@@ -79,11 +79,14 @@ QString SheetKey::text() const
 
 QString describeCharacter(QStringView ch)
 {
-    if (ch.size() == 1 && ch.front().isPrint() && !ch.front().isSpace())
-        return QStringLiteral("«%1»").arg(ch);
-    const char32_t code = ch.size() == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : ch.front().unicode();
+    const bool pair = ch.size() == 2;
+    const char32_t code = pair ? QChar::surrogateToUcs4(ch[0], ch[1]) : ch.front().unicode();
     const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    return QStringLiteral("с кодом U+%1").arg(hex);
+    if (!QChar::isPrint(code) || QChar::isSpace(code))
+        return QStringLiteral("с кодом U+%1").arg(hex);
+    if (pair)
+        return QStringLiteral("«%1» (U+%2)").arg(ch, hex);
+    return QStringLiteral("«%1»").arg(ch);
 }
 
 } // namespace store

@@ -82,9 +82,10 @@ struct SheetKey
     friend bool operator==(const SheetKey &, const SheetKey &) = default;
 };
 
-// A character a field may not hold, as warnings name it: "«|»", or by its
-// code ("с кодом U+000D") when it is not visible. `ch` is one character:
-// one code unit or a surrogate pair.
+// A character a field may not hold, as every warning names it: "«|»"; by its
+// code ("с кодом U+000D") when it is not visible; both for a character beyond
+// the first 65 536, which few fonts draw ("«😀» (U+1F600)"). `ch` is one
+// character: one code unit or a surrogate pair.
 QString describeCharacter(QStringView ch);
 
 } // namespace store

@@ -330,6 +330,9 @@ private Q_SLOTS:
             << "5" << QStringList{QStringLiteral("«Учитель»"), QStringLiteral("«ü»")};
         QTest::newRow("emoji in subject") << "Иванова" << QStringLiteral("Музыка\U0001F3B5") << "5"
                                           << QStringList{QStringLiteral("«Предмет»"), QStringLiteral("U+1F3B5")};
+        QTest::newRow("letter outside the plane, whole")
+            << QStringLiteral("\U0001D400нна") << "История"
+            << "5" << QStringList{QStringLiteral("«Учитель» стоит символ «\U0001D400» (U+1D400), которого")};
         QTest::newRow("foreign character in marks")
             << "Иванова"
             << "История" << QStringLiteral("5\u27134")

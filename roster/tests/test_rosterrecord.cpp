@@ -159,6 +159,12 @@ private Q_SLOTS:
         QTest::newRow("character outside the plane")
             << year << QStringLiteral("Аа\r\nБб\r\n\U0001F600")
             << QStringList{QStringLiteral("«\U0001F600»"), QStringLiteral("строке 3")};
+        QTest::newRow("letter outside the plane, whole")
+            << year << QStringLiteral("Аа\r\n\U0001D400нна")
+            << QStringList{QStringLiteral("Символ «\U0001D400» (U+1D400) в строке 2 списка")};
+        QTest::newRow("letter outside the plane in the year")
+            << QStringLiteral("2011-201\U0001D7D0") << QStringLiteral("Аа")
+            << QStringList{QStringLiteral("Символ «\U0001D7D0» (U+1D7D0) в поле «Учебный год»")};
         QTest::newRow("character outside the code page in the year")
             << QStringLiteral("2011\u20132012\u2713") << QStringLiteral("Аа")
             << QStringList{QStringLiteral("«\u2713»"), QStringLiteral("Учебный год")};

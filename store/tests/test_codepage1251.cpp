@@ -43,6 +43,29 @@ private Q_SLOTS:
         QVERIFY(!cp1251::encode(u"日本").has_value());
         QVERIFY(!cp1251::encodeChar(QChar(0xFFFD)).has_value());
     }
+
+    // The character a warning names: never half of a surrogate pair.
+    void firstUnrepresentableCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("character");
+        const QString high(QChar(0xD835));
+        const QString low(QChar(0xDC00));
+        QTest::newRow("all in the code page") << QStringLiteral("Иванов Ёж \u20AC") << QString();
+        QTest::newRow("one code unit") << QStringLiteral("Ива\u00DFов") << QStringLiteral("\u00DF");
+        QTest::newRow("surrogate pair") << QStringLiteral("Аб\U0001D400в") << QStringLiteral("\U0001D400");
+        QTest::newRow("pair after another") << QStringLiteral("\U0001F600\U0001D400") << QStringLiteral("\U0001F600");
+        QTest::newRow("lone high half") << QStringLiteral("Аб") + high + QStringLiteral("в") << high;
+        QTest::newRow("high half at the end") << QStringLiteral("Аб") + high << high;
+        QTest::newRow("lone low half") << low + high << low;
+    }
+
+    void firstUnrepresentableCharacter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, character);
+        QCOMPARE(cp1251::firstUnrepresentableCharacter(text).toString(), character);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestCodepage1251)

@@ -73,6 +73,14 @@ private Q_SLOTS:
         QCOMPARE(error->detail, QStringLiteral("\u00E9"));
         QVERIFY(error->message().contains(QStringLiteral("spisok.txt")));
         QVERIFY(!QFile::exists(store.dataFilePath(store::kClassListFile)));
+
+        // A surrogate pair is one character, named whole.
+        const auto pair = store.appendLine(store::kClassListFile, u"Ва\U0001D400я");
+        QVERIFY(pair);
+        QCOMPARE(pair->detail, QStringLiteral("\U0001D400"));
+        QVERIFY2(pair->message().startsWith(QStringLiteral("Символ «\U0001D400» (U+1D400) нельзя сохранить")),
+                 qPrintable(pair->message()));
+        QVERIFY(!QFile::exists(store.dataFilePath(store::kClassListFile)));
     }
 
     void missingDirectoryIsReported()

@@ -103,6 +103,27 @@ private Q_SLOTS:
         QCOMPARE(store::findKey(cp(record), key.text()), 0);
         QCOMPARE(store::findKey(cp(record), key.text().toLower()), -1);
     }
+
+    void describeCharacter_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QString>("described");
+        QTest::newRow("bar") << QStringLiteral("|") << QStringLiteral("«|»");
+        QTest::newRow("letter") << QStringLiteral("\u00DF") << QStringLiteral("«\u00DF»");
+        QTest::newRow("carriage return") << QStringLiteral("\r") << QStringLiteral("с кодом U+000D");
+        QTest::newRow("space") << QStringLiteral(" ") << QStringLiteral("с кодом U+0020");
+        QTest::newRow("zero-width space") << QStringLiteral("\u200B") << QStringLiteral("с кодом U+200B");
+        QTest::newRow("surrogate pair") << QStringLiteral("\U0001D400") << QStringLiteral("«\U0001D400» (U+1D400)");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600") << QStringLiteral("«\U0001F600» (U+1F600)");
+        QTest::newRow("lone half of a pair") << QString(QChar(0xD835)) << QStringLiteral("с кодом U+D835");
+    }
+
+    void describeCharacter()
+    {
+        QFETCH(QString, character);
+        QFETCH(QString, described);
+        QCOMPARE(store::describeCharacter(character), described);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestRecords)
