@@ -5,6 +5,7 @@
 
 #include "roster/rosterrecord.h"
 #include "store/codepage1251.h"
+#include "store/linebreaks.h"
 #include "store/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(!bytes->contains('\r') && !bytes->contains('\n'));
 
     // The typed lines without the blank ones at the end.
-    QString names = roster::crLfText(typed);
+    QString names = store::normalizeLineBreaks(typed);
     while (names.endsWith(QLatin1String("\r\n")))
         names.chop(2);
     const QStringList lines = names.split(QLatin1String("\r\n"));

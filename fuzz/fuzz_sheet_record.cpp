@@ -9,6 +9,7 @@
 #include "monitor/class_report/sheet.h"
 #include "monitor/teacher_report/teachersheets.h"
 #include "store/codepage1251.h"
+#include "store/linebreaks.h"
 #include "store/records.h"
 
 #include <algorithm>
@@ -44,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     using namespace gradebook;
     // The box as the widget and its paste filter leave it, and as typed.
-    const QString marks = marksFromWidget(typed);
-    const QString filtered = marksFromWidget(filterMarks(typed).kept);
-    FUZZ_CHECK(marksToWidget(marks) == marksToWidget(marksFromWidget(marksToWidget(marks))));
+    const QString marks = store::normalizeLineBreaks(typed);
+    const QString filtered = store::normalizeLineBreaks(filterMarks(typed).kept);
+    FUZZ_CHECK(store::normalizeLineBreaks(store::normalizeLineBreaks(marks, u"\n")) == marks);
 
     const SelectionInput selection{classText, quarterText, teacher, subject};
     checkSelection(selection, true);

@@ -5,6 +5,7 @@
 #include "common/windowkit.h"
 #include "gradebook/sheetrecord.h"
 #include "gradebook/sheetwidgets.h"
+#include "store/linebreaks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,7 +201,7 @@ SheetForm GradebookWindow::form() const
                      m_class->currentText(),
                      m_quarter->currentText(),
                      m_pupils->caption(),
-                     marksFromWidget(m_marks->toPlainText())};
+                     store::normalizeLineBreaks(m_marks->toPlainText())};
 }
 
 void GradebookWindow::setPupilList(const QString &caption)
@@ -220,7 +221,7 @@ void GradebookWindow::applyChange(const FormChange &change)
         // Lines of marks never wrap, so that each stays beside its pupil;
         // the refusal text does, to be read whole.
         m_marks->setLineWrapMode(*change.marks == kOnRecordText ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        m_marks->setPlainText(marksToWidget(*change.marks));
+        m_marks->setPlainText(store::normalizeLineBreaks(*change.marks, u"\n"));
     }
     if (change.pupilList)
         setPupilList(*change.pupilList);

@@ -1,6 +1,7 @@
 #include "gradebook/sheetrecord.h"
 
 #include "store/codepage1251.h"
+#include "store/linebreaks.h"
 #include "store/records.h"
 
 #include <QByteArray>
@@ -107,43 +108,14 @@ QString pupilNamesText(QByteArrayView body)
     return cp1251::decode(names);
 }
 
-QString marksFromWidget(QStringView widgetText)
-{
-    QString marks;
-    marks.reserve(widgetText.size() + widgetText.count(QLatin1Char('\n')));
-    for (const QChar ch : widgetText) {
-        if (ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
-            marks.append(QLatin1String("\r\n"));
-        else if (ch != QLatin1Char('\r'))
-            marks.append(ch);
-    }
-    return marks;
-}
-
-QString marksToWidget(QStringView marks)
-{
-    QString text = marks.toString();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 MarksFilter filterMarks(QStringView text)
 {
     MarksFilter result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (isMarkCharacter(ch)) {
+    for (const QChar ch : store::normalizeLineBreaks(text, u"\n")) {
+        if (isMarkCharacter(ch) || ch == QLatin1Char('\n'))
             result.kept.append(ch);
-        } else if (ch == QLatin1Char('\r')) {
-            result.kept.append(QLatin1Char('\n'));
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-        } else if (ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) {
-            result.kept.append(QLatin1Char('\n'));
-        } else {
+        else
             result.dropped = true;
-        }
     }
     return result;
 }

@@ -81,11 +81,6 @@ QString pupilNamesText(QByteArrayView classListBody);
 
 // ---- Marks box ------------------------------------------------------------
 
-// The marks box as the rules see it: lines separated by CR LF, whatever
-// line breaks the widget uses.
-QString marksFromWidget(QStringView widgetText);
-QString marksToWidget(QStringView marks);
-
 inline bool isMarkCharacter(QChar ch)
 {
     return ch >= QLatin1Char('0') && ch <= QLatin1Char('5');

@@ -2,6 +2,7 @@
 
 #include "store/codepage1251.h"
 #include "store/datastore.h"
+#include "store/linebreaks.h"
 #include "store/records.h"
 
 #include <QFileInfo>
@@ -60,29 +61,10 @@ QString pupilNumber(qsizetype number)
 
 } // namespace
 
-QString crLfText(QStringView text)
-{
-    QString result;
-    result.reserve(text.size() + text.size() / 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            result += QLatin1String("\r\n");
-        } else if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            result += QLatin1String("\r\n");
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
-
 RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringView typedNames)
 {
     RosterRecord result;
-    QString names = crLfText(typedNames);
+    QString names = store::normalizeLineBreaks(typedNames);
     // Blank lines after the last name are no pupils: every reader would count them.
     while (names.endsWith(QLatin1String("\r\n")))
         names.chop(2);

@@ -33,10 +33,6 @@ struct RosterRecord
     bool built() const { return warning.isEmpty(); }
 };
 
-// The names text with every line break as CR LF, whatever form it came in
-// (LF, CR, CR LF, the Unicode line and paragraph separators).
-QString crLfText(QStringView text);
-
 // Checks the entries in their fixed order and builds the record: the class
 // key, each name after its pupil code and followed by a comma, then "|".
 // Blank lines after the last name are dropped; a name with "," or "|", more

@@ -4,6 +4,7 @@
 #include "common/warningbox.h"
 #include "common/windowkit.h"
 #include "roster/rosterrecord.h"
+#include "store/linebreaks.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -199,7 +200,7 @@ void RosterWindow::alignNumbers()
 
 QString RosterWindow::namesText() const
 {
-    return crLfText(m_names->toPlainText());
+    return store::normalizeLineBreaks(m_names->toPlainText());
 }
 
 void RosterWindow::recordList()

@@ -354,30 +354,6 @@ private Q_SLOTS:
             QVERIFY2(message->contains(part), qPrintable(*message));
     }
 
-    void marksText_data()
-    {
-        QTest::addColumn<QString>("widget");
-        QTest::addColumn<QString>("marks");
-
-        QTest::newRow("lines") << "545\n4034\n55"
-                               << "545\r\n4034\r\n55";
-        QTest::newRow("final line end") << "545\n"
-                                        << "545\r\n";
-        QTest::newRow("empty lines") << "\n\n5"
-                                     << "\r\n\r\n5";
-        QTest::newRow("paragraph separators") << QStringLiteral("5\u20294\u20283") << "5\r\n4\r\n3";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-
-    void marksText()
-    {
-        QFETCH(QString, widget);
-        QFETCH(QString, marks);
-        QCOMPARE(marksFromWidget(widget), marks);
-        QCOMPARE(marksFromWidget(marksToWidget(marks)), marks);
-    }
-
     void filterMarks_data()
     {
         QTest::addColumn<QString>("text");

@@ -188,23 +188,6 @@ private Q_SLOTS:
         QVERIFY(!result.clearNames);
     }
 
-    void crLfModel_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("model");
-        QTest::newRow("LF") << QStringLiteral("a\nb\n") << QStringLiteral("a\r\nb\r\n");
-        QTest::newRow("CR LF kept") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
-        QTest::newRow("lone CR") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
-        QTest::newRow("separators") << QStringLiteral("a\u2029b\u2028c") << QStringLiteral("a\r\nb\r\nc");
-        QTest::newRow("blank lines") << QStringLiteral("\n\n") << QStringLiteral("\r\n\r\n");
-    }
-    void crLfModel()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, model);
-        QCOMPARE(crLfText(typed), model);
-    }
-
     // The append: under the write lock, refused for a year and class on record.
     void append()
     {
