@@ -12,7 +12,7 @@
 // what the window has to change.
 namespace gradebook {
 
-inline constexpr auto kNoListMessage = QStringView(u"Нет списка. Сначала заполните список, окрыв приложение roster");
+inline constexpr auto kNoListMessage = QStringView(u"Нет списка. Сначала заполните список, открыв приложение roster");
 inline constexpr auto kNoDataCaption = QStringView(u" Нет данных.  Повторите ввод.");
 inline constexpr auto kOnRecordText = QStringView(u"Оценки данного класса за указанный период имеются в базе.");
 

@@ -509,7 +509,7 @@ private Q_SLOTS:
         const QString y = QStringLiteral("2011-2012");
         const QString t = QStringLiteral("Учитель А");
         const QString s = QStringLiteral("История");
-        const QString noList = gradebook::kNoListMessage.toString();
+        const QString noList = QStringLiteral("Нет списка. Сначала заполните список, открыв приложение roster");
         const QString fill = gradebook::kFillFieldsMessage.toString();
         const QString subject = QStringLiteral("Предмет");
         const QByteArray twoLists = kWorkedList + cp(QStringLiteral("|2011-2012;0701Другая Ольга,|\r\n"))
