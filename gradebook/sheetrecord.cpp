@@ -144,6 +144,11 @@ SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView body, QSt
     SheetBuild build;
     build.pupilCount = body.count(',');
 
+    // Blank lines after the last line are no pupil's marks: an Enter too many
+    // must not cost the sheet. One line end stays, closing the last line.
+    while (marks.endsWith(u"\r\n\r\n"))
+        marks.chop(2);
+
     // Close the marks by a line end; a CR is added where there is none.
     qsizetype endLength = 2;
     build.closedMarks = marks.toString();

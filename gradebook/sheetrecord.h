@@ -117,7 +117,9 @@ struct SheetBuild
 };
 
 // Line k of the marks box becomes the marks of pupil k; pupils after the
-// last line get entries without marks.
+// last line get entries without marks. Blank lines at the end of the box
+// are dropped before the lines are counted; blank lines between lines are
+// pupils without marks.
 SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView classListBody, QStringView marks);
 
 // Pupil codes of a class-list body in list order: the one after the year

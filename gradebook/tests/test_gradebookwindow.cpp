@@ -374,8 +374,8 @@ private Q_SLOTS:
         QTest::newRow("more lines than pupils") << kWorkedList << none << none << "" << typed + QStringLiteral("\n5")
                                                 << none << typed + QStringLiteral("\n5\n") << kWorkedNames << "07|2";
         QTest::newRow("two Enters after the last line")
-            << kWorkedList << none << none << "" << typed + QStringLiteral("\n\n") << none
-            << typed + QStringLiteral("\n\n") << kWorkedNames << "07|2";
+            << kWorkedList << none << none << "" << typed + QStringLiteral("\n\n") << kWorkedRecord << ""
+            << kWorkedNames << "07|2";
         QTest::newRow("fewer than 3 characters") << kWorkedList << none << none << ""
                                                  << "55" << none << "55" << kWorkedNames << "07|2";
         QTest::newRow("marks box empty") << kWorkedList << none << none << ""

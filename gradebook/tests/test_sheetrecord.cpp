@@ -223,8 +223,16 @@ private Q_SLOTS:
                                     << ""
                                     << "545\r\n4034\r\n55\r\n5\r";
         QTest::newRow("two line ends at the end") << kWorkedBody << key << "545\r\n4034\r\n55\r\n\r\n"
-                                                  << Outcome::MoreLinesThanPupils << ""
-                                                  << "545\r\n4034\r\n55\r\n\r\n";
+                                                  << Outcome::Built << worked << "545\r\n4034\r\n55\r\n";
+        QTest::newRow("blank lines at the end")
+            << kWorkedBody << key << "545\r\n\r\n55\r\n\r\n\r\n\r\n"
+            << Outcome::Built << recordOf(QStringLiteral("2\\0701545\r2\\0702\r2\\070355")) << "545\r\n\r\n55\r\n";
+        QTest::newRow("four lines before blank lines") << kWorkedBody << key << "545\r\n4034\r\n55\r\n5\r\n\r\n"
+                                                       << Outcome::MoreLinesThanPupils << ""
+                                                       << "545\r\n4034\r\n55\r\n5\r\n";
+        QTest::newRow("only line ends") << kWorkedBody << key << "\r\n\r\n\r\n\r\n\r\n"
+                                        << Outcome::Built << recordOf(QStringLiteral("2\\0701\r2\\0702\r2\\0703"))
+                                        << "\r\n";
         QTest::newRow("lone comma at the end")
             << QStringLiteral("2011-2012;0701а,0702б,,") << key << "5\r\n4\r\n3" << Outcome::Built
             << recordOf(QStringLiteral("2\\07015\r2\\07024\r2\\3")) << "5\r\n4\r\n3\r";
