@@ -11,6 +11,19 @@ QString notRecorded(const QString &reason)
     return reason + QStringLiteral("\n\nВедомость не записана, оценки остались в поле. Нажмите «Запись» ещё раз.");
 }
 
+// A count with its noun in the form Russian gives it: 1 строка, 4 строки, 5 строк.
+QString counted(qsizetype n, QStringView one, QStringView few, QStringView many)
+{
+    const qsizetype tens = n % 100;
+    const qsizetype units = n % 10;
+    QStringView noun = many;
+    if (units == 1 && tens != 11)
+        noun = one;
+    else if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+        noun = few;
+    return QString::number(n) + QLatin1Char(' ') + noun.toString();
+}
+
 SelectionInput selectionOf(const SheetForm &form)
 {
     return SelectionInput{form.classText, form.quarterText, form.teacher, form.subject};
@@ -112,7 +125,12 @@ FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int
     const store::SheetKey key{form.year, form.teacher, form.subject, check.quarter, check.classCode};
     const SheetBuild build = buildSheetRecord(key, *body, form.marks);
     if (build.outcome == SheetBuild::Outcome::MoreLinesThanPupils) {
-        change.marks = build.closedMarks;
+        change.recordShown.reset();
+        change.message = notRecorded(QStringLiteral("В поле оценок %1, а в списке класса %2.\n"
+                                                    "Каждая строка — оценки одного ученика по списку: уберите лишние "
+                                                    "строки.")
+                                         .arg(counted(build.lineCount, u"строка", u"строки", u"строк"),
+                                              counted(build.pupilCount, u"ученик", u"ученика", u"учеников")));
         return change;
     }
     if (build.outcome == SheetBuild::Outcome::TooLarge) {

@@ -51,8 +51,8 @@ FormChange loadPupilList(const store::DataStore &store, const SheetForm &form);
 // build, read uhet1.txt (and uhet.txt), append to uhet.txt, copy it to
 // uhet1.txt. The file work runs under the data directory's write lock.
 // A refusal that the teacher can mend (a failed read or write, a busy lock,
-// a character the record cannot carry, too many pupils) keeps the marks and
-// the record button.
+// a character the record cannot carry, more lines than pupils, too many
+// pupils) keeps the marks and the record button.
 FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int lockTimeoutMs = 3000);
 
 } // namespace gradebook

@@ -371,8 +371,6 @@ private Q_SLOTS:
             << "545\n4034"
             << recordLine(QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r2\\0703\rокончание|"))
             << "" << kWorkedNames << "07|2";
-        QTest::newRow("more lines than pupils") << kWorkedList << none << none << "" << typed + QStringLiteral("\n5")
-                                                << none << typed + QStringLiteral("\n5\n") << kWorkedNames << "07|2";
         QTest::newRow("two Enters after the last line")
             << kWorkedList << none << none << "" << typed + QStringLiteral("\n\n") << kWorkedRecord << ""
             << kWorkedNames << "07|2";
@@ -457,6 +455,73 @@ private Q_SLOTS:
         QVERIFY(!sheet.recordShown());
         QVERIFY(!sheet.label("Label8")->isVisible());
         QVERIFY(m_warnings->seen().isEmpty());
+    }
+
+    // Every press that drops typed work says so, and says nothing more when
+    // the work is kept: the warning, the marks box, Запись and the files.
+    void spokenOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("classLists");
+        QTest::addColumn<QString>("keys");    // typed into the marks box after ВВОД, "\n" is Enter
+        QTest::addColumn<QString>("warning"); // the whole text; empty for none
+        QTest::addColumn<QString>("marksAfter");
+        QTest::addColumn<bool>("recordShown");
+        QTest::addColumn<QByteArray>("book"); // uhet.txt afterwards
+        QTest::addColumn<QByteArray>("copy"); // uhet1.txt afterwards
+
+        const QString typed = QStringLiteral("545\n4034\n55");
+        const QByteArray missing("<missing>");
+        const QString keep =
+            QStringLiteral("\n\nВедомость не записана, оценки остались в поле. Нажмите «Запись» ещё раз.");
+        const QString extraLines =
+            QStringLiteral("\nКаждая строка — оценки одного ученика по списку: уберите лишние строки.");
+        const QString fourForThree =
+            QStringLiteral("В поле оценок 4 строки, а в списке класса 3 ученика.") + extraLines + keep;
+
+        QTest::newRow("four lines for three pupils")
+            << kWorkedList << typed + QStringLiteral("\n5") << fourForThree << typed + QStringLiteral("\n5") << true
+            << missing << QByteArray("\r\n");
+        QTest::newRow("four lines, then blank lines")
+            << kWorkedList << typed + QStringLiteral("\n5\n\n\n") << fourForThree << typed + QStringLiteral("\n5\n\n\n")
+            << true << missing << QByteArray("\r\n");
+        QTest::newRow("five lines for one pupil")
+            << cp(QStringLiteral("|2011-2012;0701Ким,|\r\n")) << QStringLiteral("5\n4\n3\n2\n1")
+            << QStringLiteral("В поле оценок 5 строк, а в списке класса 1 ученик.") + extraLines + keep
+            << QStringLiteral("5\n4\n3\n2\n1") << true << missing << QByteArray("\r\n");
+        QTest::newRow("worked marks and two blank lines")
+            << kWorkedList << typed + QStringLiteral("\n\n\n") << QString() << QString() << false << kWorkedRecord
+            << kWorkedRecord;
+        const QByteArray blankBetween =
+            recordLine(QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r2\\0702\r2\\070355\rокончание|"));
+        QTest::newRow("a blank line between lines") << kWorkedList << QStringLiteral("545\n\n55") << QString()
+                                                    << QString() << false << blankBetween << blankBetween;
+    }
+
+    void spokenOutcomes()
+    {
+        QFETCH(QByteArray, classLists);
+        QFETCH(QString, keys);
+        QFETCH(QString, warning);
+        QFETCH(QString, marksAfter);
+        QFETCH(bool, recordShown);
+        QFETCH(QByteArray, book);
+        QFETCH(QByteArray, copy);
+
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), classLists));
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        QVERIFY(sheet.recordShown());
+        sheet.typeMarks(keys);
+        QVERIFY(sheet.pressRecord());
+
+        QCOMPARE(m_warnings->take(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(sheet.marksText(), marksAfter);
+        QCOMPARE(sheet.recordShown(), recordShown);
+        QCOMPARE(sheet.label("Label8")->isVisible(), recordShown);
+        QCOMPARE(sheet.file(uhet()), book);
+        QCOMPARE(sheet.file(uhet1()), copy);
+        QCOMPARE(sheet.file(u"spisok.txt"), classLists);
     }
 
     // One sheet, recorded; the same again is refused until another quarter.
