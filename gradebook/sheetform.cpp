@@ -1,6 +1,7 @@
 #include "gradebook/sheetform.h"
 
 #include "gradebook/sheetrecord.h"
+#include "store/records.h"
 
 namespace gradebook {
 
@@ -22,6 +23,19 @@ QString counted(qsizetype n, QStringView one, QStringView few, QStringView many)
     else if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
         noun = few;
     return QString::number(n) + QLatin1Char(' ') + noun.toString();
+}
+
+// ВВОД found no list of the class for the year. A year of another length
+// than "2011-2012" is never found, and roster would not record it either.
+QString noClassListMessage(QStringView year, QStringView classCode)
+{
+    const QString classNumber = QString::number(classCode.toInt());
+    if (year.size() != store::kYearLength) {
+        return QStringLiteral("Список %1 класса не найден: учебный год «%2» вводится полностью, в виде 2011-2012.")
+            .arg(classNumber, year);
+    }
+    return QStringLiteral("Список %1 класса за %2 учебный год не найден. Сначала запишите его в программе roster.")
+        .arg(classNumber, year);
 }
 
 SelectionInput selectionOf(const SheetForm &form)
@@ -70,6 +84,7 @@ FormChange loadPupilList(const store::DataStore &store, const SheetForm &form)
     const auto body = findClassList(classLists.bytes, form.year, check.classCode);
     if (!body) {
         change.pupilList = QString();
+        change.message = noClassListMessage(form.year, check.classCode);
         return change;
     }
     change.pupilList = pupilNamesText(*body);

@@ -462,7 +462,9 @@ private Q_SLOTS:
     void spokenOutcomes_data()
     {
         QTest::addColumn<QByteArray>("classLists");
-        QTest::addColumn<QString>("keys");    // typed into the marks box after ВВОД, "\n" is Enter
+        QTest::addColumn<QString>("edits");   // control=text;... to the worked selection
+        QTest::addColumn<QString>("press");   // ВВОД, or Запись after the ВВОД
+        QTest::addColumn<QString>("keys");    // typed into the marks box before the press, "\n" is Enter
         QTest::addColumn<QString>("warning"); // the whole text; empty for none
         QTest::addColumn<QString>("marksAfter");
         QTest::addColumn<bool>("recordShown");
@@ -478,28 +480,36 @@ private Q_SLOTS:
         const QString fourForThree =
             QStringLiteral("В поле оценок 4 строки, а в списке класса 3 ученика.") + extraLines + keep;
 
+        const QString record = QStringLiteral("Запись");
         QTest::newRow("four lines for three pupils")
-            << kWorkedList << typed + QStringLiteral("\n5") << fourForThree << typed + QStringLiteral("\n5") << true
-            << missing << QByteArray("\r\n");
+            << kWorkedList << "" << record << typed + QStringLiteral("\n5") << fourForThree
+            << typed + QStringLiteral("\n5") << true << missing << QByteArray("\r\n");
         QTest::newRow("four lines, then blank lines")
-            << kWorkedList << typed + QStringLiteral("\n5\n\n\n") << fourForThree << typed + QStringLiteral("\n5\n\n\n")
-            << true << missing << QByteArray("\r\n");
+            << kWorkedList << "" << record << typed + QStringLiteral("\n5\n\n\n") << fourForThree
+            << typed + QStringLiteral("\n5\n\n\n") << true << missing << QByteArray("\r\n");
         QTest::newRow("five lines for one pupil")
-            << cp(QStringLiteral("|2011-2012;0701Ким,|\r\n")) << QStringLiteral("5\n4\n3\n2\n1")
+            << cp(QStringLiteral("|2011-2012;0701Ким,|\r\n")) << "" << record << QStringLiteral("5\n4\n3\n2\n1")
             << QStringLiteral("В поле оценок 5 строк, а в списке класса 1 ученик.") + extraLines + keep
             << QStringLiteral("5\n4\n3\n2\n1") << true << missing << QByteArray("\r\n");
         QTest::newRow("worked marks and two blank lines")
-            << kWorkedList << typed + QStringLiteral("\n\n\n") << QString() << QString() << false << kWorkedRecord
-            << kWorkedRecord;
+            << kWorkedList << "" << record << typed + QStringLiteral("\n\n\n") << QString() << QString() << false
+            << kWorkedRecord << kWorkedRecord;
         const QByteArray blankBetween =
             recordLine(QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r2\\0702\r2\\070355\rокончание|"));
-        QTest::newRow("a blank line between lines") << kWorkedList << QStringLiteral("545\n\n55") << QString()
-                                                    << QString() << false << blankBetween << blankBetween;
+        QTest::newRow("a blank line between lines") << kWorkedList << "" << record << QStringLiteral("545\n\n55")
+                                                    << QString() << QString() << false << blankBetween << blankBetween;
+        QTest::newRow("a class without list")
+            << kWorkedList << "Combo2=8" << QStringLiteral("ВВОД") << "555"
+            << QStringLiteral("Список 8 класса за 2011-2012 учебный год не найден. Сначала запишите его в программе "
+                              "roster.")
+            << QString() << false << missing << missing;
     }
 
     void spokenOutcomes()
     {
         QFETCH(QByteArray, classLists);
+        QFETCH(QString, edits);
+        QFETCH(QString, press);
         QFETCH(QString, keys);
         QFETCH(QString, warning);
         QFETCH(QString, marksAfter);
@@ -510,10 +520,19 @@ private Q_SLOTS:
         QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), classLists));
         Sheet &sheet = open();
         sheet.selectWorked();
-        sheet.pressEnter();
-        QVERIFY(sheet.recordShown());
-        sheet.typeMarks(keys);
-        QVERIFY(sheet.pressRecord());
+        for (const QString &edit : edits.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = edit.split(QLatin1Char('='));
+            sheet.set(parts[0].toLatin1().constData(), parts[1]);
+        }
+        if (press == u"Запись") {
+            sheet.pressEnter();
+            QVERIFY(sheet.recordShown());
+            sheet.typeMarks(keys);
+            QVERIFY(sheet.pressRecord());
+        } else {
+            sheet.typeMarks(keys);
+            sheet.pressEnter();
+        }
 
         QCOMPARE(m_warnings->take(), warning.isEmpty() ? QStringList() : QStringList{warning});
         QCOMPARE(sheet.marksText(), marksAfter);
@@ -609,10 +628,12 @@ private Q_SLOTS:
                                                         << ""
                                                         << ""
                                                         << "|2" << false << "";
-        QTest::newRow("year of four characters") << kWorkedList << false << QStringList{"2011", "7", "2", t, s} << ""
-                                                 << ""
-                                                 << ""
-                                                 << "07|2" << false << "";
+        QTest::newRow("year of four characters")
+            << kWorkedList << false << QStringList{"2011", "7", "2", t, s}
+            << QStringLiteral("Список 7 класса не найден: учебный год «2011» вводится полностью, в виде 2011-2012.")
+            << ""
+            << ""
+            << "07|2" << false << "";
         QTest::newRow("class letter") << kWorkedList << false << QStringList{y, "б", "2", t, s} << ""
                                       << ""
                                       << ""
@@ -624,7 +645,9 @@ private Q_SLOTS:
             << kWorkedList << true << QStringList{y, "7", "2", t, ""} << fill << kWorkedNames << "555"
             << "7|2" << true << "";
         QTest::newRow("no list for the class keeps Запись")
-            << kWorkedList << true << QStringList{y, "8", "2", t, s} << ""
+            << kWorkedList << true << QStringList{y, "8", "2", t, s}
+            << QStringLiteral("Список 8 класса за 2011-2012 учебный год не найден. Сначала запишите его в программе "
+                              "roster.")
             << ""
             << ""
             << "08|2" << true << "";
