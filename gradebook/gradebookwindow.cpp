@@ -173,6 +173,16 @@ void GradebookWindow::buildSheet()
                             QStringLiteral("После заполнения поля успеваемости и посещаемости нажмите ЗАПИСЬ"),
                             makeFont(kSansSerif, 9.75), true);
     m_recordHint->hide();
+
+    // Under the sheet, in the free band above the instruction: it covers no
+    // control and stays until the next key or click in the window.
+    m_recorded = addLabel(QStringLiteral("RecordedNote"), this, {272, 440, 497, 25}, QString(),
+                          makeFont(kSansSerif, 9.75, true), false);
+    m_recorded->setAutoFillBackground(false);
+    QPalette palette = m_recorded->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 112, 0));
+    m_recorded->setPalette(palette);
+    m_recorded->hide();
 }
 
 void GradebookWindow::buildButtons()
@@ -231,9 +241,22 @@ void GradebookWindow::applyChange(const FormChange &change)
         m_record->setVisible(*change.recordShown);
         m_recordHint->setVisible(*change.recordShown);
     }
+    showRecorded(change.recorded);
     alignWithMarks();
     if (!change.message.isEmpty())
         common::showWarning(this, change.message);
+}
+
+void GradebookWindow::showRecorded(const QString &text)
+{
+    m_recorded->setCaption(text);
+    m_recorded->setVisible(!text.isEmpty());
+    // Every key and click reaches the application first: the one after the
+    // confirmation takes it away.
+    if (text.isEmpty())
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
 }
 
 void GradebookWindow::loadPupilList()
@@ -257,6 +280,9 @@ void GradebookWindow::alignWithMarks()
 
 bool GradebookWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_recorded->isVisible() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
+        showRecorded(QString());
     // The wheel over the pupil list or the numbers scrolls the marks box,
     // which takes the other two along.
     if (event->type() == QEvent::Wheel && (watched == m_pupils || watched == m_numbers->viewport())) {

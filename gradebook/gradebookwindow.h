@@ -45,6 +45,7 @@ private:
     common::CaptionLabel *addLabel(const QString &name, QWidget *parent, const QRect &place, const QString &caption,
                                    const QFont &font, bool grey, bool border = false);
     void setPupilList(const QString &caption);
+    void showRecorded(const QString &text);
     // Keeps line n of the pupil list and row number n level with line n of
     // the marks box, however far it is scrolled.
     void alignWithMarks();
@@ -61,6 +62,7 @@ private:
     MarksEdit *m_marks = nullptr;
     common::CaptionLabel *m_recordHint = nullptr;
     QPushButton *m_record = nullptr;
+    common::CaptionLabel *m_recorded = nullptr;
     int m_pitch = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "gradebook/sheetrecord.h"
 #include "store/records.h"
 
+#include <QStringList>
+
 namespace gradebook {
 
 namespace {
@@ -36,6 +38,18 @@ QString noClassListMessage(QStringView year, QStringView classCode)
     }
     return QStringLiteral("Список %1 класса за %2 учебный год не найден. Сначала запишите его в программе roster.")
         .arg(classNumber, year);
+}
+
+// "Записано: 7 класс, История, 2 четверть", or a half-year for classes 10 and 11.
+QString recordedText(const store::SheetKey &key)
+{
+    const int classNumber = key.classCode.toInt();
+    QStringList parts{QString::number(classNumber) + QStringLiteral(" класс")};
+    if (!key.subject.isEmpty())
+        parts.append(key.subject);
+    parts.append(key.quarter
+                 + (store::isHalfYearClass(classNumber) ? QStringLiteral(" полугодие") : QStringLiteral(" четверть")));
+    return QStringLiteral("Записано: ") + parts.join(QStringLiteral(", "));
 }
 
 SelectionInput selectionOf(const SheetForm &form)
@@ -178,6 +192,7 @@ FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int
         return change;
     }
     change.marks = QString();
+    change.recorded = recordedText(key);
     if (auto error = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile)) {
         change.message = QStringLiteral("Ведомость записана в файл uhet.txt, но его копию обновить не удалось:\n%1")
                              .arg(error->message());

@@ -30,7 +30,8 @@ struct SheetForm
 
 // What a handler does to the window, applied in this order: the class and
 // quarter boxes, the marks box, the pupil list, the subject caption, the
-// record button with its instruction, and last the warning box.
+// record button with its instruction, the confirmation of a recorded sheet,
+// and last the warning box.
 struct FormChange
 {
     std::optional<QString> classText;
@@ -39,6 +40,7 @@ struct FormChange
     std::optional<QString> pupilList;
     bool clearSubjectCaption = false;
     std::optional<bool> recordShown; // Command2 and Label8
+    QString recorded;                // confirms a sheet on disk until the next action; empty for none
     QString message;                 // warning box text; empty for none
     friend bool operator==(const FormChange &, const FormChange &) = default;
 };

@@ -468,41 +468,52 @@ private Q_SLOTS:
         QTest::addColumn<QString>("warning"); // the whole text; empty for none
         QTest::addColumn<QString>("marksAfter");
         QTest::addColumn<bool>("recordShown");
-        QTest::addColumn<QByteArray>("book"); // uhet.txt afterwards
-        QTest::addColumn<QByteArray>("copy"); // uhet1.txt afterwards
+        QTest::addColumn<QString>("recorded"); // the confirmation under the sheet; empty for none
+        QTest::addColumn<QByteArray>("book");  // uhet.txt afterwards
+        QTest::addColumn<QByteArray>("copy");  // uhet1.txt afterwards
 
         const QString typed = QStringLiteral("545\n4034\n55");
         const QByteArray missing("<missing>");
+        const QByteArray emptyLine("\r\n");
         const QString keep =
             QStringLiteral("\n\nВедомость не записана, оценки остались в поле. Нажмите «Запись» ещё раз.");
         const QString extraLines =
             QStringLiteral("\nКаждая строка — оценки одного ученика по списку: уберите лишние строки.");
         const QString fourForThree =
             QStringLiteral("В поле оценок 4 строки, а в списке класса 3 ученика.") + extraLines + keep;
-
+        const QString recorded = QStringLiteral("Записано: 7 класс, История, 2 четверть");
         const QString record = QStringLiteral("Запись");
-        QTest::newRow("four lines for three pupils")
-            << kWorkedList << "" << record << typed + QStringLiteral("\n5") << fourForThree
-            << typed + QStringLiteral("\n5") << true << missing << QByteArray("\r\n");
-        QTest::newRow("four lines, then blank lines")
-            << kWorkedList << "" << record << typed + QStringLiteral("\n5\n\n\n") << fourForThree
-            << typed + QStringLiteral("\n5\n\n\n") << true << missing << QByteArray("\r\n");
-        QTest::newRow("five lines for one pupil")
-            << cp(QStringLiteral("|2011-2012;0701Ким,|\r\n")) << "" << record << QStringLiteral("5\n4\n3\n2\n1")
-            << QStringLiteral("В поле оценок 5 строк, а в списке класса 1 ученик.") + extraLines + keep
-            << QStringLiteral("5\n4\n3\n2\n1") << true << missing << QByteArray("\r\n");
-        QTest::newRow("worked marks and two blank lines")
-            << kWorkedList << "" << record << typed + QStringLiteral("\n\n\n") << QString() << QString() << false
-            << kWorkedRecord << kWorkedRecord;
+        auto row = [](const char *name, const QByteArray &classLists, const QString &edits, const QString &press,
+                      const QString &keys, const QString &warning, const QString &marksAfter, bool recordShown,
+                      const QString &confirmation, const QByteArray &book, const QByteArray &copy) {
+            QTest::newRow(name) << classLists << edits << press << keys << warning << marksAfter << recordShown
+                                << confirmation << book << copy;
+        };
+
+        row("four lines for three pupils", kWorkedList, {}, record, typed + QStringLiteral("\n5"), fourForThree,
+            typed + QStringLiteral("\n5"), true, {}, missing, emptyLine);
+        row("four lines, then blank lines", kWorkedList, {}, record, typed + QStringLiteral("\n5\n\n\n"), fourForThree,
+            typed + QStringLiteral("\n5\n\n\n"), true, {}, missing, emptyLine);
+        row("five lines for one pupil", cp(QStringLiteral("|2011-2012;0701Ким,|\r\n")), {}, record,
+            QStringLiteral("5\n4\n3\n2\n1"),
+            QStringLiteral("В поле оценок 5 строк, а в списке класса 1 ученик.") + extraLines + keep,
+            QStringLiteral("5\n4\n3\n2\n1"), true, {}, missing, emptyLine);
+        row("worked marks and two blank lines", kWorkedList, {}, record, typed + QStringLiteral("\n\n\n"), {}, {},
+            false, recorded, kWorkedRecord, kWorkedRecord);
         const QByteArray blankBetween =
             recordLine(QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r2\\0702\r2\\070355\rокончание|"));
-        QTest::newRow("a blank line between lines") << kWorkedList << "" << record << QStringLiteral("545\n\n55")
-                                                    << QString() << QString() << false << blankBetween << blankBetween;
-        QTest::newRow("a class without list")
-            << kWorkedList << "Combo2=8" << QStringLiteral("ВВОД") << "555"
-            << QStringLiteral("Список 8 класса за 2011-2012 учебный год не найден. Сначала запишите его в программе "
-                              "roster.")
-            << QString() << false << missing << missing;
+        row("a blank line between lines", kWorkedList, {}, record, QStringLiteral("545\n\n55"), {}, {}, false, recorded,
+            blankBetween, blankBetween);
+        const QByteArray halfYear =
+            recordLine(QStringLiteral("2011-2012|Учитель А|История|2\\10015\r2\\10024\rокончание|"));
+        row("a half-year of class 10", cp(QStringLiteral("|2011-2012;1001Юрьев Ян,1002Яковлев Яков,|\r\n")),
+            QStringLiteral("Combo2=10"), record, QStringLiteral("5\n4"), {}, {}, false,
+            QStringLiteral("Записано: 10 класс, История, 2 полугодие"), halfYear, halfYear);
+        row("a class without list", kWorkedList, QStringLiteral("Combo2=8"), QStringLiteral("ВВОД"),
+            QStringLiteral("555"),
+            QStringLiteral("Список 8 класса за 2011-2012 учебный год не найден. Сначала запишите его в программе "
+                           "roster."),
+            {}, false, {}, missing, missing);
     }
 
     void spokenOutcomes()
@@ -514,6 +525,7 @@ private Q_SLOTS:
         QFETCH(QString, warning);
         QFETCH(QString, marksAfter);
         QFETCH(bool, recordShown);
+        QFETCH(QString, recorded);
         QFETCH(QByteArray, book);
         QFETCH(QByteArray, copy);
 
@@ -538,9 +550,57 @@ private Q_SLOTS:
         QCOMPARE(sheet.marksText(), marksAfter);
         QCOMPARE(sheet.recordShown(), recordShown);
         QCOMPARE(sheet.label("Label8")->isVisible(), recordShown);
+        QCOMPARE(sheet.label("RecordedNote")->isVisible(), !recorded.isEmpty());
+        QCOMPARE(sheet.label("RecordedNote")->caption(), recorded);
         QCOMPARE(sheet.file(uhet()), book);
         QCOMPARE(sheet.file(uhet1()), copy);
         QCOMPARE(sheet.file(u"spisok.txt"), classLists);
+    }
+
+    // The confirmation of a recorded sheet stands clear of every control and
+    // goes at the next key or click in the window.
+    void recordedNoteGoes_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("a mark typed") << "mark";
+        QTest::newRow("a click in the teacher box") << "click";
+        QTest::newRow("Tab") << "tab";
+        QTest::newRow("ВВОД") << "load";
+    }
+
+    void recordedNoteGoes()
+    {
+        QFETCH(QString, action);
+
+        Sheet &sheet = open();
+        CaptionLabel *note = sheet.label("RecordedNote");
+        QVERIFY(!note->isVisible());
+        sheet.selectWorked();
+        sheet.pressEnter();
+        sheet.typeMarks(QStringLiteral("545\n4034\n55"));
+        QVERIFY(sheet.pressRecord());
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->caption(), QStringLiteral("Записано: 7 класс, История, 2 четверть"));
+        for (QWidget *control : sheet.window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (control != note && !control->objectName().isEmpty())
+                QVERIFY2(!control->geometry().intersects(note->geometry()), qPrintable(control->objectName()));
+        }
+        QVERIFY(note->contentHeight() <= note->height());
+        QCOMPARE(note->shownLines().size(), 1);
+
+        // Nothing but a key or a click takes it away.
+        QTest::qWait(50);
+        QVERIFY(note->isVisible());
+        if (action == u"mark")
+            sheet.typeMarks(QStringLiteral("5"));
+        else if (action == u"click")
+            QTest::mouseClick(sheet.edit("Text1"), Qt::LeftButton);
+        else if (action == u"tab")
+            QTest::keyClick(sheet.marks(), Qt::Key_Tab);
+        else
+            sheet.pressEnter();
+        QVERIFY(!note->isVisible());
+        QCOMPARE(m_warnings->take(), QStringList());
     }
 
     // One sheet, recorded; the same again is refused until another quarter.
