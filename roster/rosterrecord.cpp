@@ -105,6 +105,15 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
             return result;
         }
     }
+    // Every reader finds a list by a year of nine characters: under any other
+    // it would be written and never read, nor replaced.
+    if (result.year.size() != store::kYearLength) {
+        result.warning = QStringLiteral("Учебный год «%1» нужно ввести полностью, в виде 2011-2012: список с другим "
+                                        "годом не найдёт ни одна программа.\n"
+                                        "Исправьте поле «Учебный год» и повторите запись.")
+                             .arg(result.year);
+        return result;
+    }
     result.warning = lineWarning(names.split(QLatin1String("\r\n")));
     if (!result.built())
         return result;

@@ -37,7 +37,8 @@ struct RosterRecord
 // key, each name after its pupil code and followed by a comma, then "|".
 // Blank lines after the last name are dropped; a name with "," or "|", more
 // than 99 names and a character windows-1251 cannot store are refused with a
-// warning that names the line.
+// warning that names the line, and so is a year of another length than
+// "2011-2012".
 RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringView names);
 
 // Appends a built record to spisok.txt under the suite's write lock, unless a

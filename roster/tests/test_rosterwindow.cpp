@@ -371,6 +371,51 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("spisok.txt"))));
     }
 
+    // The year every reader compares has nine characters: a list under any
+    // other is refused, with the form to type, and nothing is written.
+    void yearForms_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("warning"); // empty for none
+        QTest::addColumn<QString>("namesAfter");
+        QTest::addColumn<QString>("yearAfter");
+        QTest::addColumn<QByteArray>("written"); // spisok.txt afterwards
+        const QString names = QStringLiteral("Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
+        const QByteArray missing("<missing>");
+        auto refused = [](const QString &year) {
+            return QStringLiteral("Учебный год «%1» нужно ввести полностью, в виде 2011-2012: список с другим годом "
+                                  "не найдёт ни одна программа.\nИсправьте поле «Учебный год» и повторите запись.")
+                .arg(year);
+        };
+        QTest::newRow("2013") << QStringLiteral("2013") << refused(QStringLiteral("2013")) << names
+                              << QStringLiteral("2013") << missing;
+        QTest::newRow("2013-14") << QStringLiteral("2013-14") << refused(QStringLiteral("2013-14")) << names
+                                 << QStringLiteral("2013-14") << missing;
+        QTest::newRow("2011-20122") << QStringLiteral("2011-20122") << refused(QStringLiteral("2011-20122")) << names
+                                    << QStringLiteral("2011-20122") << missing;
+        QTest::newRow("2011-2012") << QStringLiteral("2011-2012") << QString() << QString()
+                                   << QStringLiteral("2011-2012") << kWorkedBytes;
+        QTest::newRow("2013 - 2014 without its spaces")
+            << QStringLiteral("2013 - 2014") << QString() << QString() << QStringLiteral("2013-2014")
+            << cp(QStringLiteral("|2013-2014;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n"));
+    }
+    void yearForms()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, warning);
+        QFETCH(QString, namesAfter);
+        QFETCH(QString, yearAfter);
+        QFETCH(QByteArray, written);
+        Form form(m_dir->path());
+        form.fill(year, QStringLiteral("7"), kThree);
+        form.press();
+        QCOMPARE(m_warnings.take(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(form.namesText(), namesAfter);
+        QCOMPARE(form.year()->currentText(), yearAfter);
+        QCOMPARE(form.classBox()->currentText(), QStringLiteral("7"));
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))), written);
+    }
+
     // Esc presses ЗАПИСЬ wherever the focus is.
     void escape_data()
     {
