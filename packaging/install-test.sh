@@ -71,7 +71,7 @@ echo "$out" | grep -qF "box: В папку данных нельзя запис�
 
 echo "== the data folder"
 ls -la "$data"
-for f in spisok.txt uhet.txt uhet1.txt; do
+for f in spisok.txt uhet.txt uhet1.txt zapis.lock; do
     [ "$(stat -c '%a %G' "$data/$f" 2>/dev/null)" = "664 users" ] || fail "$f: $(stat -c '%a %U:%G' "$data/$f" 2>&1)"
 done
 [ "$(stat -c %u "$data/spisok.txt")" = 61001 ] || fail "spisok.txt not made by the first user"
@@ -79,7 +79,7 @@ done
 [ "$(grep -c '' "$data/spisok.txt")" = 2 ] || fail "spisok.txt should hold two class lists"
 [ "$(grep -c '' "$data/uhet.txt")" = 2 ] || fail "uhet.txt should hold two sheets"
 cmp -s "$data/uhet.txt" "$data/uhet1.txt" || fail "uhet1.txt is not a copy of uhet.txt"
-leftovers=$(find "$data" -mindepth 1 ! -name '*.txt')
+leftovers=$(find "$data" -mindepth 1 ! -name '*.txt' ! -name zapis.lock)
 [ -z "$leftovers" ] || fail "left in the data folder: $leftovers"
 
 echo "== start-up time (Xvfb)"

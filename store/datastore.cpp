@@ -5,17 +5,29 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace store {
@@ -35,15 +47,30 @@ bool flushToDisk(QFile &file)
 #endif
 }
 
-// A program that died between creating the lock file and writing its
-// process id into it leaves the file empty, and QLockFile takes an empty file
-// for a live lock until its stale time has passed. A live writer fills the
-// file at once, so an empty one a second old is left over.
-bool isEmptyLeftover(const QString &lockPath)
+void sleepFor(int ms)
 {
-    const QFileInfo info(lockPath);
-    return info.isFile() && info.size() == 0 && info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+// What zapis.lock holds for a person to read: who took the lock last.
+QByteArray holderText()
+{
+    QStringList parts;
+    if (!QCoreApplication::applicationName().isEmpty())
+        parts.append(QCoreApplication::applicationName());
+    parts.append(QStringLiteral("процесс %1").arg(QCoreApplication::applicationPid()));
+    parts.append(QStringLiteral("компьютер %1").arg(QSysInfo::machineHostName()));
+    parts.append(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString text = QStringLiteral("Запись: ") + parts.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+    return cp1251::encode(text).value_or(text.toLatin1());
+}
+
+#ifdef Q_OS_WIN
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+#endif
 
 } // namespace
 
@@ -170,29 +197,150 @@ std::optional<StoreError> DataStore::copyFile(QStringView sourceName, QStringVie
 }
 
 WriteLock::WriteLock(const DataStore &store)
-    : m_path(store.dataFilePath(u"zapis.lock"))
-    , m_lock(new QLockFile(m_path))
-{
-    // A program that died holding the lock is detected by its process id;
-    // the stale time only covers a lock left by another machine.
-    m_lock->setStaleLockTime(30000);
-}
+    : m_path(store.dataFilePath(kWriteLockFile))
+{}
 
 WriteLock::~WriteLock()
 {
-    m_lock->unlock();
-    delete m_lock;
+    close();
 }
 
 std::optional<StoreError> WriteLock::acquire(int timeoutMs)
 {
-    const auto removeEmptyLeftover = [this] { return isEmptyLeftover(m_path) && m_lock->removeStaleLockFile(); };
-    removeEmptyLeftover();
-    if (m_lock->tryLock(timeoutMs) || (removeEmptyLeftover() && m_lock->tryLock(0)))
+    if (m_handle != -1)
         return std::nullopt;
-    if (m_lock->error() == QLockFile::LockFailedError)
-        return StoreError{StoreError::Kind::Busy, m_path, {}};
-    return StoreError{StoreError::Kind::WriteFailed, m_path, QStringLiteral("Не удалось создать файл блокировки.")};
+    const QDeadlineTimer deadline(std::max(timeoutMs, 0));
+    int wait = 10;
+    for (;;) {
+        StoreError error;
+        switch (tryOnce(&error)) {
+        case Attempt::Taken:
+            return std::nullopt;
+        case Attempt::Failed:
+            return error;
+        case Attempt::Busy:
+            break;
+        }
+        if (deadline.hasExpired())
+            return StoreError{StoreError::Kind::Busy, m_path, {}};
+        sleepFor(int(std::min<qint64>(wait, std::max<qint64>(deadline.remainingTime(), 1))));
+        wait = std::min(wait * 2, 100);
+    }
 }
+
+#ifdef Q_OS_WIN
+
+WriteLock::Attempt WriteLock::tryOnce(StoreError *error)
+{
+    // No FILE_SHARE_DELETE: the file cannot go while a program has it open.
+    const HANDLE file =
+        ::CreateFileW(nativePath(m_path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        // An older version's lock file is opened without write sharing.
+        if (code == ERROR_SHARING_VIOLATION)
+            return Attempt::Busy;
+        *error =
+            StoreError{StoreError::Kind::WriteFailed, m_path, QStringLiteral("Не удалось создать файл блокировки.")};
+        return Attempt::Failed;
+    }
+    OVERLAPPED whole{};
+    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+        const DWORD code = ::GetLastError();
+        ::CloseHandle(file);
+        if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
+            return Attempt::Busy;
+        *error = StoreError{StoreError::Kind::WriteFailed, m_path,
+                            QStringLiteral("Не удалось заблокировать файл: %1").arg(qt_error_string(int(code)))};
+        return Attempt::Failed;
+    }
+    m_handle = qintptr(file);
+    // For a person to read; the lock does not depend on it.
+    const QByteArray holder = holderText();
+    DWORD written = 0;
+    if (::WriteFile(file, holder.constData(), DWORD(holder.size()), &written, nullptr))
+        ::SetEndOfFile(file);
+    return Attempt::Taken;
+}
+
+void WriteLock::close()
+{
+    if (m_handle == -1)
+        return;
+    const auto file = HANDLE(m_handle);
+    // Released at once; a lock left to CloseHandle may linger a while.
+    OVERLAPPED whole{};
+    ::UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
+    ::CloseHandle(file);
+    m_handle = -1;
+}
+
+#else
+
+namespace {
+
+bool lockWholeFile(int fd)
+{
+#ifdef F_OFD_SETLK
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+#else
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+#endif
+}
+
+} // namespace
+
+WriteLock::Attempt WriteLock::tryOnce(StoreError *error)
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error =
+            StoreError{StoreError::Kind::WriteFailed, m_path, QStringLiteral("Не удалось создать файл блокировки.")};
+        return Attempt::Failed;
+    }
+    if (!lockWholeFile(fd)) {
+        const int code = errno;
+        ::close(fd);
+        if (code == EAGAIN || code == EACCES || code == EWOULDBLOCK || code == EINTR)
+            return Attempt::Busy;
+        *error = StoreError{StoreError::Kind::WriteFailed, m_path,
+                            QStringLiteral("Не удалось заблокировать файл: %1").arg(qt_error_string(code))};
+        return Attempt::Failed;
+    }
+    // The lock holds for the file that was opened: if an older version
+    // removed or replaced zapis.lock meanwhile, another program may be
+    // locking the file now at that name, so the lock is taken there anew.
+    struct stat held = {};
+    struct stat named = {};
+    if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev
+        || held.st_ino != named.st_ino) {
+        ::close(fd);
+        return Attempt::Busy;
+    }
+    m_handle = fd;
+    // For a person to read; the lock does not depend on it.
+    const QByteArray holder = holderText();
+    // Cut after writing: cutting to the same length frees nothing and is quick.
+    if (::pwrite(fd, holder.constData(), size_t(holder.size()), 0) == holder.size()) {
+        const int cut = ::ftruncate(fd, holder.size());
+        Q_UNUSED(cut);
+    }
+    return Attempt::Taken;
+}
+
+void WriteLock::close()
+{
+    if (m_handle == -1)
+        return;
+    ::close(int(m_handle));
+    m_handle = -1;
+}
+
+#endif
 
 } // namespace store

@@ -6,13 +6,12 @@
 
 #include <optional>
 
-class QLockFile;
-
 namespace store {
 
 inline constexpr auto kClassListFile = QStringView(u"spisok.txt");
 inline constexpr auto kGradeBookFile = QStringView(u"uhet.txt");
 inline constexpr auto kGradeBookCopyFile = QStringView(u"uhet1.txt");
+inline constexpr auto kWriteLockFile = QStringView(u"zapis.lock");
 
 // A failed file operation, told in words a teacher can act on.
 struct StoreError
@@ -69,7 +68,12 @@ private:
     QString m_dir;
 };
 
-// Cross-process lock around a read-test-append sequence of the writers.
+// The lock every writer holds from the reads its test needs to its last
+// write: an exclusive lock the operating system keeps on the open file
+// zapis.lock (an open-file-description lock on Linux, LockFileEx on Windows).
+// It goes with the open file, so a program that ends, however it ends,
+// leaves nothing that blocks the next one; no process id, clock or stale time
+// is involved. The file stays, holding who took the lock last.
 class WriteLock final
 {
 public:
@@ -78,12 +82,17 @@ public:
     WriteLock(const WriteLock &) = delete;
     WriteLock &operator=(const WriteLock &) = delete;
 
-    // Waits a short while for another program to finish its write.
+    // Waits up to `timeoutMs` for another program to finish its write, then
+    // reports Busy.
     std::optional<StoreError> acquire(int timeoutMs = 3000);
 
 private:
+    enum class Attempt { Taken, Busy, Failed };
+    Attempt tryOnce(StoreError *error);
+    void close();
+
     QString m_path;
-    QLockFile *m_lock;
+    qintptr m_handle = -1; // file descriptor, or the Windows HANDLE
 };
 
 } // namespace store

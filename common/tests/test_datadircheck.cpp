@@ -273,7 +273,7 @@ private Q_SLOTS:
 
     // Under the common umask 022 the files come out group-writable once
     // keepGroupWrite has run: the appended files, the copy that replaces
-    // uhet1.txt (new and replaced) and the lock file while it is held.
+    // uhet1.txt (new and replaced) and the lock file, which stays.
     void createdFilesKeepGroupWrite()
     {
         UmaskScope scope(022);
@@ -295,9 +295,9 @@ private Q_SLOTS:
         {
             store::WriteLock lock(data);
             QVERIFY(!lock.acquire());
-            QCOMPARE(modeOf(data.dataFilePath(u"zapis.lock")) & 0777, mode_t(0664));
         }
-        for (const QStringView name : {store::kClassListFile, store::kGradeBookFile, store::kGradeBookCopyFile}) {
+        for (const QStringView name :
+             {store::kClassListFile, store::kGradeBookFile, store::kGradeBookCopyFile, store::kWriteLockFile}) {
             const QString path = data.dataFilePath(name);
             QCOMPARE(modeOf(path), mode_t(0664));
             if (shared)
@@ -305,12 +305,13 @@ private Q_SLOTS:
         }
         QCOMPARE(fileBytes(data.dataFilePath(store::kGradeBookCopyFile)),
                  fileBytes(data.dataFilePath(store::kGradeBookFile)));
-        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 4);
     }
 
-    // Two members of the group record in turn, each appending to the other's
-    // files and replacing the other's uhet1.txt. Without keepGroupWrite the
-    // second one is refused: the first one's files are not group-writable.
+    // Two members of the group record in turn, each locking the other's
+    // zapis.lock, appending to the other's files and replacing the other's
+    // uhet1.txt. Without keepGroupWrite the second one is refused: the first
+    // one's files are not group-writable, the lock file first of all.
     void sharedByGroup_data()
     {
         QTest::addColumn<bool>("keep");
@@ -338,7 +339,7 @@ private Q_SLOTS:
         const store::DataStore data(dir);
         if (!keep) {
             QCOMPARE(second.exitCode, 1);
-            QVERIFY2(second.output.startsWith(u"Не удалось записать файл\n%1"_qs.arg(data.dataFilePath(u"spisok.txt"))),
+            QVERIFY2(second.output.startsWith(u"Не удалось записать файл\n%1"_qs.arg(data.dataFilePath(u"zapis.lock"))),
                      qPrintable(second.output));
             return;
         }
@@ -348,11 +349,11 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(data.dataFilePath(store::kClassListFile)), both);
         QCOMPARE(fileBytes(data.dataFilePath(store::kGradeBookFile)), both);
         QCOMPARE(fileBytes(data.dataFilePath(store::kGradeBookCopyFile)), both);
-        for (const QStringView name : {store::kClassListFile, store::kGradeBookFile, store::kGradeBookCopyFile}) {
+        for (const QStringView name :
+             {store::kClassListFile, store::kGradeBookFile, store::kGradeBookCopyFile, store::kWriteLockFile}) {
             QCOMPARE(modeOf(data.dataFilePath(name)), mode_t(0664));
             QCOMPARE(groupOf(data.dataFilePath(name)), gid_t(kUsersGid));
         }
-        QVERIFY(!QFileInfo::exists(data.dataFilePath(u"zapis.lock")));
     }
 
     // The box comes once the window's event loop runs and names the folder.

@@ -2,10 +2,12 @@
 #include "store/datastore.h"
 #include "tests/support/testfiles.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,37 +155,77 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookCopyFile)), QByteArray("old\r\n"));
     }
 
+    // One holder at a time, also within one process; the next waits the
+    // time it is given, and takes the lock once the holder lets it go. The
+    // file stays and tells who took the lock last.
     void lockIsExclusive()
     {
         const DataStore store(m_dir->path());
-        store::WriteLock first(store);
-        QVERIFY(!first.acquire(0));
+        const QString path = store.dataFilePath(store::kWriteLockFile);
+        auto first = std::make_unique<store::WriteLock>(store);
+        QVERIFY(!first->acquire(0));
+        QVERIFY(!first->acquire(0)); // held already
         store::WriteLock second(store);
-        const auto busy = second.acquire(50);
+        QElapsedTimer waited;
+        waited.start();
+        const auto busy = second.acquire(300);
+        QVERIFY(waited.elapsed() >= 300 && waited.elapsed() < 2000);
         QVERIFY(busy);
         QCOMPARE(busy->kind, StoreError::Kind::Busy);
+        QCOMPARE(busy->path, path);
+        QVERIFY(busy->message().startsWith(u"Файлы данных заняты другой программой:\n"_qs
+                                           + QDir::toNativeSeparators(path)));
+        first.reset();
+        QVERIFY(!second.acquire(0));
+        QVERIFY(QFileInfo(path).isFile());
+        const QString holder = cp1251::decode(fileBytes(path));
+        QVERIFY2(holder.startsWith(u"Запись: "_qs)
+                     && holder.contains(QString::number(QCoreApplication::applicationPid()))
+                     && holder.endsWith(u"\r\n"_qs),
+                 qPrintable(holder));
     }
 
-    // A program killed between creating the lock file and writing its id
-    // into it leaves the file empty: a writer a second later takes it over,
-    // while a fresh empty file may still be a writer filling it in.
-    void emptyLockLeftOverIsTakenOver()
+    // What a killed program or an older version may leave: the lock file
+    // (empty, or naming a process here or on another computer, fresh from
+    // the last second) and the helper file of the older lock. None of them
+    // holds the lock.
+    void leftoversDoNotBlock_data()
     {
+        QTest::addColumn<QByteArray>("lockFile");
+        QTest::addColumn<bool>("rmlock");
+        const QByteArray here = QSysInfo::machineHostName().toUtf8();
+        const QByteArray thisProcess = QByteArray::number(QCoreApplication::applicationPid());
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("another computer") << QByteArray("4242\ngradebook\nschool-server\n") << false;
+        QTest::newRow("a live process here") << thisProcess + "\ngradebook\n" + here + "\n" << false;
+        QTest::newRow("rmlock beside it") << QByteArray("4242\nroster\nschool-server\n") << true;
+        QTest::newRow("rmlock alone") << QByteArray() << true;
+    }
+    void leftoversDoNotBlock()
+    {
+        QFETCH(QByteArray, lockFile);
+        QFETCH(bool, rmlock);
         const DataStore store(m_dir->path());
-        const QString path = store.dataFilePath(u"zapis.lock");
-        QVERIFY(writeBytes(path, QByteArray()));
-        store::WriteLock early(store);
-        const auto busy = early.acquire(0);
-        QVERIFY(busy);
-        QCOMPARE(busy->kind, StoreError::Kind::Busy);
+        const QString path = store.dataFilePath(store::kWriteLockFile);
+        if (!lockFile.isNull())
+            QVERIFY(writeBytes(path, lockFile));
+        if (rmlock)
+            QVERIFY(writeBytes(path + u".rmlock"_qs, ""));
+        store::WriteLock lock(store);
+        QVERIFY(!lock.acquire(0));
+        QVERIFY(cp1251::decode(fileBytes(path)).startsWith(u"Запись: "_qs));
+        QVERIFY(!store.appendLine(store::kClassListFile, u"|2011-2012;07"));
+    }
 
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
-        file.close();
-        store::WriteLock later(store);
-        QVERIFY(!later.acquire(0));
-        QVERIFY(QFileInfo(path).size() > 0);
+    // The lock file cannot be made: not busy, a failure naming the file.
+    void lockInAFolderThatRefusesIt()
+    {
+        const DataStore store(m_dir->filePath(QStringLiteral("gone")));
+        store::WriteLock lock(store);
+        const auto error = lock.acquire(0);
+        QVERIFY(error);
+        QCOMPARE(error->kind, StoreError::Kind::WriteFailed);
+        QVERIFY(error->message().contains(u"zapis.lock"_qs));
     }
 
 private:
