@@ -109,21 +109,22 @@ FormChange loadPupilList(const store::DataStore &store, const SheetForm &form)
 FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int lockTimeoutMs)
 {
     FormChange change;
-    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
-    if (classLists.error) {
-        change.message = notRecorded(classLists.error->message());
-        return change;
-    }
-    // Before anything is written: a field the record cannot carry.
+    // Before anything is read or written: a field the record cannot carry.
     if (auto problem = checkRecordFields(form.teacher, form.subject, form.marks)) {
         change.message = *problem;
         return change;
     }
-    // One writer at a time from the press's first write to the copy, so that
-    // two windows never both find the sheet missing and both append it.
+    // One writer at a time from the reads the press tests to the copy, so
+    // that two windows never both find the sheet missing and both append it;
+    // everything tested is read after the lock is taken.
     store::WriteLock lock(store);
     if (auto error = lock.acquire(lockTimeoutMs)) {
         change.message = notRecorded(error->message());
+        return change;
+    }
+    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
+    if (classLists.error) {
+        change.message = notRecorded(classLists.error->message());
         return change;
     }
     if (auto error = store.appendLine(store::kGradeBookCopyFile, QString())) {
