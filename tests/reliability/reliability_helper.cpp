@@ -6,6 +6,7 @@
 //   record <dir> <go-file> <teacher>          gradebook: ВВОД, then Запись
 //   roster <dir> <go-file>                    roster: ЗАПИСЬ of the worked list
 //   copyloop <dir>                            copyFile old.txt, new.txt to uhet1.txt, forever
+//   lockloop <dir> <go-file> <count>          WriteLock taken and let go count times (0: forever)
 //   recordloop <dir> <first> <count>          gradebook: Запись of sheets first.. in turn
 //   readloop <dir> <stop-file>                monitor: start-up and both reports, until stopped
 //   bigreport <dir>                           monitor: start-up and both reports once, peak memory
@@ -23,6 +24,7 @@
 #include "roster/rosterrecord.h"
 #include "store/datastore.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -98,6 +100,39 @@ int copyLoop(const store::DataStore &store)
             }
         }
     }
+}
+
+// Inside the lock: makes the file "inside", which must not exist, and counts
+// up in the file "counter"; two holders at once would meet in either.
+int lockLoop(const store::DataStore &store, const QString &goFile, int count)
+{
+    const QString inside = store.dataFilePath(u"inside");
+    const QString counter = store.dataFilePath(u"counter");
+    waitFor(goFile);
+    for (int n = 0; count == 0 || n < count; ++n) {
+        store::WriteLock lock(store);
+        if (const auto error = lock.acquire(10000)) {
+            print("error", error->message());
+            return 1;
+        }
+        QFile marker(inside);
+        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            print("error", QStringLiteral("another program holds the lock too"));
+            return 1;
+        }
+        marker.close();
+        QFile file(counter);
+        if (!file.open(QIODevice::ReadWrite)) {
+            print("error", file.errorString());
+            return 1;
+        }
+        const QByteArray value = QByteArray::number(file.readAll().toInt() + 1);
+        file.seek(0);
+        file.write(value);
+        file.close();
+        QFile::remove(inside);
+    }
+    return 0;
 }
 
 int recordLoop(const store::DataStore &store, int first, int count)
@@ -244,6 +279,8 @@ int main(int argc, char *argv[])
         result = recordClassList(store, arg(2));
     else if (command == u"copyloop" && args.size() == 2)
         result = copyLoop(store);
+    else if (command == u"lockloop" && args.size() == 4)
+        result = lockLoop(store, arg(2), arg(3).toInt());
     else if (command == u"recordloop" && args.size() == 4)
         result = recordLoop(store, arg(2).toInt(), arg(3).toInt());
     else if (command == u"readloop" && args.size() == 3)

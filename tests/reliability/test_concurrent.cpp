@@ -6,6 +6,7 @@
 
 #include "gradebook/sheetform.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +89,23 @@ private Q_SLOTS:
             lastIndex[writer] = index;
         }
         QCOMPARE(seen.size(), kWriters * kRecords);
+    }
+
+    // Two programs take the write lock in turn as fast as they can: never
+    // both at once (the helper checks inside the lock), no turn lost.
+    void lockTakenInTurns()
+    {
+        constexpr int kTurns = 2000;
+        const QString dir = m_tmp->path();
+        const QString go = m_tmp->filePath(QStringLiteral("go"));
+        const QStringList arguments{QStringLiteral("lockloop"), dir, go, QString::number(kTurns)};
+        HelperProcess first(arguments);
+        HelperProcess second(arguments);
+        QVERIFY(startTogether({&first, &second}, go));
+        for (HelperProcess *helper : {&first, &second})
+            QVERIFY2(helper->finishedWell(), qPrintable(helper->results().value(QStringLiteral("error"))));
+        QCOMPARE(fileBytes(dir + QStringLiteral("/counter")), QByteArray::number(2 * kTurns));
+        QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/inside")));
     }
 
     // Two programs record the same thing at the same moment: one record,

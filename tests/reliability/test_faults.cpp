@@ -1,8 +1,8 @@
 // The programs' handlers on a damaged data directory: a data file missing,
 // unreadable or a folder in its place, no data directory, a read-only one,
-// and a program killed while it replaces uhet1.txt. Each ends with a clear
-// warning (or the outcome the program gives an empty file) and no file is
-// changed beyond what the handler is meant to write.
+// and a program killed while it replaces uhet1.txt or holds the write lock.
+// Each ends with a clear warning (or the outcome the program gives an empty
+// file) and no file is changed beyond what the handler is meant to write.
 #include "tests/reliability/helperprocess.h"
 #include "tests/reliability/reliabilityrecords.h"
 #include "tests/support/messageboxes.h"
@@ -426,6 +426,38 @@ private Q_SLOTS:
             QVERIFY(fileBytes(bookPath).endsWith(cp(u"Учитель после|История|2\\0701545\r2\\07024034\r2\\070355\r"
                                                     u"окончание|\r\n")));
         }
+    }
+
+    // A program killed at a random moment while it takes, holds or lets go
+    // of the write lock leaves nothing that blocks: the next Запись records
+    // at once (no time to wait), every time.
+    void killedHoldingTheLock()
+    {
+        constexpr int kRounds = 30;
+        QVERIFY(writeText(m_dir + QStringLiteral("/spisok.txt"), kWorkedList));
+        const QString go = m_tmp->filePath(QStringLiteral("go"));
+        QVERIFY(writeBytes(go, "go"));
+        const QString inside = m_dir + QStringLiteral("/inside");
+        int killedInside = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            HelperProcess helper({QStringLiteral("lockloop"), m_dir, go, QStringLiteral("0")});
+            QVERIFY(helper.waitReady());
+            QThread::msleep(QRandomGenerator::global()->bounded(1, 30));
+            helper.process().kill();
+            QVERIFY(helper.process().waitForFinished(10000));
+            QCOMPARE(helper.process().exitStatus(), QProcess::CrashExit);
+            killedInside += QFile::remove(inside) ? 1 : 0;
+
+            gradebook::SheetForm form = workedForm(teacherName(round));
+            form.pupilList = kWorkedNames.toString();
+            const gradebook::FormChange change = gradebook::recordSheet(store::DataStore(m_dir), form, 0);
+            QCOMPARE(change.message, QString());
+            QCOMPARE(change.marks, QString());
+        }
+        qInfo("killed holding the lock in %d of %d rounds", killedInside, kRounds);
+        const QByteArray book = fileBytes(m_dir + QStringLiteral("/uhet.txt"));
+        QCOMPARE(book.count(cp(u"окончание|\r\n")), kRounds);
+        QCOMPARE(fileBytes(m_dir + QStringLiteral("/uhet1.txt")), book);
     }
 };
 
