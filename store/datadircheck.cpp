@@ -40,9 +40,10 @@ QString dataDirectoryProblem(const QString &directory, DataAccess access, const 
         const QString path = data.dataFilePath(name);
         if (!QFileInfo::exists(path) || QFileInfo(path).isDir())
             continue;
-        // Opening for appending writes nothing and leaves the file's times alone.
+        // Opening for appending writes nothing and leaves the file's times
+        // alone; for reading too, as the store appends.
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
             return QStringLiteral("В файл данных нельзя записывать:\n%1\n%2")
                 .arg(QDir::toNativeSeparators(path), file.errorString());
     }

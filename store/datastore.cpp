@@ -158,9 +158,11 @@ std::optional<StoreError> DataStore::appendBytes(QStringView fileName, QByteArra
     if (QFileInfo(path).isDir())
         return StoreError{StoreError::Kind::WriteFailed, path, QStringLiteral("На месте файла стоит папка.")};
     QFile file(path);
+    // Read access as well: some network clients refuse an append opened
+    // write-only, as they read to find the end.
     // Unbuffered: a failed write must not linger in a buffer that close()
     // would flush after the file has been cut back.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
     const qint64 sizeBefore = file.size();
     bytes.append("\r\n", 2);
