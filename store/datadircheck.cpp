@@ -36,7 +36,9 @@ QString dataDirectoryProblem(const QString &directory, DataAccess access, const 
     probe.remove();
 
     const store::DataStore data(directory);
-    for (const QStringView name : writtenFiles) {
+    QList<QStringView> files = writtenFiles;
+    files.append(kWriteLockFile);
+    for (const QStringView name : files) {
         const QString path = data.dataFilePath(name);
         if (!QFileInfo::exists(path) || QFileInfo(path).isDir())
             continue;

@@ -11,8 +11,8 @@ enum class DataAccess { Read, Write };
 // What keeps a program from using its data folder, as the text of a warning
 // box that names the folder (or the file), or the empty text when nothing
 // does. Read: the folder exists and the files in it can be reached. Write:
-// besides, a new file can be made in the folder, and each of `writtenFiles`
-// (bare names) that exists can be appended to.
+// besides, a new file can be made in the folder, and the write lock's file
+// and each of `writtenFiles` (bare names) that exist can be appended to.
 QString dataDirectoryProblem(const QString &directory, DataAccess access, const QList<QStringView> &writtenFiles = {});
 
 // Unix: the files the program creates from now on keep group write

@@ -222,6 +222,11 @@ private Q_SLOTS:
         QTest::newRow("member, a file of root's") << 02775 << true << true << QStringList{"spisok.txt"}
                                                   << u"В файл данных нельзя записывать:\n%1/spisok.txt\n"_qs;
         QTest::newRow("member, group-writable file") << 02775 << true << true << QStringList{"uhet1.txt"} << QString();
+        // The lock file is checked whichever files the program names.
+        QTest::newRow("member, a lock file of root's") << 02775 << true << true << QStringList{"+zapis.lock"}
+                                                       << u"В файл данных нельзя записывать:\n%1/zapis.lock\n"_qs;
+        QTest::newRow("member reads, a lock file of root's")
+            << 02775 << true << false << QStringList{"+zapis.lock"} << QString();
         QTest::newRow("other user writes") << 02775 << false << true << none << refused;
         QTest::newRow("other user reads") << 02775 << false << false << none << QString();
         QTest::newRow("closed folder, other user reads")
@@ -245,6 +250,12 @@ private Q_SLOTS:
         QVERIFY(::chmod(QFile::encodeName(dir + u"/spisok.txt"_qs).constData(), 0644) == 0);
         QVERIFY(writeBytes(dir + u"/uhet1.txt"_qs, "\r\n"));
         QVERIFY(makeShared(dir + u"/uhet1.txt"_qs, 0664));
+        // "+name": the file is made root's, mode 0644, and not named to the check.
+        const bool rootsLock = files.removeAll(u"+zapis.lock"_qs) > 0;
+        if (rootsLock) {
+            QVERIFY(writeBytes(dir + u"/zapis.lock"_qs, ""));
+            QVERIFY(::chmod(QFile::encodeName(dir + u"/zapis.lock"_qs).constData(), 0644) == 0);
+        }
         QVERIFY(makeShared(dir, mode_t(folderMode)));
 
         QStringList args{u"--child"_qs, u"--check"_qs, dir, write ? u"write"_qs : u"read"_qs};
@@ -256,7 +267,7 @@ private Q_SLOTS:
         else
             QVERIFY2(run.output.startsWith(expected.arg(dir)), qPrintable(run.output));
         QVERIFY(!QFileInfo::exists(dir + u"/proverka"_qs));
-        QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(dir).entryList(QDir::Files).size(), rootsLock ? 3 : 2);
 
         // A folder the user cannot enter hides whether its files exist:
         // reading one is refused, not an empty file (an empty school).
