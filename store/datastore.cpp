@@ -26,7 +26,6 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <io.h>
 #include <windows.h>
 #endif
 
@@ -34,18 +33,18 @@ namespace store {
 
 namespace {
 
+#ifndef Q_OS_WIN
 bool flushToDisk(QFile &file)
 {
     if (!file.flush())
         return false;
 #ifdef Q_OS_UNIX
     return ::fsync(file.handle()) == 0;
-#elif defined(Q_OS_WIN)
-    return ::_commit(file.handle()) == 0;
 #else
     return true;
 #endif
 }
+#endif
 
 void sleepFor(int ms)
 {
@@ -69,6 +68,59 @@ QByteArray holderText()
 std::wstring nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Appenders of one file take turns on a byte far beyond any data, which
+// readers never touch: Wine (and perhaps a network client) puts a
+// FILE_APPEND_DATA write at the end it found a moment before. Returns 0 when
+// the turn is taken, ERROR_LOCK_VIOLATION when another appender kept it for
+// 3 s, another code when the file system cannot lock.
+DWORD takeAppendTurn(HANDLE file, OVERLAPPED *turn)
+{
+    turn->OffsetHigh = 0x40000000;
+    const QDeadlineTimer deadline(3000);
+    for (int wait = 1;; wait = std::min(wait * 2, 20)) {
+        if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, turn))
+            return ERROR_SUCCESS;
+        const DWORD code = ::GetLastError();
+        if (code != ERROR_LOCK_VIOLATION || deadline.hasExpired())
+            return code;
+        sleepFor(wait);
+    }
+}
+
+// Every write of a handle opened with FILE_APPEND_DATA and without
+// FILE_WRITE_DATA goes to the end of the file as it is at that moment, as
+// O_APPEND does; Qt's own append seeks to the end once, at opening. Read
+// access too, as some network clients need it to find the end.
+std::optional<StoreError> appendNative(const QString &path, const QByteArray &bytes)
+{
+    const HANDLE file = ::CreateFileW(
+        nativePath(path).c_str(), FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return StoreError{StoreError::Kind::WriteFailed, path, qt_error_string(int(::GetLastError()))};
+    OVERLAPPED turn{};
+    const DWORD turnTaken = takeAppendTurn(file, &turn);
+    if (turnTaken == ERROR_LOCK_VIOLATION) {
+        ::CloseHandle(file);
+        return StoreError{StoreError::Kind::Busy, path, {}};
+    }
+    LARGE_INTEGER sizeBefore{};
+    const bool sized = ::GetFileSizeEx(file, &sizeBefore);
+    DWORD written = 0;
+    std::optional<StoreError> failure;
+    if (!::WriteFile(file, bytes.constData(), DWORD(bytes.size()), &written, nullptr) || written != DWORD(bytes.size())
+        || !::FlushFileBuffers(file)) {
+        failure = StoreError{StoreError::Kind::WriteFailed, path, qt_error_string(int(::GetLastError()))};
+        // Never leave part of a record behind; the turn is still this one's.
+        if (sized)
+            QFile::resize(path, sizeBefore.QuadPart);
+    }
+    if (turnTaken == ERROR_SUCCESS)
+        ::UnlockFileEx(file, 0, 1, 0, &turn);
+    ::CloseHandle(file);
+    return failure;
 }
 #endif
 
@@ -157,15 +209,18 @@ std::optional<StoreError> DataStore::appendBytes(QStringView fileName, QByteArra
     const QString path = dataFilePath(fileName);
     if (QFileInfo(path).isDir())
         return StoreError{StoreError::Kind::WriteFailed, path, QStringLiteral("На месте файла стоит папка.")};
+    bytes.append("\r\n", 2);
+#ifdef Q_OS_WIN
+    return appendNative(path, bytes);
+#else
     QFile file(path);
-    // Read access as well: some network clients refuse an append opened
-    // write-only, as they read to find the end.
+    // O_APPEND puts every write at the end, whoever else appends. Read access
+    // as well: some network clients refuse an append opened write-only.
     // Unbuffered: a failed write must not linger in a buffer that close()
     // would flush after the file has been cut back.
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
     const qint64 sizeBefore = file.size();
-    bytes.append("\r\n", 2);
     if (file.write(bytes) != bytes.size() || !flushToDisk(file)) {
         const QString reason = file.errorString();
         // Never leave part of a record behind.
@@ -173,6 +228,7 @@ std::optional<StoreError> DataStore::appendBytes(QStringView fileName, QByteArra
         return StoreError{StoreError::Kind::WriteFailed, path, reason};
     }
     return std::nullopt;
+#endif
 }
 
 std::optional<StoreError> DataStore::copyFile(QStringView sourceName, QStringView targetName) const

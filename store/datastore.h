@@ -51,7 +51,8 @@ public:
     // unreadable file is an error.
     ReadResult readWholeFile(QStringView fileName) const;
 
-    // Writes the text and CR LF in one write and flushes it to disk before it
+    // Writes the text and CR LF in one write at the file's end, whatever
+    // other programs append meanwhile, and flushes it to disk before it
     // reports success; creates the file when missing. A text with a character
     // that windows-1251 cannot hold is refused before anything is written; a
     // failed write leaves the file as it was.
