@@ -51,6 +51,28 @@ void sleepFor(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The temporary of a copy onto `target` is named "uhet1.txt.XXXXXX" (six
+// letters or digits); a copy killed before its rename leaves it behind.
+bool isCopyTemporary(const QString &name, const QString &target)
+{
+    if (name.size() != target.size() + 7 || !name.startsWith(target) || name[target.size()] != QLatin1Char('.'))
+        return false;
+    return std::all_of(name.cbegin() + target.size() + 1, name.cend(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+}
+
+void removeCopyTemporaries(const QString &directory, const QString &target)
+{
+    QDir dir(directory);
+    const QStringList names = dir.entryList({target + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (isCopyTemporary(name, target))
+            dir.remove(name);
+    }
+}
+
 // What zapis.lock holds for a person to read: who took the lock last.
 QByteArray holderText()
 {
@@ -239,6 +261,7 @@ std::optional<StoreError> DataStore::copyFile(QStringView sourceName, QStringVie
     const QString path = dataFilePath(targetName);
     if (QFileInfo(path).isDir())
         return StoreError{StoreError::Kind::WriteFailed, path, QStringLiteral("На месте файла стоит папка.")};
+    removeCopyTemporaries(m_dir, targetName.toString());
     QSaveFile file(path);
     // Unbuffered, so that a full disk fails the write itself: a buffered
     // QSaveFile may commit an empty copy when only its final flush fails.

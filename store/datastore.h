@@ -60,7 +60,9 @@ public:
     std::optional<StoreError> appendBytes(QStringView fileName, QByteArray bytes) const;
 
     // Replaces the target atomically with a byte-for-byte copy of the source:
-    // a crash leaves the old or the new copy, never part of one.
+    // a crash leaves the old or the new copy, never part of one. Temporaries
+    // of the target that a killed copy left behind are removed first, so
+    // call it under the WriteLock.
     std::optional<StoreError> copyFile(QStringView sourceName, QStringView targetName) const;
 
 private:

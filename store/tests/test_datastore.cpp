@@ -105,14 +105,22 @@ private Q_SLOTS:
         QCOMPARE(store.copyFile(store::kClassListFile, store::kGradeBookFile)->kind, StoreError::Kind::WriteFailed);
     }
 
+    // A killed copy may leave its temporary ("uhet1.txt." and six letters or
+    // digits) behind: the next copy removes it, and nothing else.
     void copyReplacesTheTargetWhole()
     {
         const DataStore store(m_dir->path());
         QVERIFY(writeBytes(store.dataFilePath(store::kGradeBookFile), "a\r\nb\r\n"));
         QVERIFY(writeBytes(store.dataFilePath(store::kGradeBookCopyFile), "old and longer\r\n\r\n\r\n"));
+        const QStringList leftovers{"uhet1.txt.aBcDeF", "uhet1.txt.Zx0qWe"};
+        const QStringList others{"uhet1.txt.bak", "uhet1.txt.abcdefg", "uhet.txt.aBcDeF", "uhet1.txt.ab-def"};
+        for (const QString &name : leftovers + others)
+            QVERIFY(writeBytes(m_dir->filePath(name), "a\r\n"));
         QVERIFY(!store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile));
         QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookCopyFile)), QByteArray("a\r\nb\r\n"));
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2); // no temporary left behind
+        QStringList expected = QStringList{"uhet.txt", "uhet1.txt"} + others;
+        expected.sort();
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), expected);
     }
 
     void readOnlyDirectoryRefusesAndKeepsFiles()

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -335,9 +336,10 @@ private Q_SLOTS:
     }
 
     // A program killed at a random moment while it replaces uhet1.txt leaves
-    // the old copy or the new one, never part of one. Killed again and again
-    // in the middle of Запись, gradebook leaves whole sheets in the grade
-    // book, an earlier copy of it in uhet1.txt, and the next Запись works.
+    // the old copy or the new one, never part of one, and perhaps a whole
+    // temporary that the next copy removes. Killed again and again in the
+    // middle of Запись, gradebook leaves whole sheets in the grade book, an
+    // earlier copy of it in uhet1.txt, and the next Запись works.
     void killedWhileReplacingTheCopy_data()
     {
         QTest::addColumn<QString>("program");
@@ -372,7 +374,7 @@ private Q_SLOTS:
         }
 
         int caughtNew = 0;
-        int temporaries = 0;
+        QSet<QString> temporaries;
         for (int round = 0; round < 20; ++round) {
             HelperProcess helper(
                 copies ? QStringList{program, m_dir}
@@ -408,15 +410,17 @@ private Q_SLOTS:
             caughtNew += copies ? (copy == newCopy) : (copy != book);
             for (const QString &name : QDir(m_dir).entryList({QStringLiteral("uhet1.txt.*")}, QDir::Files)) {
                 QVERIFY2(isWholeCopy(fileBytes(m_dir + QLatin1Char('/') + name)), qPrintable(name));
-                QVERIFY(QFile::remove(m_dir + QLatin1Char('/') + name));
-                ++temporaries;
+                temporaries.insert(name);
             }
         }
         qInfo("killed with the copy %s in %d of 20 rounds; %d whole temporaries left", copies ? "new" : "behind",
-              caughtNew, temporaries);
+              caughtNew, int(temporaries.size()));
 
-        if (!copies) {
-            // The next Запись takes the lock the killed program held and records.
+        // The next copy removes what killed copies left; for Запись it also
+        // takes the lock the killed program held and records.
+        if (copies) {
+            QVERIFY(!store::DataStore(m_dir).copyFile(u"new.txt", store::kGradeBookCopyFile));
+        } else {
             gradebook::SheetForm form = workedForm(QStringLiteral("Учитель после"));
             form.pupilList = kWorkedNames.toString();
             const gradebook::FormChange change = gradebook::recordSheet(store::DataStore(m_dir), form);
@@ -426,6 +430,7 @@ private Q_SLOTS:
             QVERIFY(fileBytes(bookPath).endsWith(cp(u"Учитель после|История|2\\0701545\r2\\07024034\r2\\070355\r"
                                                     u"окончание|\r\n")));
         }
+        QCOMPARE(QDir(m_dir).entryList({QStringLiteral("uhet1.txt.*")}, QDir::Files), QStringList());
     }
 
     // A program killed at a random moment while it takes, holds or lets go
