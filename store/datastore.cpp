@@ -262,19 +262,32 @@ std::optional<StoreError> DataStore::copyFile(QStringView sourceName, QStringVie
     if (QFileInfo(path).isDir())
         return StoreError{StoreError::Kind::WriteFailed, path, QStringLiteral("На месте файла стоит папка.")};
     removeCopyTemporaries(m_dir, targetName.toString());
-    QSaveFile file(path);
-    // Unbuffered, so that a full disk fails the write itself: a buffered
-    // QSaveFile may commit an empty copy when only its final flush fails.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+#ifdef Q_OS_WIN
+    // The rename that replaces the target fails while another program (a
+    // reader, a virus scanner) has it open: tried again briefly.
+    const QDeadlineTimer retryUntil(1500);
+#endif
+    for (;;) {
+        QSaveFile file(path);
+        // Unbuffered, so that a full disk fails the write itself: a buffered
+        // QSaveFile may commit an empty copy when only its final flush fails.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
+        if (file.write(source.bytes) != source.bytes.size()) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return StoreError{StoreError::Kind::WriteFailed, path, reason};
+        }
+        if (file.commit())
+            return std::nullopt;
+#ifdef Q_OS_WIN
+        if (file.error() == QFileDevice::RenameError && !retryUntil.hasExpired()) {
+            sleepFor(100);
+            continue;
+        }
+#endif
         return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
-    if (file.write(source.bytes) != source.bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return StoreError{StoreError::Kind::WriteFailed, path, reason};
     }
-    if (!file.commit())
-        return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
-    return std::nullopt;
 }
 
 WriteLock::WriteLock(const DataStore &store)

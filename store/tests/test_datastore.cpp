@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 using store::DataStore;
 using store::StoreError;
 
@@ -121,6 +125,40 @@ private Q_SLOTS:
         QStringList expected = QStringList{"uhet.txt", "uhet1.txt"} + others;
         expected.sort();
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), expected);
+    }
+
+    // A reader holding the copy open for a moment: the copy replaces it all
+    // the same (on Windows, where the rename waits for the reader, by trying
+    // again). Held open for good, the copy fails there and the old one stays.
+    void copyWhileTheTargetIsOpen()
+    {
+        const DataStore store(m_dir->path());
+        const QString target = store.dataFilePath(store::kGradeBookCopyFile);
+        QVERIFY(writeBytes(store.dataFilePath(store::kGradeBookFile), "new\r\n"));
+        QVERIFY(writeBytes(target, "old\r\n"));
+        auto reader = std::make_unique<QFile>(target);
+        QVERIFY(reader->open(QIODevice::ReadOnly));
+        std::thread closer([&reader] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            reader->close();
+        });
+        const auto error = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile);
+        closer.join();
+        QVERIFY2(!error, error ? qPrintable(error->message()) : "");
+        QCOMPARE(fileBytes(target), QByteArray("new\r\n"));
+#ifdef Q_OS_WIN
+        QVERIFY(reader->open(QIODevice::ReadOnly));
+        QVERIFY(writeBytes(store.dataFilePath(store::kGradeBookFile), "newer\r\n"));
+        QElapsedTimer waited;
+        waited.start();
+        const auto refused = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile);
+        QVERIFY(waited.elapsed() >= 1500);
+        QVERIFY(refused);
+        QCOMPARE(refused->kind, StoreError::Kind::WriteFailed);
+        reader->close();
+        QCOMPARE(fileBytes(target), QByteArray("new\r\n"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+#endif
     }
 
     void readOnlyDirectoryRefusesAndKeepsFiles()
