@@ -13,10 +13,13 @@ bool checkDataDirectory(QWidget *window, const store::DataStore &store, store::D
 {
     store::keepGroupWrite();
     const QString problem = store::dataDirectoryProblem(store.dataDirectory(), access, writtenFiles);
-    if (problem.isEmpty())
-        return true;
-    QTimer::singleShot(0, window, [window, problem] { showWarning(window, problem); });
-    return false;
+    QString warning = problem;
+    // A usable folder on a file server is told of to the programs that record.
+    if (warning.isEmpty() && access == store::DataAccess::Write)
+        warning = store::networkFolderWarning(store.dataDirectory());
+    if (!warning.isEmpty())
+        QTimer::singleShot(0, window, [window, warning] { showWarning(window, warning); });
+    return problem.isEmpty();
 }
 
 } // namespace common

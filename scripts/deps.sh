@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth
           fonts-liberation fonts-crosextra-caladea fonts-wine libbenchmark-dev
-          poppler-utils clang-format "$@")
+          poppler-utils clang-format fuse3 bindfs "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

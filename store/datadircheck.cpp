@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 namespace store {
@@ -50,6 +54,36 @@ QString dataDirectoryProblem(const QString &directory, DataAccess access, const 
                 .arg(QDir::toNativeSeparators(path), file.errorString());
     }
     return {};
+}
+
+bool isOnNetworkFileSystem(const QString &directory)
+{
+#ifdef Q_OS_WIN
+    const QString path = QDir::toNativeSeparators(QFileInfo(directory).absoluteFilePath());
+    if (path.startsWith(QLatin1String("\\\\")))
+        return true;
+    const std::wstring root = path.left(3).toStdWString();
+    return path.size() >= 3 && path[1] == QLatin1Char(':') && ::GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
+#else
+    const QByteArray type = QStorageInfo(directory).fileSystemType();
+    // A FUSE file system may be anything, a network client among them; only
+    // fuseblk is known to sit on a disk of this computer.
+    for (const char *network : {"nfs", "cifs", "smb", "9p", "ceph", "afs"}) {
+        if (type.startsWith(network))
+            return true;
+    }
+    return type == "fuse" || type.startsWith("fuse.");
+#endif
+}
+
+QString networkFolderWarning(const QString &directory)
+{
+    if (!isOnNetworkFileSystem(directory))
+        return {};
+    return QStringLiteral("Папка данных находится на сетевом диске:\n%1\nЗаписывать в неё одновременно с нескольких "
+                          "компьютеров безопасно, только если файловый сервер соблюдает блокировки файлов. Если вы "
+                          "не уверены в этом, записывайте списки и ведомости с одного компьютера.")
+        .arg(QDir::toNativeSeparators(directory));
 }
 
 void keepGroupWrite()

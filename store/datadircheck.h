@@ -15,6 +15,15 @@ enum class DataAccess { Read, Write };
 // and each of `writtenFiles` (bare names) that exist can be appended to.
 QString dataDirectoryProblem(const QString &directory, DataAccess access, const QList<QStringView> &writtenFiles = {});
 
+// Whether the folder lies on a file system other computers may share: NFS,
+// SMB/CIFS, 9P, Ceph, AFS or FUSE (other than a local disk through fuseblk)
+// on Linux; a network drive or a UNC path on Windows.
+bool isOnNetworkFileSystem(const QString &directory);
+
+// For a program that writes: the warning about a data folder on a network
+// file system, naming the folder, or the empty text for a local one.
+QString networkFolderWarning(const QString &directory);
+
 // Unix: the files the program creates from now on keep group write
 // permission, so that the users of one group share a data folder (the
 // folder's set-group-ID bit gives them its group). Other bits of the umask

@@ -147,6 +147,35 @@ private:
     mode_t m_old;
 };
 
+// A FUSE file system (bindfs) showing one folder at another, as a data
+// folder on a file server is seen through a FUSE client. Unmounted when it
+// goes.
+class FuseMount final
+{
+public:
+    FuseMount(const QString &source, const QString &mountPoint)
+        : m_path(mountPoint)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty() || !QFileInfo::exists(u"/dev/fuse"_qs))
+            return;
+        QDir().mkpath(m_path);
+        m_mounted = QProcess::execute(QStringLiteral("bindfs"), {source, m_path}) == 0;
+    }
+    ~FuseMount()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_path});
+    }
+    FuseMount(const FuseMount &) = delete;
+    FuseMount &operator=(const FuseMount &) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 class TestDataDirCheck final : public QObject
@@ -365,6 +394,52 @@ private Q_SLOTS:
             QCOMPARE(modeOf(data.dataFilePath(name)), mode_t(0664));
             QCOMPARE(groupOf(data.dataFilePath(name)), gid_t(kUsersGid));
         }
+    }
+
+    // A data folder on a network file system: roster and gradebook are told
+    // once, at start-up, and go on; monitor, which only reads, is not told.
+    // Where the folder cannot be used, that problem alone is told.
+    void networkFolder()
+    {
+        QTemporaryDir top;
+        const QString local = top.filePath(u"server"_qs);
+        QVERIFY(QDir().mkpath(local + u"/basa/copi"_qs));
+        FuseMount fuse(local, top.filePath(u"mounted"_qs));
+        if (!fuse.mounted())
+            QSKIP("needs bindfs and /dev/fuse (Debian: bindfs, fuse3) and the right to mount");
+        const QString dir = top.filePath(u"mounted/basa/copi"_qs);
+        QVERIFY(store::isOnNetworkFileSystem(dir));
+        QVERIFY(!store::isOnNetworkFileSystem(local));
+        QCOMPARE(store::networkFolderWarning(local + u"/basa/copi"_qs), QString());
+        const QString warning = u"Папка данных находится на сетевом диске:\n%1\nЗаписывать в неё одновременно с "
+                                u"нескольких компьютеров безопасно, только если файловый сервер соблюдает блокировки "
+                                u"файлов. Если вы не уверены в этом, записывайте списки и ведомости с одного "
+                                u"компьютера."_qs.arg(dir);
+        QCOMPARE(store::networkFolderWarning(dir), warning);
+
+        MessageBoxCatcher boxes;
+        QWidget window;
+        window.show();
+        QVERIFY(common::checkDataDirectory(&window, store::DataStore(dir), store::DataAccess::Write,
+                                           {store::kGradeBookFile, store::kGradeBookCopyFile}));
+        QTRY_VERIFY(!boxes.seen().isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(boxes.take(), QStringList{warning});
+        QVERIFY(common::checkDataDirectory(&window, store::DataStore(dir), store::DataAccess::Read));
+        const QString missing = dir + u"/gone"_qs;
+        QVERIFY(!common::checkDataDirectory(&window, store::DataStore(missing), store::DataAccess::Write));
+        QTRY_VERIFY(!boxes.seen().isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(boxes.take(), QStringList{u"Папка данных не найдена:\n%1"_qs.arg(missing)});
+        QVERIFY(boxes.oddBoxes().isEmpty());
+
+        // The lock holds there as on a local disk.
+        const store::DataStore data(dir);
+        store::WriteLock first(data);
+        QVERIFY(!first.acquire(0));
+        store::WriteLock second(data);
+        QCOMPARE(second.acquire(0)->kind, store::StoreError::Kind::Busy);
+        QVERIFY(!data.appendLine(store::kGradeBookFile, u"x"));
     }
 
     // The box comes once the window's event loop runs and names the folder.
