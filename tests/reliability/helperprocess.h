@@ -40,7 +40,8 @@ public:
             if (!m_process.waitForReadyRead(timeoutMs))
                 return false;
         }
-        return m_process.readLine() == "ready\n";
+        // Windows writes the line end of a text stream as CR LF.
+        return m_process.readLine().trimmed() == "ready";
     }
 
     // Waits for the end of a helper that exited by itself with code 0.
@@ -55,7 +56,8 @@ public:
     {
         m_output += m_process.readAllStandardOutput();
         QHash<QString, QString> values;
-        for (const QByteArray &line : m_output.split('\n')) {
+        for (const QByteArray &output : m_output.split('\n')) {
+            const QByteArray line = output.trimmed();
             const qsizetype eq = line.indexOf('=');
             if (eq > 0)
                 values.insert(QString::fromUtf8(line.left(eq)),

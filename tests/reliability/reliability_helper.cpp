@@ -24,11 +24,14 @@
 #include "roster/rosterrecord.h"
 #include "store/datastore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 #include <cstdio>
 
@@ -247,9 +250,11 @@ int bigReport(const store::DataStore &store)
     print("rating", reports->classReport.captionOf(QStringLiteral("Label15")).value_or(QString()));
     print("years", reports->teacherReport.captionOf(QStringLiteral("Label2")).value_or(QString()));
     print("averages", reports->teacherReport.captionOf(QStringLiteral("Label15")).value_or(QString()));
+#ifdef Q_OS_UNIX
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     print("maxrss_kb", QString::number(usage.ru_maxrss));
+#endif
     return 0;
 }
 
@@ -257,12 +262,10 @@ int bigReport(const store::DataStore &store)
 
 int main(int argc, char *argv[])
 {
-    const QStringList args = [&] {
-        QStringList list;
-        for (int i = 1; i < argc; ++i)
-            list.append(QString::fromLocal8Bit(argv[i]));
-        return list;
-    }();
+    // The arguments as Qt reads them: on Windows argv has lost what the
+    // ANSI code page lacks (the Cyrillic of a teacher's name).
+    const QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: reliability_helper <command> <data directory> ...\n");
         return 2;
