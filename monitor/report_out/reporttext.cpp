@@ -19,9 +19,9 @@ QList<ReportRow> tableRows(const ShownReport &report)
     return rows;
 }
 
-QString tsvCell(const QString &cell)
+QString tsvCell(const ReportCell &cell)
 {
-    QString text = cell;
+    QString text = exportedText(cell);
     for (QChar &ch : text) {
         if (ch == u'\t' || ch == u'\n' || ch == u'\r')
             ch = u' ';
@@ -31,7 +31,7 @@ QString tsvCell(const QString &cell)
 
 QString csvField(const ReportCell &cell)
 {
-    QString text = cell.number ? csvNumber(*cell.number) : cell.text.trimmed();
+    QString text = exportedText(cell);
     if (text.contains(u';') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n')) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         text = u'"' + text + u'"';
@@ -41,6 +41,11 @@ QString csvField(const ReportCell &cell)
 
 } // namespace
 
+QString exportedText(const ReportCell &cell)
+{
+    return cell.number ? csvNumber(*cell.number) : cell.text.trimmed();
+}
+
 QString reportTsv(const ShownReport &report)
 {
     QString text;
@@ -48,7 +53,7 @@ QString reportTsv(const ShownReport &report)
         QStringList cells;
         cells.reserve(row.size());
         for (const ReportCell &cell : row)
-            cells.append(tsvCell(cell.text));
+            cells.append(tsvCell(cell));
         text += cells.join(u'\t') + u'\n';
     }
     return text;
@@ -66,7 +71,8 @@ QString reportHtmlTable(const ShownReport &report, bool forPrint)
         html += QStringLiteral("<tr>");
         const ReportRow &cells = rows.at(r);
         for (qsizetype c = 0; c < cells.size(); ++c) {
-            const QString text = cells.at(c).text.trimmed().toHtmlEscaped();
+            const ReportCell &cell = cells.at(c);
+            const QString text = (forPrint ? cell.text.trimmed() : exportedText(cell)).toHtmlEscaped();
             // The value columns stand between the names and the grades.
             const bool value = forPrint && c > 0 && (report.kind == ReportKind::Teacher || c < 10);
             const QString open = value ? QStringLiteral("<td align=\"center\">") : QStringLiteral("<td>");

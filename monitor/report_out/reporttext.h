@@ -8,13 +8,18 @@
 // The shown report as text for the clipboard and for files.
 namespace monitor {
 
-// Header row, the rows, the class row; cells separated by tabs, rows by LF.
+// A cell as copied and saved: a number as csvNumber, so that a spreadsheet
+// in a Russian locale takes it as a number; a text without outer spaces.
+QString exportedText(const ReportCell &cell);
+// Header row, the rows, the class row; cells as exportedText, separated by
+// tabs, rows by LF.
 QString reportTsv(const ShownReport &report);
-// The same table in HTML, for pasting into word processors; for print it
-// spans the page, numbers centred as in the window.
+// The same table in HTML, cells as exportedText, for pasting into
+// spreadsheets and word processors. For print it holds the window's texts,
+// spans the page and centres the numbers as the window does.
 QString reportHtmlTable(const ShownReport &report, bool forPrint = false);
 // RFC 4180 with ";" between fields and CR LF after each record, UTF-8 with a
-// byte-order mark; numbers as csvNumber, other cells without outer spaces.
+// byte-order mark; fields as exportedText.
 QByteArray reportCsv(const ShownReport &report);
 // A number as a spreadsheet in a Russian locale reads it: the grid's digits
 // with a decimal comma and a zero before it ("4,66", "0,36", "-0,5").

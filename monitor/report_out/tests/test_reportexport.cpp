@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrintPreviewDialog>
@@ -37,26 +38,27 @@ const QStringList kClassHeaders = {u"Список учащихся"_qs,
                                    u"Коэффиц. вариации"_qs,
                                    u"Рекомендуемая оценка"_qs};
 
-// The worked class as the grid shows it, row by row.
+// The worked class as copied, row by row: the numbers with a decimal comma,
+// the texts without the window's outer spaces.
 const QList<QStringList> kClassRows = {
-    {u"Ученик 1"_qs, u" 33"_qs, u" 5"_qs, u" 100"_qs, u" 100"_qs, u" 0"_qs, u" 33"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs,
-     u" 1. 5(+) отл."_qs},
-    {u"Ученик 2"_qs, u" 33"_qs, u" 4.75"_qs, u" 100"_qs, u" 100"_qs, u" 0"_qs, u" 33"_qs, u" .56"_qs, u" .25"_qs,
-     u" .1"_qs, u"  2. 5 отл."_qs},
-    {u"Ученик 3"_qs, u" 33"_qs, u" 3.75"_qs, u" 100"_qs, u" 75"_qs, u" 0"_qs, u" 33"_qs, u" .31"_qs, u" .25"_qs,
-     u" .13"_qs, u"  3. 4(-) хор."_qs},
-    {u"Ученик 4"_qs, u" 25"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 0"_qs, u" 25"_qs, u" .07"_qs, u" 0"_qs, u" 0"_qs,
-     u"  4. н/а-оценки"_qs},
-    {u"Ученик 5"_qs, u" 1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 37"_qs, u" 16"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs,
-     u"  5. н/а-оценки"_qs},
-    {u"Ученик 6"_qs, u" 1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u" 50"_qs, u" 16"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs,
-     u"  6. н/а-проп."_qs},
-    {u"Ученик 7"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"  7  ----"_qs},
-    {u"Ученик 8"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"  8  ----"_qs},
-    {u"Ученик 9"_qs, u" 33"_qs, u" 2.75"_qs, u" 75"_qs, u" 0"_qs, u" 0"_qs, u" 33"_qs, u" .13"_qs, u" .25"_qs,
-     u" .18"_qs, u"  9. 3(-) удовл."_qs},
-    {u"По классу:"_qs, u" 17.66"_qs, u" 3.13"_qs, u" 63.88"_qs, u" 52.77"_qs, u" 9.66"_qs, u" 21"_qs, u" .33"_qs,
-     u" .08"_qs, u" .04"_qs, QString()},
+    {u"Ученик 1"_qs, u"33"_qs, u"5"_qs, u"100"_qs, u"100"_qs, u"0"_qs, u"33"_qs, u"0,64"_qs, u"0"_qs, u"0"_qs,
+     u"1. 5(+) отл."_qs},
+    {u"Ученик 2"_qs, u"33"_qs, u"4,75"_qs, u"100"_qs, u"100"_qs, u"0"_qs, u"33"_qs, u"0,56"_qs, u"0,25"_qs, u"0,1"_qs,
+     u"2. 5 отл."_qs},
+    {u"Ученик 3"_qs, u"33"_qs, u"3,75"_qs, u"100"_qs, u"75"_qs, u"0"_qs, u"33"_qs, u"0,31"_qs, u"0,25"_qs, u"0,13"_qs,
+     u"3. 4(-) хор."_qs},
+    {u"Ученик 4"_qs, u"25"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"0"_qs, u"25"_qs, u"0,07"_qs, u"0"_qs, u"0"_qs,
+     u"4. н/а-оценки"_qs},
+    {u"Ученик 5"_qs, u"1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"37"_qs, u"16"_qs, u"0,64"_qs, u"0"_qs, u"0"_qs,
+     u"5. н/а-оценки"_qs},
+    {u"Ученик 6"_qs, u"1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"50"_qs, u"16"_qs, u"0,64"_qs, u"0"_qs, u"0"_qs,
+     u"6. н/а-проп."_qs},
+    {u"Ученик 7"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"7  ----"_qs},
+    {u"Ученик 8"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"8  ----"_qs},
+    {u"Ученик 9"_qs, u"33"_qs, u"2,75"_qs, u"75"_qs, u"0"_qs, u"0"_qs, u"33"_qs, u"0,13"_qs, u"0,25"_qs, u"0,18"_qs,
+     u"9. 3(-) удовл."_qs},
+    {u"По классу:"_qs, u"17,66"_qs, u"3,13"_qs, u"63,88"_qs, u"52,77"_qs, u"9,66"_qs, u"21"_qs, u"0,33"_qs, u"0,08"_qs,
+     u"0,04"_qs, QString()},
 };
 
 QString tsv(const QList<QStringList> &rows)
@@ -65,6 +67,18 @@ QString tsv(const QList<QStringList> &rows)
     for (const QStringList &row : rows)
         text += row.join(u'\t') + u'\n';
     return text;
+}
+
+// A copied cell and the grid's: the same number, written with a decimal
+// comma and with the grid's point, or the same text.
+bool sameCell(const QString &copied, const QString &shown)
+{
+    bool number = false;
+    const double value = QLocale::c().toDouble(shown.trimmed(), &number);
+    if (!number)
+        return copied == shown.trimmed();
+    bool read = false;
+    return QLocale(QLocale::Russian).toDouble(copied, &read) == value && read;
 }
 
 QString runTool(const QString &program, const QStringList &arguments)
@@ -136,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(data->text(), tsv(QList<QStringList>{kClassHeaders} + kClassRows));
         QVERIFY(data->hasHtml());
         QVERIFY(data->html().contains(u"<th>Рейтинг учебных достижений</th>"_qs));
-        QVERIFY(data->html().contains(u"<td>Ученик 9</td><td>33</td><td>2.75</td>"_qs));
+        QVERIFY(data->html().contains(u"<td>Ученик 9</td><td>33</td><td>2,75</td>"_qs));
         QCOMPARE(data->html().count(u"<tr>"_qs), 11);
     }
 
@@ -196,14 +210,14 @@ private Q_SLOTS:
                  u"знаний.\tСтепень обученности.\tДисперсия стабильности успеваемости.\tКоэффициент "
                  u"вариации."_qs);
         QCOMPARE(lines.at(1).section(u'\t', 0, 0), u"2010-2011"_qs);
-        QCOMPARE(lines.at(2).section(u'\t', 0, 3), u"2011-2012\t 4\t 83.3\t 66.6"_qs);
+        QCOMPARE(lines.at(2).section(u'\t', 0, 3), u"2011-2012\t4\t83,3\t66,6"_qs);
         QCOMPARE(lines.at(3), QString());
-        // Every cell is the grid's.
+        // Every cell says what the grid's says.
         for (int column = 0; column < 7; ++column) {
             const char *body[] = {"Label2", "Label15", "Label16", "Label17", "Label18", "Label19", "Label20"};
             const QStringList shown = caption(body[column]).split(u'\r');
-            QCOMPARE(lines.at(1).section(u'\t', column, column), shown.at(0));
-            QCOMPARE(lines.at(2).section(u'\t', column, column), shown.at(1));
+            QVERIFY(sameCell(lines.at(1).section(u'\t', column, column), shown.at(0)));
+            QVERIFY(sameCell(lines.at(2).section(u'\t', column, column), shown.at(1)));
         }
 
         QVERIFY(m_window->saveReportTo(m_dir->filePath(u"t.pdf"_qs)));

@@ -11,10 +11,11 @@ class TestReportOut final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void csvCells_data()
+    // A cell copied or saved: the number with a decimal comma, the text without outer spaces.
+    void exportedCells_data()
     {
         QTest::addColumn<ReportCell>("cell");
-        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("exported");
         QTest::newRow("whole") << ReportCell(u" 33"_qs, 33) << "33";
         QTest::newRow("decimal") << ReportCell(u" 4.66"_qs, 4.66) << "4,66";
         QTest::newRow("no leading zero") << ReportCell(u" .36"_qs, 0.36) << "0,36";
@@ -28,14 +29,18 @@ private Q_SLOTS:
         // A name of digits is a name, not a number.
         QTest::newRow("digits as text") << ReportCell(u" 12.5"_qs) << "12.5";
     }
-    void csvCells()
+    void exportedCells()
     {
         QFETCH(ReportCell, cell);
-        QFETCH(QString, csv);
+        QFETCH(QString, exported);
         ShownReport report;
         report.headers = {u"h"_qs};
         report.rows = {{cell}};
-        QCOMPARE(reportCsv(report), QByteArray("\xEF\xBB\xBF") + (u"h\r\n"_qs + csv + u"\r\n"_qs).toUtf8());
+        QCOMPARE(reportCsv(report), QByteArray("\xEF\xBB\xBF") + (u"h\r\n"_qs + exported + u"\r\n"_qs).toUtf8());
+        QCOMPARE(reportTsv(report), u"h\n"_qs + exported + u"\n"_qs);
+        QVERIFY(reportHtmlTable(report).contains(u"<td>"_qs + exported + u"</td>"_qs));
+        // Print shows the window's text.
+        QVERIFY(reportHtmlTable(report, true).contains(u">"_qs + cell.text.trimmed() + u"</td>"_qs));
     }
 
     void fileNames_data()
@@ -79,7 +84,7 @@ private Q_SLOTS:
         report.classRow = {u"По классу:"_qs, ReportCell(u" 1"_qs, 1)};
         QCOMPARE(reportCsv(report),
                  QByteArray("\xEF\xBB\xBF") + u"Имя;Знач.\r\n\"Ли; \"\"Бо\"\"\";0,5\r\nПо классу:;1\r\n"_qs.toUtf8());
-        QCOMPARE(reportTsv(report), u"Имя\tЗнач.\nЛи; \"Бо\"\t .5\nПо классу:\t 1\n"_qs);
+        QCOMPARE(reportTsv(report), u"Имя\tЗнач.\nЛи; \"Бо\"\t0,5\nПо классу:\t1\n"_qs);
         QVERIFY(reportHtmlTable(report).contains(u"<td>Ли; &quot;Бо&quot;</td>"_qs));
     }
 

@@ -157,10 +157,16 @@ private Q_SLOTS:
             }
         }
         // The copied text holds the same cells, the empty line left out.
+        const auto copied = [](const ReportRow &row) {
+            QStringList texts;
+            for (const ReportCell &cell : row)
+                texts.append(exportedText(cell));
+            return texts.join(u'\t');
+        };
         for (qsizetype r = 0; r < shown.rows.size(); ++r)
-            QCOMPARE(tsv.at(r + 1), cellTexts(shown.rows.at(r)).join(u'\t'));
+            QCOMPARE(tsv.at(r + 1), copied(shown.rows.at(r)));
         if (isClass)
-            QCOMPARE(tsv.last(), cellTexts(shown.classRow).join(u'\t'));
+            QCOMPARE(tsv.last(), copied(shown.classRow));
     }
 };
 
