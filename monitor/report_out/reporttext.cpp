@@ -32,7 +32,9 @@ QString tsvCell(const ReportCell &cell)
 QString csvField(const ReportCell &cell)
 {
     QString text = exportedText(cell);
-    if (text.contains(u';') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n')) {
+    // A comma too: an import that splits at commas as well keeps "4,66" whole.
+    if (text.contains(u';') || text.contains(u',') || text.contains(u'"') || text.contains(u'\r')
+        || text.contains(u'\n')) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         text = u'"' + text + u'"';
     }

@@ -19,7 +19,8 @@ QString reportTsv(const ShownReport &report);
 // spans the page and centres the numbers as the window does.
 QString reportHtmlTable(const ShownReport &report, bool forPrint = false);
 // RFC 4180 with ";" between fields and CR LF after each record, UTF-8 with a
-// byte-order mark; fields as exportedText.
+// byte-order mark; fields as exportedText, quoted when they hold ";", ",",
+// a quote or a line break.
 QByteArray reportCsv(const ShownReport &report);
 // A number as a spreadsheet in a Russian locale reads it: the grid's digits
 // with a decimal comma and a zero before it ("4,66", "0,36", "-0,5").

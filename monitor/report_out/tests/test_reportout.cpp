@@ -11,32 +11,48 @@ class TestReportOut final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // A cell copied or saved: the number with a decimal comma, the text without outer spaces.
+    // A cell copied or saved: the number with a decimal comma, the text
+    // without outer spaces; in the CSV quoted where it holds a comma.
     void exportedCells_data()
     {
         QTest::addColumn<ReportCell>("cell");
         QTest::addColumn<QString>("exported");
-        QTest::newRow("whole") << ReportCell(u" 33"_qs, 33) << "33";
-        QTest::newRow("decimal") << ReportCell(u" 4.66"_qs, 4.66) << "4,66";
-        QTest::newRow("no leading zero") << ReportCell(u" .36"_qs, 0.36) << "0,36";
-        QTest::newRow("negative") << ReportCell(u"-.5"_qs, -0.5) << "-0,5";
-        QTest::newRow("zero") << ReportCell(u" 0"_qs, 0) << "0";
-        QTest::newRow("dash") << ReportCell(u"-"_qs) << "-";
-        QTest::newRow("grade") << ReportCell(u"  3. 4(-) хор."_qs) << "3. 4(-) хор.";
-        QTest::newRow("name") << ReportCell(u"Ученик 1"_qs) << "Ученик 1";
-        QTest::newRow("lone dot") << ReportCell(u"."_qs) << ".";
-        QTest::newRow("year") << ReportCell(u"2010-2011"_qs) << "2010-2011";
+        QTest::addColumn<QString>("csv");
+        QTest::newRow("whole") << ReportCell(u" 33"_qs, 33) << "33"
+                               << "33";
+        QTest::newRow("decimal") << ReportCell(u" 4.66"_qs, 4.66) << "4,66"
+                                 << "\"4,66\"";
+        QTest::newRow("no leading zero") << ReportCell(u" .36"_qs, 0.36) << "0,36"
+                                         << "\"0,36\"";
+        QTest::newRow("negative") << ReportCell(u"-.5"_qs, -0.5) << "-0,5"
+                                  << "\"-0,5\"";
+        QTest::newRow("zero") << ReportCell(u" 0"_qs, 0) << "0"
+                              << "0";
+        QTest::newRow("dash") << ReportCell(u"-"_qs) << "-"
+                              << "-";
+        QTest::newRow("grade") << ReportCell(u"  3. 4(-) хор."_qs) << "3. 4(-) хор."
+                               << "3. 4(-) хор.";
+        QTest::newRow("name") << ReportCell(u"Ученик 1"_qs) << "Ученик 1"
+                              << "Ученик 1";
+        QTest::newRow("text with a comma") << ReportCell(u"Учитель: Петрова, Н. "_qs) << "Учитель: Петрова, Н."
+                                           << "\"Учитель: Петрова, Н.\"";
+        QTest::newRow("lone dot") << ReportCell(u"."_qs) << "."
+                                  << ".";
+        QTest::newRow("year") << ReportCell(u"2010-2011"_qs) << "2010-2011"
+                              << "2010-2011";
         // A name of digits is a name, not a number.
-        QTest::newRow("digits as text") << ReportCell(u" 12.5"_qs) << "12.5";
+        QTest::newRow("digits as text") << ReportCell(u" 12.5"_qs) << "12.5"
+                                        << "12.5";
     }
     void exportedCells()
     {
         QFETCH(ReportCell, cell);
         QFETCH(QString, exported);
+        QFETCH(QString, csv);
         ShownReport report;
         report.headers = {u"h"_qs};
         report.rows = {{cell}};
-        QCOMPARE(reportCsv(report), QByteArray("\xEF\xBB\xBF") + (u"h\r\n"_qs + exported + u"\r\n"_qs).toUtf8());
+        QCOMPARE(reportCsv(report), QByteArray("\xEF\xBB\xBF") + (u"h\r\n"_qs + csv + u"\r\n"_qs).toUtf8());
         QCOMPARE(reportTsv(report), u"h\n"_qs + exported + u"\n"_qs);
         QVERIFY(reportHtmlTable(report).contains(u"<td>"_qs + exported + u"</td>"_qs));
         // Print shows the window's text.
@@ -83,7 +99,8 @@ private Q_SLOTS:
         report.rows = {{u"Ли; \"Бо\""_qs, ReportCell(u" .5"_qs, 0.5)}};
         report.classRow = {u"По классу:"_qs, ReportCell(u" 1"_qs, 1)};
         QCOMPARE(reportCsv(report),
-                 QByteArray("\xEF\xBB\xBF") + u"Имя;Знач.\r\n\"Ли; \"\"Бо\"\"\";0,5\r\nПо классу:;1\r\n"_qs.toUtf8());
+                 QByteArray("\xEF\xBB\xBF")
+                     + u"Имя;Знач.\r\n\"Ли; \"\"Бо\"\"\";\"0,5\"\r\nПо классу:;1\r\n"_qs.toUtf8());
         QCOMPARE(reportTsv(report), u"Имя\tЗнач.\nЛи; \"Бо\"\t0,5\nПо классу:\t1\n"_qs);
         QVERIFY(reportHtmlTable(report).contains(u"<td>Ли; &quot;Бо&quot;</td>"_qs));
     }
