@@ -3,6 +3,7 @@
 #include "common/captionlabel.h"
 #include "common/warningbox.h"
 #include "common/windowkit.h"
+#include "monitor/chart/chartpainter.h"
 #include "monitor/chart/chartwindow.h"
 #include "monitor/class_report/classreport.h"
 #include "monitor/gridcolumns.h"
@@ -466,9 +467,9 @@ void MonitorWindow::showGridMenu(const QPoint &globalPos)
     menu.exec(globalPos);
 }
 
-QImage MonitorWindow::reportPicture() const
+ReportChart MonitorWindow::reportChart() const
 {
-    return m_shown && m_reportPicture ? m_reportPicture(*m_shown) : QImage();
+    return m_shown && m_reportChart ? m_reportChart(*m_shown) : ReportChart();
 }
 
 void MonitorWindow::copyReport()
@@ -503,7 +504,7 @@ bool MonitorWindow::saveReportTo(const QString &path)
     if (!m_shown)
         return false;
     m_saveFolder = QFileInfo(path).absolutePath();
-    if (const auto error = saveReport(*m_shown, path, reportPicture())) {
+    if (const auto error = saveReport(*m_shown, path, reportChart())) {
         common::showWarning(this, *error);
         return false;
     }
@@ -515,9 +516,9 @@ void MonitorWindow::printReport()
     if (!m_shown)
         return;
     const ShownReport report = *m_shown;
-    const QImage picture = reportPicture();
+    const ReportChart chart = reportChart();
     previewPrint(this, QStringLiteral("PrintPreview"), reportFileBaseName(report),
-                 [&report, &picture](QPrinter *target) { monitor::printReport(report, *target, picture); });
+                 [&report, &chart](QPrinter *target) { monitor::printReport(report, *target, chart); });
 }
 
 // The chart window: a secondary window of Form1 that shows the report in
@@ -532,7 +533,12 @@ void MonitorWindow::setUpChart()
     addReportAction(showChart);
     connect(this, &MonitorWindow::shownReportChanged, chartWindow,
             [this, chartWindow] { chartWindow->showReport(m_shown); });
-    setReportPicture(&chart::reportChartPicture);
+    setReportChart([](const ShownReport &report) {
+        return ReportChart{QSizeF(chart::kPictureSize),
+                           [model = chart::chartModel(report)](QPainter &painter, const QRectF &area) {
+                               chart::paintChart(painter, area, model);
+                           }};
+    });
 }
 
 } // namespace monitor

@@ -2,11 +2,10 @@
 
 #include "common/suitewindow.h"
 #include "monitor/gridchange.h"
+#include "monitor/report_out/reportdocument.h"
 #include "monitor/report_out/shownreport.h"
 #include "monitor/selection.h"
 #include "store/datastore.h"
-
-#include <QImage>
 
 #include <array>
 #include <functional>
@@ -54,8 +53,8 @@ public:
     QList<QAction *> reportActions() const { return m_reportActions; }
     // Adds an entry to the grid's context menu (and its shortcut to the window).
     void addReportAction(QAction *action);
-    // A picture printed and saved under the report, e.g. its chart.
-    void setReportPicture(std::function<QImage(const ShownReport &)> picture) { m_reportPicture = std::move(picture); }
+    // A chart printed and saved with the report.
+    void setReportChart(std::function<ReportChart(const ShownReport &)> chart) { m_reportChart = std::move(chart); }
 
     void copyReport();
     // Asks for a file in the save dialog, then saves there.
@@ -90,7 +89,7 @@ private:
     template <typename Result>
     void applyReport(const Result &result, const Selection &madeFor);
     common::CaptionLabel *label(GridCell cell) const;
-    QImage reportPicture() const;
+    ReportChart reportChart() const;
 
     store::DataStore m_store;
     QGroupBox *m_frame1 = nullptr;
@@ -110,7 +109,7 @@ private:
     bool m_programSelects = false;
     std::optional<ShownReport> m_shown;
     QList<QAction *> m_reportActions;
-    std::function<QImage(const ShownReport &)> m_reportPicture;
+    std::function<ReportChart(const ShownReport &)> m_reportChart;
     QString m_saveFolder;
 };
 

@@ -22,10 +22,10 @@ QImage chartImage(const ChartModel &model, QSize size, qreal scale = 1);
 // The chart on one page of the device (its current layout), scaled to fit.
 void printChart(const ChartModel &model, QPagedPaintDevice &device);
 
-// Pictures of a chart (PNG, clipboard, under the printed report) are this
-// many logical pixels, two device pixels each: at a printed document's 96
-// per inch it fits within the 2 cm margins of an A4 landscape page. A chart
-// printed alone is as wide.
+// Pictures of a chart (PNG, clipboard) are this many logical pixels, two
+// device pixels each; the chart under a printed report is laid out on as
+// many: at a printed document's 96 per inch it fits within the 2 cm margins
+// of an A4 landscape page. A chart printed alone is as wide.
 inline constexpr QSize kPictureSize(900, 500);
 inline constexpr qreal kPictureScale = 2;
 

@@ -2,28 +2,43 @@
 
 #include "monitor/report_out/shownreport.h"
 
-#include <QImage>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
-class QTextDocument;
+class QPainter;
 
 // The shown report as a printed document: an A4 landscape page with the
 // title, the table of the window's cells and, for the teacher report, the
-// verdicts of each year; optionally a chart under them.
+// verdicts of each year; optionally a chart after them.
 namespace monitor {
 
-// The page as HTML; with chartWidth > 0 the chart follows at that width.
-QString reportDocumentHtml(const ShownReport &report, qreal chartWidth = 0);
+// A chart printed with the report, drawn as lines and text: `paint` draws
+// it into a rectangle of `size` logical pixels (96 to the inch on paper).
+struct ReportChart
+{
+    QSizeF size;
+    std::function<void(QPainter &painter, const QRectF &area)> paint;
+
+    bool isNull() const { return !paint || size.isEmpty(); }
+};
+
+// The page as HTML, without the chart.
+QString reportDocumentHtml(const ShownReport &report);
 // A4 landscape with 12 mm margins.
 void setReportPageLayout(QPagedPaintDevice &device);
-// Prints the document on the device's pages as laid out.
-void printReport(const ShownReport &report, QPagedPaintDevice &device, const QImage &chart = {});
+// Prints the document on the device's pages as laid out, and the chart
+// under the text when the room left on its last page holds it at two
+// thirds of its size or more, else at full size on a page of its own. Only
+// the pages in the device's page ranges are printed.
+void printReport(const ShownReport &report, QPagedPaintDevice &device, const ReportChart &chart = {});
 
 // Writes the report to `path`: CSV for a ".csv" name, else PDF. The file
 // is replaced whole or not at all; the error text names the file.
-std::optional<QString> saveReport(const ShownReport &report, const QString &path, const QImage &chart = {});
+std::optional<QString> saveReport(const ShownReport &report, const QString &path, const ReportChart &chart = {});
 
 } // namespace monitor

@@ -141,10 +141,13 @@ private Q_SLOTS:
               u"по классу: 3.13"_qs, u"5(+) отл."_qs, u"пропуски"_qs, u"оценок: 24, пропусков: 14"_qs})
             QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
 
-        // The report's PDF carries the chart under the table.
+        // The report's PDF carries the chart under the table, drawn as text and lines.
         const QString report = m_dir->filePath(u"report.pdf"_qs);
         QVERIFY(m_window->saveReportTo(report));
-        QVERIFY(fileBytes(report).contains("/Subtype /Image"));
+        const QString reportText = pdfText(report);
+        for (const QString &piece :
+             {u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs, u"оценок: 24, пропусков: 14"_qs})
+            QVERIFY2(reportText.contains(piece), qPrintable(piece + u" not in: "_qs + reportText));
     }
 
     void teacherChartPrinted()

@@ -1,6 +1,7 @@
 #include "common/appsetup.h"
 #include "common/captionlabel.h"
 #include "monitor/monitorwindow.h"
+#include "monitor/report_out/reportdocument.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
@@ -17,12 +18,17 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+
+using namespace monitor;
 
 namespace {
 
@@ -193,6 +199,90 @@ private Q_SLOTS:
               u"По классу:"_qs, u"17.66"_qs, u"3.13"_qs, u"4.75"_qs, u".56"_qs, u"н/а-проп."_qs, u"удовл."_qs})
             QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
         QVERIFY(text.contains(QDate::currentDate().toString(u"dd.MM.yyyy"_qs)));
+
+        // One page: the chart under the table, drawn once, as lines and text.
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+1\n"_qs)), qPrintable(info));
+        const QString chartTitle = u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs;
+        QCOMPARE(text.count(chartTitle), 1);
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(!bytes.contains("/Subtype /Image"));
+        QVERIFY2(bytes.size() <= 150 * 1024, qPrintable(QString::number(bytes.size())));
+        // The fonts embedded with the glyphs used only: the whole Liberation
+        // Sans is over 130 KB.
+        auto programs = QRegularExpression(u"/Length1 (\\d+)"_qs).globalMatch(QString::fromLatin1(bytes));
+        int embedded = 0;
+        for (; programs.hasNext(); ++embedded) {
+            const int length = programs.next().captured(1).toInt();
+            QVERIFY2(length > 0 && length < 40 * 1024, qPrintable(QString::number(length)));
+        }
+        QCOMPARE(embedded, 2); // regular and bold
+    }
+
+    // The chart goes under the table when the page has room for it at two
+    // thirds of its size or more, else on a page of its own at full size.
+    void chartPlacement_data()
+    {
+        QTest::addColumn<int>("pupils");
+        QTest::addColumn<QList<int>>("printed"); // the pages asked for; none is all
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("chartPage");
+        QTest::addColumn<bool>("fullSize");
+        QTest::newRow("3 pupils") << 3 << QList<int>() << 1 << 1 << false;
+        QTest::newRow("9 pupils") << 9 << QList<int>() << 1 << 1 << false;
+        QTest::newRow("17 pupils") << 17 << QList<int>() << 2 << 2 << true;
+        QTest::newRow("the chart's page alone") << 17 << QList<int>{2} << 1 << 1 << true;
+        QTest::newRow("the table's page alone") << 17 << QList<int>{1} << 1 << 0 << true;
+    }
+    void chartPlacement()
+    {
+        QFETCH(int, pupils);
+        QFETCH(QList<int>, printed);
+        QFETCH(int, pages);
+        QFETCH(int, chartPage);
+        QFETCH(bool, fullSize);
+        ShownReport report;
+        report.headers = kClassHeaders;
+        for (int i = 0; i < pupils; ++i)
+            report.rows.append(ReportRow(kClassRows.at(i % 9).cbegin(), kClassRows.at(i % 9).cend()));
+        report.classRow = ReportRow(kClassRows.last().cbegin(), kClassRows.last().cend());
+
+        const QString path = m_dir->filePath(u"chart.pdf"_qs);
+        QRectF drawn; // in millimetres
+        int draws = 0;
+        {
+            QPdfWriter writer(path);
+            setReportPageLayout(writer);
+            QPageRanges ranges;
+            for (const int page : printed)
+                ranges.addPage(page);
+            writer.setPageRanges(ranges);
+            const ReportChart chart{QSizeF(900, 500), [&](QPainter &painter, const QRectF &area) {
+                                        painter.drawText(area, Qt::AlignCenter, u"ДИАГРАММА"_qs);
+                                        const QRectF device = painter.deviceTransform().mapRect(area);
+                                        const qreal mm = 25.4 / writer.resolution();
+                                        drawn = QRectF(device.topLeft() * mm, device.size() * mm);
+                                        ++draws;
+                                    }};
+            printReport(report, writer, chart);
+        }
+        const QString info = runTool(u"pdfinfo"_qs, {path});
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+%1\n"_qs.arg(pages))), qPrintable(info));
+        for (int page = 1; page <= pages; ++page) {
+            const QString number = QString::number(page);
+            const QString text = runTool(u"pdftotext"_qs, {u"-f"_qs, number, u"-l"_qs, number, path, u"-"_qs});
+            QCOMPARE(text.contains(u"ДИАГРАММА"_qs), page == chartPage);
+        }
+        QCOMPARE(draws, chartPage > 0 ? 1 : 0);
+        if (chartPage == 0)
+            return;
+        // 900 pixels at 96 to the inch; within the 273 x 186 mm of the page's paintable area.
+        const qreal fullWidth = 900 * 25.4 / 96;
+        QVERIFY2(fullSize ? qAbs(drawn.width() - fullWidth) < 0.5
+                          : drawn.width() >= fullWidth * 2 / 3 && drawn.width() < fullWidth,
+                 qPrintable(QString::number(drawn.width())));
+        QVERIFY(QRectF(0, 0, 273.5, 186.5).contains(drawn));
+        // On a page of its own at the top, else below the table.
+        QCOMPARE(drawn.top() < 0.1, fullSize);
     }
 
     void teacherReportGeneral()
