@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the suite needs to build, run and test, and
-# the further packages a script names.
+# Installs the Debian 12 packages the suite needs to build and run, and the
+# further packages a script names (the tests' own through scripts/test.sh).
 #   bash scripts/deps.sh [package ...]
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth
-          fonts-liberation fonts-crosextra-caladea fonts-wine libbenchmark-dev
-          poppler-utils clang-format fuse3 bindfs libreoffice-calc-nogui locales "$@")
+          fonts-liberation fonts-crosextra-caladea fonts-wine "$@")
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 missing=()
@@ -18,7 +17,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 # The spreadsheet test reads the reports as a Russian desktop does.
-if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+if [[ " $* " == *" locales "* ]] && ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
     echo "Generating the locale ru_RU.UTF-8"
     $SUDO sed -i 's/^# *ru_RU\.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen
     grep -qx 'ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null

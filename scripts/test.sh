@@ -4,7 +4,10 @@
 # (build-test/) and asan (build-asan/) of CMakePresets.json.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/deps.sh"
+# Besides what builds and runs the suite: the format check, the tools the
+# tests read files with (PDF, a FUSE mount, a spreadsheet in a Russian
+# locale).
+bash "$top/scripts/deps.sh" clang-format poppler-utils fuse3 bindfs libreoffice-calc-nogui locales
 jobs=$(nproc)
 # Presets are read from the working directory.
 cd "$top"
