@@ -4,7 +4,7 @@
 #   bash scripts/deps.sh [package ...]
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth
-          fonts-liberation fonts-crosextra-caladea fonts-wine libbenchmark-dev
+          openbox x11-utils fonts-liberation fonts-crosextra-caladea fonts-wine libbenchmark-dev
           poppler-utils clang-format fuse3 bindfs "$@")
 missing=()
 for p in "${packages[@]}"; do
