@@ -2,9 +2,14 @@
 // server and the window manager report them: run through underwm.sh.
 #include "common/appsetup.h"
 #include "gradebook/gradebookwindow.h"
+#include "monitor/chart/chartwindow.h"
 #include "monitor/monitorwindow.h"
 #include "roster/rosterwindow.h"
+#include "tests/support/monitordriver.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workedschool.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -117,6 +122,66 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(outerRect(*window).value_or(QRect()).size(), outer, 5000);
         QVERIFY(workArea().contains(*outerRect(*window)));
         saveScreen(u"wm-"_qs + program + u".png"_qs);
+    }
+
+    // Monitor's frame at x, then the chart opened from the grid's menu.
+    void chartBeside_data()
+    {
+        QTest::addColumn<int>("mainLeft");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("room on the right") << 0 << "right";
+        QTest::newRow("room on the left only") << 811 << "left";
+        QTest::newRow("no room on a side") << 405 << "corner";
+    }
+
+    void chartBeside()
+    {
+        QFETCH(int, mainLeft);
+        QFETCH(QString, side);
+        const QRect area = workArea();
+        QVERIFY2(area.width() >= 1920, "run on a screen of 1920 or more across");
+
+        QTemporaryDir dir;
+        QVERIFY(writeText(dir.filePath(u"spisok.txt"_qs), workedschool::classLists()));
+        QVERIFY(writeText(dir.filePath(u"uhet.txt"_qs), workedschool::gradeBook()));
+        monitor::MonitorWindow window{store::DataStore(dir.path())};
+        window.loadStartupLists();
+        window.move(area.left() + mainLeft, area.top());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(outerRect(window).value_or(QRect()).size(), QSize(1109, 784), 5000);
+        const QRect main = *outerRect(window);
+        QCOMPARE(main.left(), area.left() + mainLeft);
+
+        MonitorDriver user(&window);
+        user.setText("Combo8", u"Петрова"_qs);
+        user.setText("Combo7", u"Алгебра"_qs);
+        user.pickClass(u"7"_qs);
+        user.setText("Combo3", u"2"_qs);
+        user.click("Command1");
+        QVERIFY(window.shownReport());
+        window.findChild<QAction *>(u"ShowChart"_qs)->trigger();
+        auto *chart = window.findChild<monitor::chart::ChartWindow *>(u"ChartWindow"_qs);
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        // Placed with the main window's frame first, then again with its own
+        // (openbox draws a grip under a window that can be resized).
+        QTRY_VERIFY_WITH_TIMEOUT(area.contains(outerRect(*chart).value_or(QRect())), 5000);
+        const QRect placed = *outerRect(*chart);
+        saveScreen(u"wm-chart-"_qs + side + u".png"_qs);
+        QVERIFY(placed.width() >= chart->minimumSizeHint().width());
+        if (side == u"right") {
+            QCOMPARE(placed.left(), main.right() + 1);
+            QCOMPARE(placed.top(), main.top());
+        } else if (side == u"left") {
+            QCOMPARE(placed.right(), main.left() - 1);
+            QCOMPARE(placed.top(), main.top());
+        } else {
+            // In the corner of the area that covers the least of the main window.
+            QCOMPARE(placed.bottom(), area.bottom());
+            QVERIFY(placed.left() == area.left() || placed.right() == area.right());
+        }
+        if (side != u"corner")
+            QVERIFY(!placed.intersects(main));
     }
 };
 
