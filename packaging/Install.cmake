@@ -89,8 +89,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION education)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # The windows name Windows font families; these are Debian's stand-ins.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+    # The fonts are Debian's stand-ins for the Windows families the windows
+    # name; qt6-translations-l10n puts Qt's own dialogs and menus in Russian.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-crosextra-caladea, fonts-wine")
     # CPack puts the summary in front as the synopsis.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Three desktop programs for a school: roster records the pupils of each

@@ -3,7 +3,7 @@
 # the further packages a script names.
 #   bash scripts/deps.sh [package ...]
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgl-dev xvfb xauth
           openbox x11-utils fonts-liberation fonts-crosextra-caladea fonts-wine libbenchmark-dev
           poppler-utils clang-format fuse3 bindfs "$@")
 missing=()
