@@ -27,6 +27,9 @@ endif()
 set(school_packaging ${CMAKE_CURRENT_LIST_DIR})
 
 install(TARGETS monitor gradebook roster RUNTIME DESTINATION ${SCHOOL_FOLDER})
+# The programs link the system's libraries alone: no RUNPATH, where Qt's
+# project set-up would give $ORIGIN/../lib, that is /opt/lib for the package.
+set_target_properties(monitor gradebook roster PROPERTIES INSTALL_RPATH "")
 install(DIRECTORY DESTINATION ${SCHOOL_FOLDER}/basa/copi)
 install(FILES ${school_packaging}/README.txt DESTINATION ${SCHOOL_FOLDER})
 
@@ -69,6 +72,9 @@ endif()
 
 if(SCHOOL_PACKAGE_TESTS)
     add_subdirectory(${school_packaging}/tests ${CMAKE_BINARY_DIR}/packaging-tests)
+endif()
+if(SCHOOL_BUILD_TESTS AND UNIX)
+    add_test(NAME installed_runpath COMMAND bash ${school_packaging}/runpath-test.sh ${CMAKE_BINARY_DIR})
 endif()
 
 # Packages: the .deb on Linux, a ZIP of the portable folder on Windows.
