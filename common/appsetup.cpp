@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace common {
 
@@ -20,11 +22,30 @@ void addFontsFrom(const QString &directory, const QStringList &files)
     }
 }
 
+// Qt's own texts (file and print dialogs, the menus of text boxes) in
+// Russian whatever the user's locale, as the suite's own texts are: from a
+// translations folder beside the programs (a Windows folder carries one),
+// else from Qt's (Debian's qt6-translations-l10n).
+void loadQtTranslation(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    const QStringList folders = {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString &folder : folders) {
+        if (translator->load(QStringLiteral("qtbase_ru"), folder)) {
+            app.installTranslator(translator);
+            return;
+        }
+    }
+    delete translator;
+}
+
 } // namespace
 
 void setupApplication(QApplication &app)
 {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    loadQtTranslation(app);
 
     // Debian's fonts-wine ships a Tahoma-compatible face outside fontconfig's
     // folders; fonts-liberation and fonts-crosextra-caladea are found by name.

@@ -3,7 +3,6 @@
 #include "common/signatureline.h"
 
 #include <QPainter>
-#include <QTimer>
 
 namespace common {
 
@@ -27,12 +26,25 @@ void SuiteWindow::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     firstShown();
-    // The frame is known only once the platform has shown the window.
-    QTimer::singleShot(0, this, [this] {
-        const QSize frame = frameGeometry().size() - size();
-        if (frame.width() > 0 || frame.height() > 0)
-            setFixedSize(m_outerSize - frame);
-    });
+    fitOuterSize();
+}
+
+// A window manager that reparents the window reports its frame only after
+// the first show; the window learns it through the move into the frame.
+void SuiteWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    fitOuterSize();
+}
+
+void SuiteWindow::fitOuterSize()
+{
+    if (!isWindow())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    const QSize inner = (m_outerSize - frame).expandedTo(QSize(0, 0));
+    if (inner != size())
+        setFixedSize(inner);
 }
 
 } // namespace common

@@ -21,8 +21,12 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    // Makes the outer size m_outerSize again for the frame now known.
+    void fitOuterSize();
+
     QSize m_outerSize;
     bool m_shown = false;
 };

@@ -27,6 +27,9 @@ endif()
 set(school_packaging ${CMAKE_CURRENT_LIST_DIR})
 
 install(TARGETS monitor gradebook roster RUNTIME DESTINATION ${SCHOOL_FOLDER})
+# The programs link the system's libraries alone: no RUNPATH, where Qt's
+# project set-up would give $ORIGIN/../lib, that is /opt/lib for the package.
+set_target_properties(monitor gradebook roster PROPERTIES INSTALL_RPATH "")
 install(DIRECTORY DESTINATION ${SCHOOL_FOLDER}/basa/copi)
 install(FILES ${school_packaging}/README.txt DESTINATION ${SCHOOL_FOLDER})
 
@@ -70,6 +73,9 @@ endif()
 if(SCHOOL_PACKAGE_TESTS)
     add_subdirectory(${school_packaging}/tests ${CMAKE_BINARY_DIR}/packaging-tests)
 endif()
+if(SCHOOL_BUILD_TESTS AND UNIX)
+    add_test(NAME installed_runpath COMMAND bash ${school_packaging}/runpath-test.sh ${CMAKE_BINARY_DIR})
+endif()
 
 # Packages: the .deb on Linux, a ZIP of the portable folder on Windows.
 set(CPACK_PACKAGE_NAME ${SCHOOL_PACKAGE_NAME})
@@ -89,8 +95,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION education)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # The windows name Windows font families; these are Debian's stand-ins.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+    # The fonts are Debian's stand-ins for the Windows families the windows
+    # name; qt6-translations-l10n puts Qt's own dialogs and menus in Russian.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-crosextra-caladea, fonts-wine")
     # CPack puts the summary in front as the synopsis.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Three desktop programs for a school: roster records the pupils of each

@@ -32,6 +32,10 @@ dpkg -i "$deb" || DEBIAN_FRONTEND=noninteractive apt-get install -f -y -qq
 dpkg-query -W -f='${Status}\n' school-monitoring | grep -q "install ok installed" || { echo "not installed"; exit 1; }
 ls -l "$folder"
 [ "$(stat -c '%U:%G %a' "$data")" = "root:users 2775" ] || fail "data folder is $(stat -c '%U:%G %a' "$data")"
+for program in roster gradebook monitor; do
+    paths=$(readelf -d "$folder/$program" | grep -E '\((RPATH|RUNPATH)\)' || true)
+    [ -z "$paths" ] || fail "$program searches libraries through $paths"
+done
 for f in /usr/share/applications/school-{roster,gradebook,monitor}.desktop \
          /usr/share/icons/hicolor/{scalable/apps/school-monitor.svg,48x48/apps/school-monitor.png}; do
     [ -f "$f" ] || fail "missing $f"

@@ -3,7 +3,7 @@
 # further packages a script names (the tests' own through scripts/test.sh).
 #   bash scripts/deps.sh [package ...]
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgl-dev xvfb xauth
           fonts-liberation fonts-crosextra-caladea fonts-wine "$@")
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"

@@ -6,8 +6,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # Besides what builds and runs the suite: the format check, the tools the
 # tests read files with (PDF, a FUSE mount, a spreadsheet in a Russian
-# locale).
-bash "$top/scripts/deps.sh" clang-format poppler-utils fuse3 bindfs libreoffice-calc-nogui locales
+# locale) and a window manager with its X tools.
+bash "$top/scripts/deps.sh" clang-format poppler-utils fuse3 bindfs libreoffice-calc-nogui locales openbox x11-utils
 jobs=$(nproc)
 # Presets are read from the working directory.
 cd "$top"

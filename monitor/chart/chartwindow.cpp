@@ -2,6 +2,7 @@
 
 #include "common/warningbox.h"
 #include "monitor/chart/chartpainter.h"
+#include "monitor/chart/chartplacement.h"
 #include "monitor/chart/chartwidget.h"
 #include "monitor/report_out/reportdialogs.h"
 #include "monitor/report_out/reporttext.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -81,11 +83,55 @@ const ChartModel &ChartWindow::model() const
     return m_view->model();
 }
 
+namespace {
+
+QMargins frameMargins(const QWidget &window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+} // namespace
+
 void ChartWindow::open()
 {
+    if (!isVisible()) {
+        // Until this window has been shown its frame is unknown; the main
+        // window's, drawn by the same window manager, stands in for it.
+        const QMargins own = frameMargins(*this);
+        placeBesideParent(own.isNull() && parentWidget() ? frameMargins(*parentWidget()) : own);
+    }
     show();
     raise();
     activateWindow();
+}
+
+void ChartWindow::placeBesideParent(const QMargins &frame)
+{
+    const QWidget *main = parentWidget();
+    if (!main || !main->isVisible())
+        return;
+    const QRect placed = chartPlacement(main->frameGeometry(), main->screen()->availableGeometry(),
+                                        size().grownBy(frame), minimumSizeHint().grownBy(frame));
+    resize(placed.size().shrunkBy(frame));
+    // A window's position is that of its frame.
+    move(placed.topLeft());
+    m_placedWithFrame = frame;
+}
+
+// A window manager reports the frame once it has put the window into it.
+void ChartWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    const QMargins frame = frameMargins(*this);
+    if (!m_placedWithFrame || frame.isNull())
+        return;
+    const QMargins counted = *m_placedWithFrame;
+    m_placedWithFrame.reset();
+    if (frame != counted)
+        placeBesideParent(frame);
 }
 
 QImage ChartWindow::picture() const

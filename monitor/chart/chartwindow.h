@@ -4,6 +4,7 @@
 #include "monitor/report_out/shownreport.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -27,7 +28,7 @@ public:
     // The report now in the grid; nothing empties the chart.
     void showReport(const std::optional<ShownReport> &report);
     const ChartModel &model() const;
-    // Shows the window, in front.
+    // Shows the window, in front; a hidden one first goes beside Form1.
     void open();
 
     // The chart as saved, copied and printed.
@@ -40,7 +41,12 @@ public:
     // Where the save dialog starts: the last folder used and a name made of the selection.
     QString suggestedSavePath() const;
 
+protected:
+    void moveEvent(QMoveEvent *event) override;
+
 private:
+    // Beside the parent window, counting this window's frame as `frame`.
+    void placeBesideParent(const QMargins &frame);
     QAction *addChartAction(const QString &name, const QString &text, const QKeySequence &key,
                             void (ChartWindow::*slot)());
 
@@ -48,6 +54,8 @@ private:
     QList<QAction *> m_actions;
     QString m_baseName;
     QString m_saveFolder;
+    // The frame the last placing counted, until the window's own is known.
+    std::optional<QMargins> m_placedWithFrame;
 };
 
 // The chart printed and saved under a report.

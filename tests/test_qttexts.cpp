@@ -1,0 +1,157 @@
+// Qt's own texts in the three programs' windows: the save dialog, the print
+// preview and the menus of the text boxes speak Russian on an English desktop.
+#include "common/appsetup.h"
+#include "gradebook/gradebookwindow.h"
+#include "monitor/monitorwindow.h"
+#include "monitor/report_out/reportdialogs.h"
+#include "roster/rosterwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// What a menu or a dialog shows, without shortcuts and separators.
+QStringList actionTexts(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (const QAction *action : actions) {
+        const QString text = action->text().section(u'\t', 0, 0);
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return texts;
+}
+
+// Runs `look` on the modal dialog of type T that `open` opens, then closes it.
+template <typename T>
+void whileOpen(const std::function<void()> &open, const std::function<void(T *)> &look)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || seen)
+            return;
+        seen = true;
+        look(dialog);
+        dialog->reject();
+    });
+    poll.start(10);
+    open();
+    QVERIFY(seen);
+}
+
+std::unique_ptr<QWidget> programWindow(const QString &program, const store::DataStore &data)
+{
+    if (program == u"roster")
+        return std::make_unique<roster::RosterWindow>(data);
+    if (program == u"gradebook")
+        return std::make_unique<gradebook::GradebookWindow>(data);
+    return std::make_unique<monitor::MonitorWindow>(data);
+}
+
+} // namespace
+
+class TestQtTexts final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(QLocale::system().language(), QLocale::English);
+        common::setupApplication(*qApp);
+    }
+
+    void textBoxMenu_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("roster, names") << "roster"
+                                       << "Text1";
+        QTest::newRow("gradebook, teacher") << "gradebook"
+                                            << "Text1";
+        QTest::newRow("gradebook, marks") << "gradebook"
+                                          << "Text3";
+        QTest::newRow("monitor, year") << "monitor"
+                                       << "Combo6";
+    }
+
+    void textBoxMenu()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, box);
+        QTemporaryDir dir;
+        const auto window = programWindow(program, store::DataStore(dir.path()));
+        QWidget *control = window->findChild<QWidget *>(box);
+        QVERIFY(control);
+        if (auto *combo = qobject_cast<QComboBox *>(control))
+            control = combo->lineEdit();
+        std::unique_ptr<QMenu> menu;
+        if (auto *line = qobject_cast<QLineEdit *>(control))
+            menu.reset(line->createStandardContextMenu());
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(control))
+            menu.reset(text->createStandardContextMenu());
+        QVERIFY(menu);
+        QCOMPARE(actionTexts(menu->actions()),
+                 QStringList({u"&Отменить действие"_qs, u"&Повторить действие"_qs, u"&Вырезать"_qs, u"&Копировать"_qs,
+                              u"В&ставить"_qs, u"Удалить"_qs, u"Выделить всё"_qs}));
+    }
+
+    void saveDialog()
+    {
+        QTemporaryDir dir;
+        QString path = u"not asked"_qs;
+        QStringList labels;
+        QStringList buttons;
+        whileOpen<QFileDialog>(
+            [&] {
+                path = monitor::askSavePath(nullptr, u"SaveReportDialog"_qs, u"Сохранить отчёт"_qs,
+                                            {u"Таблица CSV (*.csv)"_qs}, dir.filePath(u"отчёт.csv"_qs));
+            },
+            [&](QFileDialog *dialog) {
+                for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                    labels.append(dialog->findChild<QLabel *>(QLatin1String(name))->text());
+                for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+                    buttons.append(button->text());
+            });
+        QCOMPARE(labels, QStringList({u"Перейти к:"_qs, u"&Имя файла:"_qs, u"Типы файлов:"_qs}));
+        QCOMPARE(buttons, QStringList({u"&Сохранить"_qs, u"Отмена"_qs}));
+        QVERIFY(path.isEmpty());
+    }
+
+    void printPreview()
+    {
+        QStringList actions;
+        whileOpen<QPrintPreviewDialog>(
+            [] { monitor::previewPrint(nullptr, u"PrintPreview"_qs, u"отчёт"_qs, [](QPrinter *) {}); },
+            [&](QPrintPreviewDialog *preview) { actions = actionTexts(preview->findChildren<QAction *>()); });
+        for (const QString &text : {u"Следующая страница"_qs, u"Альбомная"_qs, u"Параметры страницы"_qs, u"Печать"_qs})
+            QVERIFY2(actions.contains(text), qPrintable(actions.join(u", "_qs)));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // An English desktop: Qt's texts are Russian all the same.
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("LANGUAGE", "en_US");
+    QApplication app(argc, argv);
+    TestQtTexts test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_qttexts.moc"
