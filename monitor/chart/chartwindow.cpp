@@ -186,9 +186,4 @@ void ChartWindow::print()
                  [&shown](QPrinter *target) { printChart(shown, *target); });
 }
 
-QImage reportChartPicture(const ShownReport &report)
-{
-    return chartImage(chartModel(report), kPictureSize, kPictureScale);
-}
-
 } // namespace monitor::chart

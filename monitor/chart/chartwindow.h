@@ -58,7 +58,4 @@ private:
     std::optional<QMargins> m_placedWithFrame;
 };
 
-// The chart printed and saved under a report.
-QImage reportChartPicture(const ShownReport &report);
-
 } // namespace monitor::chart
