@@ -1,23 +1,39 @@
 // Developer tool: renders a window of the suite to a PNG, to look at it.
-// windowshot <data directory> <out.png>
+// windowshot [monitor|gradebook|roster] <data directory> <out.png>
 #include "common/appsetup.h"
+#include "gradebook/gradebookwindow.h"
 #include "monitor/monitorwindow.h"
+#include "roster/rosterwindow.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     common::setupApplication(app);
-    const QStringList args = app.arguments();
-    if (args.size() < 3)
+    QStringList args = app.arguments().mid(1);
+    const QString program = args.size() == 3 ? args.takeFirst() : QStringLiteral("monitor");
+    if (args.size() != 2)
         return 2;
-    monitor::MonitorWindow window{store::DataStore(args.at(1))};
-    window.loadStartupLists();
-    window.show();
+    const store::DataStore data(args.at(0));
+    std::unique_ptr<QWidget> window;
+    if (program == u"gradebook") {
+        window = std::make_unique<gradebook::GradebookWindow>(data);
+    } else if (program == u"roster") {
+        window = std::make_unique<roster::RosterWindow>(data);
+    } else if (program == u"monitor") {
+        auto monitor = std::make_unique<monitor::MonitorWindow>(data);
+        monitor->loadStartupLists();
+        window = std::move(monitor);
+    } else {
+        return 2;
+    }
+    window->show();
     QTimer::singleShot(300, &app, [&] {
-        window.grab().save(args.at(2));
+        window->grab().save(args.at(1));
         app.quit();
     });
     return app.exec();
