@@ -34,7 +34,7 @@ namespace store {
 namespace {
 
 #ifndef Q_OS_WIN
-bool flushToDisk(QFile &file)
+bool flushToDisk(QFileDevice &file)
 {
     if (!file.flush())
         return false;
@@ -164,6 +164,10 @@ QString StoreError::message() const
     case Kind::Busy:
         return QStringLiteral("Файлы данных заняты другой программой:\n%1\nПовторите через несколько секунд.")
             .arg(where);
+    case Kind::Changed:
+        return QStringLiteral("Запись в файле\n%1\nизменилась, пока вы её исправляли: её изменила или убрала другая "
+                              "программа.\nНичего не изменено.")
+            .arg(where);
     }
     return where;
 }
@@ -288,6 +292,89 @@ std::optional<StoreError> DataStore::copyFile(QStringView sourceName, QStringVie
 #endif
         return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
     }
+}
+
+std::optional<StoreError> DataStore::replaceBytes(QStringView fileName, qsizetype position, QByteArrayView oldBytes,
+                                                  QByteArrayView newBytes) const
+{
+    const ReadResult file = readWholeFile(fileName);
+    if (file.error)
+        return file.error;
+    const auto replaced = replacedAt(file.bytes, position, oldBytes, newBytes);
+    if (!replaced)
+        return StoreError{StoreError::Kind::Changed, dataFilePath(fileName), {}};
+    return rewriteFile(dataFilePath(fileName), *replaced);
+}
+
+std::optional<StoreError> DataStore::rewriteFile(const QString &path, const QByteArray &bytes) const
+{
+    const auto failed = [&path](const QString &reason) {
+        return StoreError{StoreError::Kind::WriteFailed, path, reason};
+    };
+    removeCopyTemporaries(m_dir, QFileInfo(path).fileName());
+#ifdef Q_OS_UNIX
+    // The users of a shared data folder go on writing to the file: the new
+    // one takes the old one's mode and group.
+    struct stat old = {};
+    const bool keep = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+#endif
+#ifdef Q_OS_WIN
+    // The rename fails while another program has the file open: tried again
+    // briefly, as for the copy.
+    const QDeadlineTimer retryUntil(1500);
+#endif
+    for (;;) {
+        // A temporary beside the file, renamed over it once it is whole and
+        // on disk; never written in place.
+        QSaveFile file(path);
+        file.setDirectWriteFallback(false);
+        // Unbuffered, so that a full disk fails the write itself.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return failed(file.errorString());
+#ifdef Q_OS_UNIX
+        if (keep) {
+            const int fd = file.handle();
+            struct stat made = {};
+            int code = 0;
+            if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &made) != 0)
+                code = errno;
+            else if (made.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0)
+                code = errno;
+            if (code != 0) {
+                file.cancelWriting();
+                return failed(
+                    QStringLiteral("Не удалось сохранить права доступа и группу файла: %1").arg(qt_error_string(code)));
+            }
+        }
+#endif
+        bool written = file.write(bytes) == bytes.size();
+#ifndef Q_OS_WIN
+        written = written && flushToDisk(file);
+#endif
+        if (!written) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return failed(reason);
+        }
+        if (file.commit())
+            break;
+#ifdef Q_OS_WIN
+        if (file.error() == QFileDevice::RenameError && !retryUntil.hasExpired()) {
+            sleepFor(100);
+            continue;
+        }
+#endif
+        return failed(file.errorString());
+    }
+#ifdef Q_OS_UNIX
+    // The rename reaches the disk with the folder's entry.
+    const int folder = ::open(QFile::encodeName(m_dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+#endif
+    return std::nullopt;
 }
 
 WriteLock::WriteLock(const DataStore &store)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -12,11 +13,13 @@ inline constexpr auto kClassListFile = QStringView(u"spisok.txt");
 inline constexpr auto kGradeBookFile = QStringView(u"uhet.txt");
 inline constexpr auto kGradeBookCopyFile = QStringView(u"uhet1.txt");
 inline constexpr auto kWriteLockFile = QStringView(u"zapis.lock");
+// Every correction and removal of a record, with the old record and the new.
+inline constexpr auto kJournalFile = QStringView(u"zhurnal.txt");
 
 // A failed file operation, told in words a teacher can act on.
 struct StoreError
 {
-    enum class Kind { MissingDirectory, ReadFailed, WriteFailed, Unrepresentable, Busy };
+    enum class Kind { MissingDirectory, ReadFailed, WriteFailed, Unrepresentable, Busy, Changed };
 
     Kind kind = Kind::ReadFailed;
     QString path;   // the file (or folder) concerned, in native form
@@ -65,8 +68,20 @@ public:
     // call it under the WriteLock.
     std::optional<StoreError> copyFile(QStringView sourceName, QStringView targetName) const;
 
+    // Replaces `oldBytes` at `position` of the file by `newBytes` and leaves
+    // every other byte as it was: Changed, and nothing written, when the file
+    // no longer holds `oldBytes` there. The file is replaced atomically, as
+    // copyFile does (a reader sees the old or the new file, a crash leaves
+    // one of them), and the new file keeps the old one's permissions and
+    // group. A refused write (full disk, read-only folder) leaves the old
+    // file. Temporaries a killed rewrite left behind are removed first, so
+    // call it under the WriteLock.
+    std::optional<StoreError> replaceBytes(QStringView fileName, qsizetype position, QByteArrayView oldBytes,
+                                           QByteArrayView newBytes) const;
+
 private:
     std::optional<StoreError> missingDirectory() const;
+    std::optional<StoreError> rewriteFile(const QString &path, const QByteArray &bytes) const;
 
     QString m_dir;
 };

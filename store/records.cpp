@@ -13,6 +13,20 @@ qsizetype findBytes(QByteArrayView text, QByteArrayView key, qsizetype from)
     return text.indexOf(key, from);
 }
 
+std::optional<QByteArray> replacedAt(QByteArrayView text, qsizetype position, QByteArrayView oldBytes,
+                                     QByteArrayView newBytes)
+{
+    if (position < 0 || position > text.size() || oldBytes.size() > text.size() - position
+        || text.sliced(position, oldBytes.size()) != oldBytes)
+        return std::nullopt;
+    QByteArray replaced;
+    replaced.reserve(text.size() - oldBytes.size() + newBytes.size());
+    replaced.append(text.first(position));
+    replaced.append(newBytes);
+    replaced.append(text.sliced(position + oldBytes.size()));
+    return replaced;
+}
+
 qsizetype findKey(QByteArrayView text, QStringView key, qsizetype from)
 {
     const auto encoded = cp1251::encode(key);

@@ -18,6 +18,11 @@ namespace store {
 qsizetype findKey(QByteArrayView text, QStringView key, qsizetype from = 0);
 qsizetype findBytes(QByteArrayView text, QByteArrayView key, qsizetype from = 0);
 
+// The text with `oldBytes` at the 0-based `position` replaced by `newBytes`,
+// or nothing when the text does not hold `oldBytes` there.
+std::optional<QByteArray> replacedAt(QByteArrayView text, qsizetype position, QByteArrayView oldBytes,
+                                     QByteArrayView newBytes);
+
 // ---- Class lists --------------------------------------------------------
 
 // Classes 10 and 11 have two half-years where the others have four quarters.

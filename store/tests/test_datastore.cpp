@@ -15,6 +15,11 @@
 #include <memory>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using store::DataStore;
 using store::StoreError;
 
@@ -161,6 +166,69 @@ private Q_SLOTS:
 #endif
     }
 
+    // A record replaced in place: only its bytes change, the file keeps its
+    // mode and group, and no temporary stays behind. Bytes that no longer
+    // stand where they were read change nothing.
+    void replaceBytesChangesOnlyTheRecord_data()
+    {
+        QTest::addColumn<qsizetype>("position");
+        QTest::addColumn<QByteArray>("oldBytes");
+        QTest::addColumn<QByteArray>("newBytes");
+        QTest::addColumn<QByteArray>("after"); // empty: refused as Changed
+
+        QTest::newRow("longer") << qsizetype(7) << QByteArray("2|B|545") << QByteArray("2|B|5455")
+                                << QByteArray("1|A|5\r\n2|B|5455\r\n3|C|4\r\n");
+        QTest::newRow("shorter") << qsizetype(7) << QByteArray("2|B|545") << QByteArray("2|B|")
+                                 << QByteArray("1|A|5\r\n2|B|\r\n3|C|4\r\n");
+        QTest::newRow("removed with its line end")
+            << qsizetype(7) << QByteArray("2|B|545\r\n") << QByteArray() << QByteArray("1|A|5\r\n3|C|4\r\n");
+        QTest::newRow("the last record") << qsizetype(16) << QByteArray("3|C|4") << QByteArray("3|C|44")
+                                         << QByteArray("1|A|5\r\n2|B|545\r\n3|C|44\r\n");
+        QTest::newRow("changed meanwhile")
+            << qsizetype(7) << QByteArray("2|B|544") << QByteArray("2|B|5") << QByteArray();
+        QTest::newRow("moved meanwhile") << qsizetype(6) << QByteArray("2|B|545") << QByteArray("2|B|5")
+                                         << QByteArray();
+        QTest::newRow("past the end") << qsizetype(20) << QByteArray("3|C|4") << QByteArray("3|C|5") << QByteArray();
+    }
+
+    void replaceBytesChangesOnlyTheRecord()
+    {
+        QFETCH(qsizetype, position);
+        QFETCH(QByteArray, oldBytes);
+        QFETCH(QByteArray, newBytes);
+        QFETCH(QByteArray, after);
+
+        const DataStore store(m_dir->path());
+        const QString path = store.dataFilePath(store::kGradeBookFile);
+        const QByteArray before = "1|A|5\r\n2|B|545\r\n3|C|4\r\n";
+        QVERIFY(writeBytes(path, before));
+#ifdef Q_OS_UNIX
+        // A group of its own and a mode the program would not give a new file.
+        QVERIFY(::chown(QFile::encodeName(path).constData(), uid_t(-1), gid_t(4321)) == 0);
+        QVERIFY(QFile::setPermissions(
+            path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+#endif
+        const auto error = store.replaceBytes(store::kGradeBookFile, position, oldBytes, newBytes);
+        if (after.isEmpty()) {
+            QVERIFY(error);
+            QCOMPARE(error->kind, StoreError::Kind::Changed);
+            QVERIFY(error->message().contains(QStringLiteral("uhet.txt")));
+            QCOMPARE(fileBytes(path), before);
+        } else {
+            QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
+            QCOMPARE(fileBytes(path), after);
+        }
+#ifdef Q_OS_UNIX
+#ifdef Q_OS_UNIX
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_gid, gid_t(4321));
+        QCOMPARE(info.st_mode & 07777, mode_t(0660));
+#endif
+#endif
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("uhet.txt")});
+    }
+
     void readOnlyDirectoryRefusesAndKeepsFiles()
     {
         Tmpfs disk(m_dir->filePath(QStringLiteral("ro")), 64);
@@ -174,6 +242,7 @@ private Q_SLOTS:
             QCOMPARE(store.appendLine(store::kGradeBookCopyFile, u"x")->kind, StoreError::Kind::WriteFailed);
             QCOMPARE(store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile)->kind,
                      StoreError::Kind::WriteFailed);
+            QCOMPARE(store.replaceBytes(store::kGradeBookFile, 0, "kept", "new")->kind, StoreError::Kind::WriteFailed);
             QCOMPARE(store.readWholeFile(store::kGradeBookFile).bytes, QByteArray("kept\r\n"));
             QVERIFY(!QFile::exists(store.dataFilePath(store::kGradeBookCopyFile)));
         }
@@ -199,6 +268,13 @@ private Q_SLOTS:
         const auto copyError = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile);
         QVERIFY(copyError);
         QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookCopyFile)), QByteArray("old\r\n"));
+        // Nor a record replaced: the old file stays whole, no temporary stays.
+        const auto replaceError = store.replaceBytes(store::kGradeBookFile, 0, "first", QByteArray(8192, '4'));
+        QVERIFY(replaceError);
+        QCOMPARE(replaceError->kind, StoreError::Kind::WriteFailed);
+        QCOMPARE(fileBytes(store.dataFilePath(store::kGradeBookFile)), QByteArray("first\r\n"));
+        QCOMPARE(QDir(disk.path()).entryList({QStringLiteral("uhet.txt.*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     // One holder at a time, also within one process; the next waits the
