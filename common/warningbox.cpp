@@ -1,6 +1,7 @@
 #include "common/warningbox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace common {
 
@@ -9,6 +10,18 @@ void showWarning(QWidget *parent, const QString &text)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Сообщение"), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("WarningBox"));
     box.exec();
+}
+
+bool askYesNo(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Сообщение"), text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace common

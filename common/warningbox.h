@@ -10,4 +10,9 @@ namespace common {
 // title "Сообщение". Returns when the user has closed it.
 void showWarning(QWidget *parent, const QString &text);
 
+// A confirmation before something is changed: modal, question icon, title
+// "Сообщение", the buttons "Да" and "Нет". "Нет" is the default button and
+// Esc presses it. True when the user pressed "Да".
+bool askYesNo(QWidget *parent, const QString &text);
+
 } // namespace common

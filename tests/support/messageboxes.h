@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 
 // Closes every message box a window opens during a test, as soon as it is
 // shown, and keeps its text. A box that is not the suite's warning box
-// (title "Сообщение", exclamation icon) is noted as odd.
+// (title "Сообщение", exclamation icon) is noted as odd; so is its question
+// box (question icon, "Да" and "Нет") unless the test has said how to answer.
 class MessageBoxCatcher final : public QObject
 {
 public:
@@ -19,6 +22,19 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
+            if (box->icon() == QMessageBox::Question && m_answer) {
+                QAbstractButton *yes = box->button(QMessageBox::Yes);
+                QAbstractButton *no = box->button(QMessageBox::No);
+                if (box->windowTitle() != QStringLiteral("Сообщение") || !yes || !no
+                    || yes->text() != QStringLiteral("Да") || no->text() != QStringLiteral("Нет"))
+                    m_odd.append(box->windowTitle());
+                m_questions.append(box->text());
+                if (QAbstractButton *pressed = *m_answer == QMessageBox::Yes ? yes : no)
+                    pressed->click();
+                else
+                    box->done(QMessageBox::No);
+                return;
+            }
             if (box->windowTitle() != QStringLiteral("Сообщение") || box->icon() != QMessageBox::Warning)
                 m_odd.append(box->windowTitle());
             m_texts.append(box->text());
@@ -34,8 +50,15 @@ public:
     // Titles of boxes that were not the suite's warning box.
     QStringList oddBoxes() { return std::exchange(m_odd, {}); }
 
+    // From now on question boxes are answered Yes or No.
+    void answer(QMessageBox::StandardButton button) { m_answer = button; }
+    // The questions asked since the last take.
+    QStringList takeQuestions() { return std::exchange(m_questions, {}); }
+
 private:
     QTimer m_timer;
     QStringList m_texts;
     QStringList m_odd;
+    QStringList m_questions;
+    std::optional<QMessageBox::StandardButton> m_answer;
 };
