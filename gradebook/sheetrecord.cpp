@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace gradebook {
 
 namespace {
@@ -187,6 +189,75 @@ SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView body, QSt
 bool isSheetOnRecord(QByteArrayView gradeBookText, const store::SheetKey &key)
 {
     return store::findKey(gradeBookText, key.text()) >= 0;
+}
+
+SheetLookup findRecordedSheet(QByteArrayView book, const store::SheetKey &key)
+{
+    SheetLookup lookup;
+    const qsizetype position = store::findKey(book, key.text());
+    if (position < 0)
+        return lookup;
+    lookup.outcome = SheetLookup::Outcome::Unreadable;
+    const qsizetype bar = book.indexOf('|', position + key.headerLength());
+    if (bar < 0)
+        return lookup;
+    const QByteArrayView record = book.sliced(position, bar + 1 - position);
+    const QByteArray tail = '\r' + *cp1251::encode(store::kEndWord) + '|';
+    if (!record.endsWith(tail) || record.contains('\n')
+        || record.size() < key.headerLength() + store::kEntryHeadLength + tail.size())
+        return lookup;
+    lookup.outcome = SheetLookup::Outcome::Found;
+    lookup.sheet = RecordedSheet{key, position, record.toByteArray()};
+    return lookup;
+}
+
+std::optional<QStringList> recordedMarks(const RecordedSheet &sheet, QByteArrayView body)
+{
+    const qsizetype header = sheet.key.headerLength();
+    const qsizetype tail = store::kSheetTailLength + 1;
+    const auto head = cp1251::encode(sheet.key.quarter + QLatin1Char('\\'));
+    if (!head || sheet.record.size() < header + tail)
+        return std::nullopt;
+    const QList<QByteArray> entries = sheet.record.sliced(header, sheet.record.size() - header - tail).split('\r');
+    const QStringList codes = pupilCodes(body, sheet.key.classCode);
+    QStringList marks;
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const QByteArray &entry = entries[k];
+        if (!entry.startsWith(*head))
+            return std::nullopt;
+        QByteArrayView rest = QByteArrayView(entry).sliced(head->size());
+        const auto code = k < codes.size() ? cp1251::encode(codes[k]) : std::nullopt;
+        if (code && rest.startsWith(*code))
+            rest = rest.sliced(code->size());
+        else if (k + 1 < entries.size())
+            return std::nullopt;
+        marks.append(cp1251::decode(rest));
+    }
+    return marks;
+}
+
+qsizetype changedLines(const QStringList &before, const QStringList &after)
+{
+    qsizetype changed = 0;
+    for (qsizetype k = 0; k < std::max(before.size(), after.size()); ++k) {
+        if (k >= before.size() || k >= after.size() || before[k] != after[k])
+            ++changed;
+    }
+    return changed;
+}
+
+QString selectionText(const store::SheetKey &key)
+{
+    const int classNumber = key.classCode.toInt();
+    QStringList parts{key.year};
+    for (const QString &field : {key.teacher, key.subject}) {
+        if (!field.isEmpty())
+            parts.append(field);
+    }
+    parts.append(QString::number(classNumber) + QStringLiteral(" класс"));
+    parts.append(key.quarter
+                 + (store::isHalfYearClass(classNumber) ? QStringLiteral(" полугодие") : QStringLiteral(" четверть")));
+    return parts.join(QStringLiteral(", "));
 }
 
 std::optional<QString> checkRecordFields(QStringView teacher, QStringView subject, QStringView marks)

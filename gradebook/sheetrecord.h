@@ -130,6 +130,48 @@ QStringList pupilCodes(QByteArrayView classListBody, QStringView classCode);
 // Whether the sheet's key occurs anywhere in a grade-book text.
 bool isSheetOnRecord(QByteArrayView gradeBookText, const store::SheetKey &key);
 
+// ---- A recorded sheet -----------------------------------------------------
+
+// A sheet as it stands in uhet.txt: the first record of its key, which every
+// reader takes.
+struct RecordedSheet
+{
+    store::SheetKey key;
+    qsizetype position = -1; // 0-based index of the record's first character
+    QByteArray record;       // from the year to the bar after the end word, without the line end
+    friend bool operator==(const RecordedSheet &, const RecordedSheet &) = default;
+};
+
+struct SheetLookup
+{
+    enum class Outcome {
+        Found,
+        Missing,
+        Unreadable, // the key stands there, but not a whole record after it
+    };
+    Outcome outcome = Outcome::Missing;
+    RecordedSheet sheet; // when found
+};
+
+// The first record of the key in a grade-book text. A record is whole when
+// the first bar after its header closes ", CR, окончание" and no line feed
+// stands before it.
+SheetLookup findRecordedSheet(QByteArrayView gradeBook, const store::SheetKey &key);
+
+// The marks of each entry of a recorded sheet, in order: the pupils' lines
+// as typed, an entry without marks an empty line. Entry k carries pupil code
+// k of the class list (the last entry may carry none). Nothing when an entry
+// does not start so.
+std::optional<QStringList> recordedMarks(const RecordedSheet &sheet, QByteArrayView classListBody);
+
+// Pupils whose line differs between two sheets of a class, a pupil on one
+// sheet only included.
+qsizetype changedLines(const QStringList &before, const QStringList &after);
+
+// "2011-2012, Учитель А, История, 7 класс, 2 четверть", or a half-year for
+// classes 10 and 11; an empty teacher or subject is left out.
+QString selectionText(const store::SheetKey &key);
+
 // A warning naming the field and the character when the teacher, the
 // subject or the marks hold what a record cannot carry: a bar or backslash
 // in teacher or subject, or a character that windows-1251 cannot store.

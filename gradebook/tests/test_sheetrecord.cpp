@@ -311,6 +311,114 @@ private Q_SLOTS:
         QCOMPARE(gradebook::isSheetOnRecord(cp(book), key), onRecord);
     }
 
+    // The recorded sheet of a key, found as every reader finds it, with its
+    // marks read back as the pupils' lines; what is not a whole record of the
+    // class list is not taken.
+    void recordedSheet_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<SheetLookup::Outcome>("outcome");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QStringList>("marks"); // {"<none>"} when they cannot be read
+
+        using Lookup = SheetLookup::Outcome;
+        const QString worked = recordOf(QStringLiteral("2\\0701545\r2\\07024034\r2\\070355"));
+        const QString other = recordOf(QStringLiteral("1\\07015\r1\\07024\r1\\07033")) + QStringLiteral("\r\n");
+        const QStringList workedMarks{QStringLiteral("545"), QStringLiteral("4034"), QStringLiteral("55")};
+        const QStringList none{QStringLiteral("<none>")};
+        QTest::newRow("worked") << worked + QStringLiteral("\r\n") << kWorkedBody << Lookup::Found << 0 << workedMarks;
+        QTest::newRow("behind another sheet") << other + worked + QStringLiteral("\r\n") + other << kWorkedBody
+                                              << Lookup::Found << int(other.size()) << workedMarks;
+        QTest::newRow("the first of two")
+            << worked + QStringLiteral("\r\n") + recordOf(QStringLiteral("2\\07015\r2\\07025\r2\\07035")) << kWorkedBody
+            << Lookup::Found << 0 << workedMarks;
+        QTest::newRow("entries without marks")
+            << recordOf(QStringLiteral("2\\0701545\r2\\0702\r2\\0703")) << kWorkedBody << Lookup::Found << 0
+            << QStringList{QStringLiteral("545"), QString(), QString()};
+        QTest::newRow("a last entry without pupil code")
+            << recordOf(QStringLiteral("2\\07015\r2\\07024\r2\\3"))
+            << QStringLiteral("2011-2012;0701Орлова Анна,0702Белов Илья,,") << Lookup::Found << 0
+            << QStringList{QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3")};
+        QTest::newRow("codes of another list")
+            << recordOf(QStringLiteral("2\\07015\r2\\07994\r2\\07033")) << kWorkedBody << Lookup::Found << 0 << none;
+        QTest::newRow("not recorded") << other << kWorkedBody << Lookup::Missing << -1 << none;
+        QTest::newRow("cut before its end word") << QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r\n") + other
+                                                 << kWorkedBody << Lookup::Unreadable << -1 << none;
+        QTest::newRow("a line feed inside") << recordOf(QStringLiteral("2\\0701545\r\n2\\07024034\r2\\070355"))
+                                            << kWorkedBody << Lookup::Unreadable << -1 << none;
+    }
+
+    void recordedSheet()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, body);
+        QFETCH(SheetLookup::Outcome, outcome);
+        QFETCH(int, position);
+        QFETCH(QStringList, marks);
+
+        const QByteArray bytes = cp(book);
+        const SheetLookup lookup = findRecordedSheet(bytes, workedKey());
+        QCOMPARE(lookup.outcome, outcome);
+        if (outcome != SheetLookup::Outcome::Found)
+            return;
+        QCOMPARE(lookup.sheet.position, qsizetype(position));
+        QCOMPARE(lookup.sheet.key, workedKey());
+        QVERIFY(lookup.sheet.record.endsWith(cp(u"\rокончание|")));
+        QCOMPARE(bytes.sliced(position).first(lookup.sheet.record.size()), lookup.sheet.record);
+        QCOMPARE(recordedMarks(lookup.sheet, cp(body)).value_or(QStringList{QStringLiteral("<none>")}), marks);
+    }
+
+    // Typed marks, recorded and read back, are the lines typed (up to the
+    // blank ones at the end), and give the same record when recorded again.
+    void marksReadBackAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("worked") << "545\r\n4034\r\n55" << QStringList{"545", "4034", "55"};
+        QTest::newRow("a blank line between") << "545\r\n\r\n55" << QStringList{"545", "", "55"};
+        QTest::newRow("one line") << "5" << QStringList{"5", "", ""};
+        QTest::newRow("two blank lines first") << "\r\n\r\n5\r\n" << QStringList{"", "", "5"};
+        QTest::newRow("blank lines at the end") << "545\r\n\r\n\r\n\r\n" << QStringList{"545", "", ""};
+    }
+
+    void marksReadBackAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines);
+        const QByteArray body = cp(kWorkedBody);
+        const SheetBuild build = gradebook::buildSheetRecord(workedKey(), body, typed);
+        QCOMPARE(build.outcome, Outcome::Built);
+        const QByteArray book = cp(build.record) + "\r\n";
+        const SheetLookup lookup = findRecordedSheet(book, workedKey());
+        QCOMPARE(lookup.outcome, SheetLookup::Outcome::Found);
+        const auto marks = recordedMarks(lookup.sheet, body);
+        QCOMPARE(marks, std::optional<QStringList>(lines));
+        QCOMPARE(gradebook::buildSheetRecord(workedKey(), body, marks->join(QLatin1String("\r\n"))).record,
+                 build.record);
+    }
+
+    // Pupils whose line differs, a pupil on one sheet only counted as well.
+    void changedLines_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("none") << QStringList{"545", "", "55"} << QStringList{"545", "", "55"} << 0;
+        QTest::newRow("one mark") << QStringList{"545", "4034", "55"} << QStringList{"545", "4035", "55"} << 1;
+        QTest::newRow("a line emptied and one filled")
+            << QStringList{"545", "", "55"} << QStringList{"", "4", "55"} << 2;
+        QTest::newRow("a pupil added to the list") << QStringList{"5", "4"} << QStringList{"5", "4", ""} << 1;
+    }
+
+    void changedLines()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(int, changed);
+        QCOMPARE(gradebook::changedLines(before, after), qsizetype(changed));
+    }
+
     void checkRecordFields_data()
     {
         QTest::addColumn<QString>("teacher");
