@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWheelEvent>
 
 namespace gradebook {
@@ -66,6 +67,11 @@ GradebookWindow::GradebookWindow(store::DataStore store, QWidget *parent)
     buildSelectionFrame();
     buildSheet();
     buildButtons();
+
+    for (QComboBox *box : {m_year, m_class, m_quarter})
+        connect(box, &QComboBox::editTextChanged, this, &GradebookWindow::endCorrection);
+    for (QLineEdit *box : {m_teacher, m_subject})
+        connect(box, &QLineEdit::textChanged, this, &GradebookWindow::endCorrection);
 }
 
 CaptionLabel *GradebookWindow::addLabel(const QString &name, QWidget *parent, const QRect &place,
@@ -183,6 +189,16 @@ void GradebookWindow::buildSheet()
     palette.setColor(QPalette::WindowText, QColor(0, 112, 0));
     m_recorded->setPalette(palette);
     m_recorded->hide();
+
+    // Below the confirmation, in the same free band: while a recorded sheet
+    // is open for correction, or how to open one.
+    m_correctionNote = addLabel(QStringLiteral("CorrectionNote"), this, {272, 472, 497, 41}, QString(),
+                                makeFont(kSansSerif, 9.75), false);
+    m_correctionNote->setAutoFillBackground(false);
+    palette = m_correctionNote->palette();
+    palette.setColor(QPalette::WindowText, QColor(128, 64, 0));
+    m_correctionNote->setPalette(palette);
+    m_correctionNote->hide();
 }
 
 void GradebookWindow::buildButtons()
@@ -201,6 +217,48 @@ void GradebookWindow::buildButtons()
     auto *command3 = makeButton(QStringLiteral("Command3"), QStringLiteral("Выход"), this, {728, 632, 73, 33},
                                 makeFont(kSansSerif, 9.75, true), QColor(255, 0, 0));
     connect(command3, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // In the free row under the instruction, left of Выход; captions are
+    // the buttons' own, so the keys are shortcuts of the window.
+    struct Action
+    {
+        const char *name;
+        QString caption;
+        QRect place;
+        QColor colour;
+        QKeySequence key;
+        QString tip;
+        void (GradebookWindow::*handler)();
+    };
+    const Action actions[] = {
+        {"Command4",
+         QStringLiteral("Исправить"),
+         {472, 632, 97, 33},
+         QColor(255, 240, 160),
+         QKeySequence(Qt::Key_F2),
+         QStringLiteral("Исправить записанную ведомость (F2): нажмите ВВОД, затем «Исправить» — её оценки появятся в "
+                        "поле; «Запись» заменит ведомость после подтверждения."),
+         &GradebookWindow::correctSheet},
+        {"Command5",
+         QStringLiteral("Удалить"),
+         {584, 632, 97, 33},
+         QColor(255, 200, 176),
+         QKeySequence(Qt::Key_F8),
+         QStringLiteral("Удалить ведомость, записанную по ошибке (F8): нажмите ВВОД, затем «Удалить» и "
+                        "подтвердите. Удалённая ведомость останется в журнале zhurnal.txt."),
+         &GradebookWindow::removeSheet},
+    };
+    for (const Action &action : actions) {
+        QPushButton *button = makeButton(QString::fromLatin1(action.name), action.caption, this, action.place,
+                                         makeFont(kSansSerif, 9.75, true), action.colour);
+        button->setToolTip(action.tip);
+        button->setAccessibleName(action.caption);
+        button->setAccessibleDescription(action.tip);
+        connect(button, &QPushButton::clicked, this, action.handler);
+        auto *shortcut = new QShortcut(action.key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    }
 }
 
 SheetForm GradebookWindow::form() const
@@ -242,6 +300,11 @@ void GradebookWindow::applyChange(const FormChange &change)
         m_recordHint->setVisible(*change.recordShown);
     }
     showRecorded(change.recorded);
+    if (change.opened)
+        m_correction = change.opened;
+    else if (change.correctionEnded)
+        m_correction.reset();
+    showCorrectionNote(change.hint);
     alignWithMarks();
     if (!change.message.isEmpty())
         common::showWarning(this, change.message);
@@ -259,6 +322,21 @@ void GradebookWindow::showRecorded(const QString &text)
         qApp->installEventFilter(this);
 }
 
+void GradebookWindow::showCorrectionNote(const QString &hint)
+{
+    const QString text = m_correction ? correctionNote(m_correction->key) : hint;
+    m_correctionNote->setCaption(text);
+    m_correctionNote->setVisible(!text.isEmpty());
+}
+
+void GradebookWindow::endCorrection()
+{
+    if (!m_correction)
+        return;
+    m_correction.reset();
+    showCorrectionNote(QString());
+}
+
 void GradebookWindow::loadPupilList()
 {
     applyChange(gradebook::loadPupilList(m_store, form()));
@@ -266,7 +344,33 @@ void GradebookWindow::loadPupilList()
 
 void GradebookWindow::recordSheet()
 {
-    applyChange(gradebook::recordSheet(m_store, form()));
+    if (!m_correction) {
+        applyChange(gradebook::recordSheet(m_store, form()));
+        return;
+    }
+    const RewritePlan plan = planCorrection(m_store, form(), *m_correction);
+    if (!plan.rewrite)
+        applyChange(plan.refusal);
+    else if (common::askYesNo(this, plan.rewrite->question))
+        applyChange(applyRewrite(m_store, *plan.rewrite));
+}
+
+void GradebookWindow::correctSheet()
+{
+    // Marks typed for another purpose are not dropped unasked.
+    const QString typed = m_marks->toPlainText();
+    if (!typed.isEmpty() && typed != kOnRecordText && !common::askYesNo(this, kReplaceTypedQuestion.toString()))
+        return;
+    applyChange(openRecordedSheet(m_store, form(), !m_record->isHidden()));
+}
+
+void GradebookWindow::removeSheet()
+{
+    const RewritePlan plan = planRemoval(m_store, form(), !m_record->isHidden());
+    if (!plan.rewrite)
+        applyChange(plan.refusal);
+    else if (common::askYesNo(this, plan.rewrite->question))
+        applyChange(applyRewrite(m_store, *plan.rewrite));
 }
 
 void GradebookWindow::alignWithMarks()

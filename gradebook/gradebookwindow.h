@@ -31,7 +31,9 @@ public:
     void applyChange(const FormChange &change);
 
     void loadPupilList(); // ВВОД
-    void recordSheet();   // Запись
+    void recordSheet();   // Запись: a new sheet, or the correction of the opened one
+    void correctSheet();  // Исправить
+    void removeSheet();   // Удалить
 
 protected:
     void firstShown() override;
@@ -46,6 +48,10 @@ private:
                                    const QFont &font, bool grey, bool border = false);
     void setPupilList(const QString &caption);
     void showRecorded(const QString &text);
+    void showCorrectionNote(const QString &hint);
+    // An edit of the selection ends a correction: Запись would no longer
+    // replace the sheet opened.
+    void endCorrection();
     // Keeps line n of the pupil list and row number n level with line n of
     // the marks box, however far it is scrolled.
     void alignWithMarks();
@@ -63,6 +69,8 @@ private:
     common::CaptionLabel *m_recordHint = nullptr;
     QPushButton *m_record = nullptr;
     common::CaptionLabel *m_recorded = nullptr;
+    common::CaptionLabel *m_correctionNote = nullptr;
+    std::optional<RecordedSheet> m_correction;
     int m_pitch = 0;
 };
 

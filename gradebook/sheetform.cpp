@@ -1,8 +1,11 @@
 #include "gradebook/sheetform.h"
 
 #include "gradebook/sheetrecord.h"
+#include "store/codepage1251.h"
+#include "store/journal.h"
 #include "store/records.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace gradebook {
@@ -41,7 +44,7 @@ QString noClassListMessage(QStringView year, QStringView classCode)
 }
 
 // "Записано: 7 класс, История, 2 четверть", or a half-year for classes 10 and 11.
-QString recordedText(const store::SheetKey &key)
+QString recordedText(const store::SheetKey &key, QStringView done = u"Записано")
 {
     const int classNumber = key.classCode.toInt();
     QStringList parts{QString::number(classNumber) + QStringLiteral(" класс")};
@@ -49,7 +52,23 @@ QString recordedText(const store::SheetKey &key)
         parts.append(key.subject);
     parts.append(key.quarter
                  + (store::isHalfYearClass(classNumber) ? QStringLiteral(" полугодие") : QStringLiteral(" четверть")));
-    return QStringLiteral("Записано: ") + parts.join(QStringLiteral(", "));
+    return done.toString() + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
+
+QString moreLinesMessage(const SheetBuild &build)
+{
+    return notRecorded(QStringLiteral("В поле оценок %1, а в списке класса %2.\n"
+                                      "Каждая строка — оценки одного ученика по списку: уберите лишние строки.")
+                           .arg(counted(build.lineCount, u"строка", u"строки", u"строк"),
+                                counted(build.pupilCount, u"ученик", u"ученика", u"учеников")));
+}
+
+QString tooLargeMessage(const SheetBuild &build)
+{
+    return QStringLiteral("В ведомости может быть не больше %1 учащихся и %1 строк оценок, "
+                          "а в списке класса их %2.\nВедомость не записана.")
+        .arg(kMaxPupils)
+        .arg(build.pupilCount);
 }
 
 SelectionInput selectionOf(const SheetForm &form)
@@ -92,9 +111,11 @@ FormChange loadPupilList(const store::DataStore &store, const SheetForm &form)
     change.clearSubjectCaption = true;
     const SelectionCheck check = checkSelection(selectionOf(form), true);
     applySelection(check, form, change);
+    change.correctionEnded = change.marks.has_value();
     if (!check.passed())
         return change;
     change.marks = QString();
+    change.correctionEnded = true;
     const auto body = findClassList(classLists.bytes, form.year, check.classCode);
     if (!body) {
         change.pupilList = QString();
@@ -156,19 +177,12 @@ FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int
     const SheetBuild build = buildSheetRecord(key, *body, form.marks);
     if (build.outcome == SheetBuild::Outcome::MoreLinesThanPupils) {
         change.recordShown.reset();
-        change.message = notRecorded(QStringLiteral("В поле оценок %1, а в списке класса %2.\n"
-                                                    "Каждая строка — оценки одного ученика по списку: уберите лишние "
-                                                    "строки.")
-                                         .arg(counted(build.lineCount, u"строка", u"строки", u"строк"),
-                                              counted(build.pupilCount, u"ученик", u"ученика", u"учеников")));
+        change.message = moreLinesMessage(build);
         return change;
     }
     if (build.outcome == SheetBuild::Outcome::TooLarge) {
         change.recordShown.reset();
-        change.message = QStringLiteral("В ведомости может быть не больше %1 учащихся и %1 строк оценок, "
-                                        "а в списке класса их %2.\nВедомость не записана.")
-                             .arg(kMaxPupils)
-                             .arg(build.pupilCount);
+        change.message = tooLargeMessage(build);
         return change;
     }
 
@@ -197,6 +211,263 @@ FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int
     if (auto error = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile)) {
         change.message = QStringLiteral("Ведомость записана в файл uhet.txt, но его копию обновить не удалось:\n%1")
                              .arg(error->message());
+    }
+    return change;
+}
+
+namespace {
+
+const QString kJournalName = store::kJournalFile.toString();
+
+// The selection of a correction or a removal: the boxes as ВВОД tested them.
+// A refusal is told in a warning box and changes no box.
+std::optional<store::SheetKey> selectedKey(const SheetForm &form, bool listLoaded, FormChange &change)
+{
+    if (!listLoaded) {
+        change.message = QStringLiteral("Сначала выберите класс, четверть, учителя и предмет записанной ведомости и "
+                                        "нажмите ВВОД, затем «Исправить» (F2) или «Удалить» (F8).");
+        return std::nullopt;
+    }
+    const SelectionCheck check = checkSelection(selectionOf(form), true);
+    if (check.failure == SelectionCheck::Failure::TeacherOrSubjectEmpty) {
+        change.message = check.message();
+        return std::nullopt;
+    }
+    if (!check.passed()) {
+        change.message = QStringLiteral("Класс или четверть выбраны неверно: проверьте их и нажмите ВВОД.");
+        return std::nullopt;
+    }
+    return store::SheetKey{form.year, form.teacher, form.subject, check.quarter, check.classCode};
+}
+
+// The recorded sheet of the key in uhet.txt, or the warning why there is none.
+std::optional<RecordedSheet> readRecordedSheet(const store::DataStore &store, const store::SheetKey &key,
+                                               FormChange &change)
+{
+    const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+    if (book.error) {
+        change.message = book.error->message();
+        return std::nullopt;
+    }
+    const SheetLookup lookup = findRecordedSheet(book.bytes, key);
+    switch (lookup.outcome) {
+    case SheetLookup::Outcome::Found:
+        return lookup.sheet;
+    case SheetLookup::Outcome::Missing:
+        change.message =
+            QStringLiteral("Ведомость не записана: %1.\nВведите оценки и нажмите «Запись».").arg(selectionText(key));
+        break;
+    case SheetLookup::Outcome::Unreadable:
+        change.message = QStringLiteral("Ведомость %1 в файле uhet.txt повреждена: после неё нет слова «окончание» "
+                                        "с чертой «|». Исправить её здесь нельзя.")
+                             .arg(selectionText(key));
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> marksOf(const RecordedSheet &sheet, QByteArrayView classListBody, FormChange &change)
+{
+    auto marks = recordedMarks(sheet, classListBody);
+    if (!marks) {
+        change.message = QStringLiteral("Ведомость %1 не совпадает со списком класса: коды учащихся в ней другие. "
+                                        "Исправить её здесь нельзя.")
+                             .arg(selectionText(sheet.key));
+    }
+    return marks;
+}
+
+// A refusal during a correction keeps the marks, Запись and the opened sheet.
+FormChange keepCorrecting(const QString &message)
+{
+    FormChange change;
+    change.message = message;
+    return change;
+}
+
+} // namespace
+
+QString correctionNote(const store::SheetKey &key)
+{
+    return QStringLiteral("Исправление ведомости: %1. Измените оценки и нажмите «Запись».").arg(selectionText(key));
+}
+
+FormChange openRecordedSheet(const store::DataStore &store, const SheetForm &form, bool listLoaded)
+{
+    FormChange change;
+    const auto key = selectedKey(form, listLoaded, change);
+    if (!key)
+        return change;
+    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
+    if (classLists.error) {
+        change.message = classLists.error->message();
+        return change;
+    }
+    const auto body = findClassList(classLists.bytes, key->year, key->classCode);
+    if (!body) {
+        change.message = noClassListMessage(key->year, key->classCode);
+        return change;
+    }
+    const auto sheet = readRecordedSheet(store, *key, change);
+    if (!sheet)
+        return change;
+    const auto marks = marksOf(*sheet, *body, change);
+    if (!marks)
+        return change;
+    change.marks = marks->join(QLatin1String("\r\n"));
+    change.opened = sheet;
+    return change;
+}
+
+RewritePlan planCorrection(const store::DataStore &store, const SheetForm &form, const RecordedSheet &opened)
+{
+    RewritePlan plan;
+    const store::SheetKey &key = opened.key;
+    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
+    if (classLists.error) {
+        plan.refusal = keepCorrecting(notRecorded(classLists.error->message()));
+        return plan;
+    }
+    if (auto problem = checkRecordFields(key.teacher, key.subject, form.marks)) {
+        plan.refusal = keepCorrecting(*problem);
+        return plan;
+    }
+    const auto body = findClassList(classLists.bytes, key.year, key.classCode);
+    if (!body) {
+        plan.refusal = keepCorrecting(notRecorded(noClassListMessage(key.year, key.classCode)));
+        return plan;
+    }
+    if (QString(form.marks).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).isEmpty()) {
+        plan.refusal = keepCorrecting(QStringLiteral("Поле оценок пусто. Чтобы убрать записанную ведомость, нажмите "
+                                                     "«Удалить» (F8)."));
+        return plan;
+    }
+    const SheetBuild build = buildSheetRecord(key, *body, form.marks);
+    if (build.outcome != SheetBuild::Outcome::Built) {
+        plan.refusal =
+            keepCorrecting(build.outcome == SheetBuild::Outcome::MoreLinesThanPupils ? moreLinesMessage(build)
+                                                                                     : tooLargeMessage(build));
+        return plan;
+    }
+    const QByteArray record = *cp1251::encode(build.record);
+    if (record == opened.record) {
+        plan.refusal = keepCorrecting(QStringLiteral("Оценки не изменились: записывать нечего."));
+        return plan;
+    }
+    const RecordedSheet corrected{key, opened.position, record};
+    const qsizetype changed = changedLines(recordedMarks(opened, *body).value_or(QStringList()),
+                                           recordedMarks(corrected, *body).value_or(QStringList()));
+    const QString counts = QStringLiteral("изменённых строк: %1 из %2").arg(changed).arg(build.pupilCount);
+    SheetRewrite rewrite;
+    rewrite.sheet = opened;
+    rewrite.newRecord = record;
+    rewrite.question = QStringLiteral("Заменить записанную ведомость?\n\n%1; %2.\n\nПрежняя ведомость останется в "
+                                      "журнале %3.")
+                           .arg(selectionText(key), counts, kJournalName);
+    rewrite.journalAction = QStringLiteral("Исправлена ведомость: %1; %2.").arg(selectionText(key), counts);
+    plan.rewrite = rewrite;
+    return plan;
+}
+
+RewritePlan planRemoval(const store::DataStore &store, const SheetForm &form, bool listLoaded)
+{
+    RewritePlan plan;
+    const auto key = selectedKey(form, listLoaded, plan.refusal);
+    if (!key)
+        return plan;
+    const auto sheet = readRecordedSheet(store, *key, plan.refusal);
+    if (!sheet)
+        return plan;
+    const qsizetype pupils = sheet->record.count('\\');
+    SheetRewrite rewrite;
+    rewrite.sheet = *sheet;
+    rewrite.question =
+        QStringLiteral("Удалить записанную ведомость?\n\n%1, оценки %2.\n\nОна останется в журнале "
+                       "%3, а вместо неё можно будет записать правильную.")
+            .arg(selectionText(*key), counted(pupils, u"ученика", u"учеников", u"учеников"), kJournalName);
+    rewrite.journalAction = QStringLiteral("Удалена ведомость: %1.").arg(selectionText(*key));
+    plan.rewrite = rewrite;
+    return plan;
+}
+
+FormChange applyRewrite(const store::DataStore &store, const SheetRewrite &rewrite, int lockTimeoutMs)
+{
+    const store::SheetKey &key = rewrite.sheet.key;
+    const bool removal = !rewrite.newRecord;
+    const QString undone = removal ? QStringLiteral("Ведомость не удалена.")
+                                   : QStringLiteral("Ведомость не исправлена, оценки остались в поле.");
+    FormChange change;
+    store::WriteLock lock(store);
+    if (auto error = lock.acquire(lockTimeoutMs)) {
+        change.message = error->message() + QStringLiteral("\n\n") + undone;
+        return change;
+    }
+    const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+    if (book.error) {
+        change.message = book.error->message() + QStringLiteral("\n\n") + undone;
+        return change;
+    }
+    // Another program may have corrected or removed the sheet since it was read.
+    const SheetLookup now = findRecordedSheet(book.bytes, key);
+    if (now.outcome != SheetLookup::Outcome::Found || now.sheet != rewrite.sheet) {
+        const bool gone = now.outcome != SheetLookup::Outcome::Found;
+        if (removal) {
+            change.message = QStringLiteral("Ведомость %1 изменила или удалила другая программа: ничего не удалено.")
+                                 .arg(selectionText(key));
+        } else if (gone) {
+            change.message = QStringLiteral("Ведомость %1 удалила другая программа, пока вы её исправляли: ничего "
+                                            "не записано, ваши оценки остались в поле.\n«Запись» запишет их как "
+                                            "новую ведомость.")
+                                 .arg(selectionText(key));
+            change.correctionEnded = true;
+        } else {
+            change.message = QStringLiteral("Ведомость %1 изменила другая программа, пока вы её исправляли: ничего "
+                                            "не записано, ваши оценки остались в поле.\nЧтобы записать их вместо "
+                                            "изменённой ведомости, нажмите «Запись» ещё раз; чтобы увидеть её, "
+                                            "нажмите «Исправить».")
+                                 .arg(selectionText(key));
+            change.opened = now.sheet;
+        }
+        return change;
+    }
+
+    store::JournalEntry entry;
+    entry.when = QDateTime::currentDateTime();
+    entry.program = QStringLiteral("gradebook");
+    entry.user = store::loginName();
+    entry.action = rewrite.journalAction;
+    entry.file = store::kGradeBookFile.toString();
+    entry.before = rewrite.sheet.record;
+    entry.after = rewrite.newRecord;
+    if (auto error = store.appendBytes(store::kJournalFile, store::journalText(entry))) {
+        change.message =
+            QStringLiteral("Журнал исправлений дополнить не удалось:\n%1\n\n%2").arg(error->message(), undone);
+        return change;
+    }
+    // A removal takes the record's line end along, when the record has a line of its own.
+    QByteArray oldBytes = rewrite.sheet.record;
+    const qsizetype end = rewrite.sheet.position + oldBytes.size();
+    const bool ownLine = rewrite.sheet.position == 0 || book.bytes[rewrite.sheet.position - 1] == '\n';
+    if (removal && ownLine && QByteArrayView(book.bytes).sliced(end).startsWith("\r\n"))
+        oldBytes += "\r\n";
+    if (auto error = store.replaceBytes(store::kGradeBookFile, rewrite.sheet.position, oldBytes,
+                                        rewrite.newRecord.value_or(QByteArray()))) {
+        // The journal's entry said it was done: told otherwise, if the disk lets it.
+        store.appendBytes(store::kJournalFile, store::journalFailureText(entry, error->message().simplified()));
+        change.message = error->message() + QStringLiteral("\n\n") + undone;
+        return change;
+    }
+    change.correctionEnded = true;
+    if (removal) {
+        change.recorded = recordedText(key, u"Удалено");
+    } else {
+        change.marks = QString();
+        change.recordShown = false;
+        change.recorded = recordedText(key, u"Исправлено");
+    }
+    if (auto error = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile)) {
+        change.message = QStringLiteral("Ведомость %1 в файле uhet.txt, но его копию обновить не удалось:\n%2")
+                             .arg(removal ? QStringLiteral("удалена") : QStringLiteral("исправлена"), error->message());
     }
     return change;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gradebook/sheetrecord.h"
 #include "store/datastore.h"
 
 #include <QString>
@@ -31,7 +32,8 @@ struct SheetForm
 // What a handler does to the window, applied in this order: the class and
 // quarter boxes, the marks box, the pupil list, the subject caption, the
 // record button with its instruction, the confirmation of a recorded sheet,
-// and last the warning box.
+// the sheet open for correction and the note under the sheet, and last the
+// warning box.
 struct FormChange
 {
     std::optional<QString> classText;
@@ -42,7 +44,32 @@ struct FormChange
     std::optional<bool> recordShown; // Command2 and Label8
     QString recorded;                // confirms a sheet on disk until the next action; empty for none
     QString message;                 // warning box text; empty for none
+
+    // Исправить: the sheet whose marks the box now holds for correction.
+    std::optional<RecordedSheet> opened;
+    // The box no longer holds a sheet opened for correction.
+    bool correctionEnded = false;
+    // Under the sheet: how to correct a sheet on record; empty for none.
+    QString hint;
     friend bool operator==(const FormChange &, const FormChange &) = default;
+};
+
+// A change of a recorded sheet in uhet.txt that waits for the teacher's Yes.
+struct SheetRewrite
+{
+    RecordedSheet sheet;                 // as read before the question
+    std::optional<QByteArray> newRecord; // nothing: the sheet is removed
+    QString question;                    // the confirmation box
+    QString journalAction;               // what the journal says was done
+    friend bool operator==(const SheetRewrite &, const SheetRewrite &) = default;
+};
+
+// A press of Запись during a correction, or of Удалить: either a refusal to
+// apply at once or a rewrite to ask about.
+struct RewritePlan
+{
+    FormChange refusal;
+    std::optional<SheetRewrite> rewrite;
 };
 
 // ВВОД: loads the pupils of the chosen class into the pupil list.
@@ -56,5 +83,32 @@ FormChange loadPupilList(const store::DataStore &store, const SheetForm &form);
 // a character the record cannot carry, more lines than pupils, too many
 // pupils) keeps the marks and the record button.
 FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int lockTimeoutMs = 3000);
+
+inline constexpr auto kReplaceTypedQuestion =
+    QStringView(u"В поле оценок набраны оценки. Заменить их оценками записанной ведомости?");
+
+// Исправить: after ВВОД (`listLoaded`: Запись is shown), the recorded sheet
+// of the selection opened in the marks box, one line per entry as the
+// teacher typed it.
+FormChange openRecordedSheet(const store::DataStore &store, const SheetForm &form, bool listLoaded);
+
+// Запись while the `opened` sheet is open for correction: the sheet built
+// from the marks box, to replace the opened one once the teacher says Yes.
+RewritePlan planCorrection(const store::DataStore &store, const SheetForm &form, const RecordedSheet &opened);
+
+// Удалить: after ВВОД, the recorded sheet of the selection, to be removed
+// once the teacher says Yes.
+RewritePlan planRemoval(const store::DataStore &store, const SheetForm &form, bool listLoaded);
+
+// The rewrite the teacher said Yes to, under the write lock: the sheet must
+// still stand where and as it was read (another program may have corrected
+// or removed it meanwhile: then nothing is written and the teacher is told).
+// The journal gets the old and the new record first, then uhet.txt is
+// rewritten in place and uhet1.txt made a copy of it. Every failure keeps
+// the marks box.
+FormChange applyRewrite(const store::DataStore &store, const SheetRewrite &rewrite, int lockTimeoutMs = 3000);
+
+// The note under the sheet while it is open for correction.
+QString correctionNote(const store::SheetKey &key);
 
 } // namespace gradebook

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <cstdio>
@@ -49,6 +50,15 @@ QByteArray recordLine(const QString &record)
 {
     return cp(record) + "\r\n";
 }
+
+// Sheets of other selections, before and after the worked one in uhet.txt.
+const QByteArray kBefore = recordLine(u"2011-2012|Учитель Б|История|2\\07015\r2\\07024\r2\\07033\rокончание|"_qs);
+const QByteArray kAfter = recordLine(u"2011-2012|Учитель А|История|1\\070155\r1\\070244\r1\\0703\rокончание|"_qs);
+const QByteArray kCorrectedRecord =
+    recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024035\r2\\070355\rокончание|"_qs);
+const QString kWorkedSelection = QStringLiteral("2011-2012, Учитель А, История, 7 класс, 2 четверть");
+const QString kCorrectionNote = QStringLiteral("Исправление ведомости: 2011-2012, Учитель А, История, 7 класс, 2 "
+                                               "четверть. Измените оценки и нажмите «Запись».");
 
 // The window and its data directory, driven as a teacher would.
 class Sheet
@@ -121,7 +131,20 @@ public:
     }
     QString marksText() const { return marks()->toPlainText(); }
 
+    // Empties the marks box and types the keys.
+    void retypeMarks(const QString &keys)
+    {
+        marks()->selectAll();
+        QTest::keyClick(marks(), Qt::Key_Delete);
+        typeMarks(keys);
+    }
+    CaptionLabel *note() const { return label("CorrectionNote"); }
+    // The note under the sheet, empty when hidden.
+    QString noteShown() const { return note()->isVisible() ? note()->caption() : QString(); }
+
     void pressEnter() { QTest::mouseClick(button("Command1"), Qt::LeftButton); }
+    void pressCorrect() { QTest::mouseClick(button("Command4"), Qt::LeftButton); }
+    void pressRemove() { QTest::mouseClick(button("Command5"), Qt::LeftButton); }
     bool pressRecord()
     {
         if (!recordShown())
@@ -253,6 +276,10 @@ private Q_SLOTS:
             QStringLiteral("После заполнения поля успеваемости и посещаемости нажмите ЗАПИСЬ"), grey);
         row("Command2", "Form1", {608, 560, 73, 33}, ss, 9.75, true, QStringLiteral("Запись"), QColor(0, 255, 0));
         row("Command3", "Form1", {728, 632, 73, 33}, ss, 9.75, true, QStringLiteral("Выход"), QColor(255, 0, 0));
+        row("Command4", "Form1", {472, 632, 97, 33}, ss, 9.75, true, QStringLiteral("Исправить"),
+            QColor(255, 240, 160));
+        row("Command5", "Form1", {584, 632, 97, 33}, ss, 9.75, true, QStringLiteral("Удалить"), QColor(255, 200, 176));
+        row("CorrectionNote", "Form1", {272, 472, 497, 41}, ss, 9.75, false, QString(), none);
     }
 
     void controls()
@@ -601,6 +628,408 @@ private Q_SLOTS:
             sheet.pressEnter();
         QVERIFY(!note->isVisible());
         QCOMPARE(m_warnings->take(), QStringList());
+    }
+
+    // The two buttons and the note stand in free space, clear of every
+    // control; each button says its key, and the key presses it.
+    void correctionControls()
+    {
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet.txt"), kWorkedRecord));
+        Sheet &sheet = open();
+        const QStringList added{QStringLiteral("Command4"), QStringLiteral("Command5"),
+                                QStringLiteral("CorrectionNote"), QStringLiteral("RecordedNote")};
+        for (const QString &name : added) {
+            auto *control = sheet.window.findChild<QWidget *>(name);
+            for (QWidget *other : sheet.window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (other != control && !other->objectName().isEmpty())
+                    QVERIFY2(!other->geometry().intersects(control->geometry()),
+                             qPrintable(name + QLatin1Char('/') + other->objectName()));
+            }
+        }
+        QVERIFY(sheet.button("Command4")->isVisible());
+        QVERIFY(sheet.button("Command5")->isVisible());
+        QVERIFY(sheet.button("Command4")->toolTip().contains(QStringLiteral("(F2)")));
+        QVERIFY(sheet.button("Command5")->toolTip().contains(QStringLiteral("(F8)")));
+        QCOMPARE(sheet.button("Command4")->accessibleName(), QStringLiteral("Исправить"));
+        QCOMPARE(sheet.button("Command5")->accessibleName(), QStringLiteral("Удалить"));
+
+        sheet.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet.window));
+        sheet.selectWorked();
+        sheet.pressEnter();
+        QTest::keyClick(sheet.edit("Text1"), Qt::Key_F2);
+        QCOMPARE(sheet.marksText(), QStringLiteral("545\n4034\n55"));
+        QCOMPARE(sheet.noteShown(), kCorrectionNote);
+        m_warnings->answer(QMessageBox::No);
+        QTest::keyClick(sheet.marks(), Qt::Key_F8);
+        QCOMPARE(m_warnings->takeQuestions().size(), 1);
+        QCOMPARE(sheet.file(uhet()), kWorkedRecord);
+        QCOMPARE(m_warnings->take(), QStringList());
+    }
+
+    // The worked sheet between two others, opened, one mark changed and
+    // recorded: exactly its bytes change, uhet1.txt is the copy, and the
+    // journal holds the old record and the new.
+    void correctWorkedSheet()
+    {
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet.txt"), kBefore + kWorkedRecord + kAfter));
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet1.txt"), kBefore + kWorkedRecord + kAfter));
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        sheet.pressCorrect();
+        QCOMPARE(m_warnings->take(), QStringList());
+        QCOMPARE(sheet.marksText(), QStringLiteral("545\n4034\n55"));
+        QCOMPARE(sheet.noteShown(), kCorrectionNote);
+        QVERIFY(sheet.recordShown());
+
+        QTextCursor cursor = sheet.marks()->textCursor();
+        cursor.setPosition(8); // after "4034" on the second line
+        sheet.marks()->setTextCursor(cursor);
+        QTest::keyClick(sheet.marks(), Qt::Key_Backspace);
+        sheet.typeMarks(QStringLiteral("5"));
+        m_warnings->answer(QMessageBox::Yes);
+        QVERIFY(sheet.pressRecord());
+
+        QCOMPARE(m_warnings->takeQuestions(),
+                 QStringList{QStringLiteral("Заменить записанную ведомость?\n\n") + kWorkedSelection
+                             + QStringLiteral("; изменённых строк: 1 из 3.\n\nПрежняя ведомость останется в журнале "
+                                              "zhurnal.txt.")});
+        QCOMPARE(m_warnings->take(), QStringList());
+        QCOMPARE(sheet.file(uhet()), kBefore + kCorrectedRecord + kAfter);
+        QCOMPARE(sheet.file(uhet1()), sheet.file(uhet()));
+        const QByteArray journal = sheet.file(u"zhurnal.txt");
+        QVERIFY2(journal.startsWith("---- ") && journal.contains(", gradebook, ") && journal.endsWith("\r\n\r\n"),
+                 journal.constData());
+        QVERIFY(journal.contains(cp(QStringLiteral("\r\nИсправлена ведомость: ") + kWorkedSelection
+                                    + QStringLiteral("; изменённых строк: 1 из 3.\r\n"))));
+        QVERIFY(journal.contains(cp(u"Было в uhet.txt:\r\n2011-2012|Учитель А|История|2\\0701545\r\n2\\07024034\r\n"
+                                    u"2\\070355\r\nокончание|\r\nСтало в uhet.txt:\r\n2011-2012|Учитель А|История|"
+                                    u"2\\0701545\r\n2\\07024035\r\n2\\070355\r\nокончание|\r\n")));
+        QCOMPARE(sheet.marksText(), QString());
+        QVERIFY(!sheet.recordShown());
+        QCOMPARE(sheet.noteShown(), QString());
+        QCOMPARE(sheet.label("RecordedNote")->caption(), QStringLiteral("Исправлено: 7 класс, История, 2 четверть"));
+        QVERIFY(sheet.label("RecordedNote")->isVisible());
+    }
+
+    // Запись while the worked sheet is open: what a refusal or a No keeps,
+    // and what an edit of the selection ends.
+    void correctionOutcomes_data()
+    {
+        QTest::addColumn<QString>("edits"); // control=text;... after Исправить
+        QTest::addColumn<QString>("keys");  // the marks box retyped; "-" keeps it
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("marksAfter");
+        QTest::addColumn<QString>("noteAfter");
+        QTest::addColumn<QByteArray>("book"); // uhet.txt afterwards
+
+        const QString worked = QStringLiteral("545\n4034\n55");
+        QTest::newRow("answered No") << ""
+                                     << "545\n4035\n55" << false << "" << true << "545\n4035\n55" << kCorrectionNote
+                                     << kWorkedRecord;
+        QTest::newRow("nothing changed") << ""
+                                         << "-" << true << "Оценки не изменились: записывать нечего." << false << worked
+                                         << kCorrectionNote << kWorkedRecord;
+        QTest::newRow("marks box emptied")
+            << ""
+            << "" << true << "Поле оценок пусто. Чтобы убрать записанную ведомость, нажмите «Удалить» (F8)." << false
+            << "" << kCorrectionNote << kWorkedRecord;
+        QTest::newRow("four lines for three pupils")
+            << ""
+            << "545\n4034\n55\n5" << true
+            << "В поле оценок 4 строки, а в списке класса 3 ученика.\nКаждая строка — оценки одного ученика по "
+               "списку: уберите лишние строки.\n\nВедомость не записана, оценки остались в поле. Нажмите «Запись» "
+               "ещё раз."
+            << false << "545\n4034\n55\n5" << kCorrectionNote << kWorkedRecord;
+        QTest::newRow("a pupil's marks cleared")
+            << ""
+            << "545\n\n55" << true << "" << true << ""
+            << "" << recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\0702\r2\\070355\rокончание|"_qs);
+        QTest::newRow("the teacher box edited: a new sheet") << "Text1=Учитель В"
+                                                             << "-" << true << "" << false << ""
+                                                             << ""
+                                                             << kWorkedRecord
+                + recordLine(u"2011-2012|Учитель В|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|"_qs);
+    }
+
+    void correctionOutcomes()
+    {
+        QFETCH(QString, edits);
+        QFETCH(QString, keys);
+        QFETCH(bool, yes);
+        QFETCH(QString, warning);
+        QFETCH(bool, asked);
+        QFETCH(QString, marksAfter);
+        QFETCH(QString, noteAfter);
+        QFETCH(QByteArray, book);
+
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet.txt"), kWorkedRecord));
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        sheet.pressCorrect();
+        QCOMPARE(sheet.noteShown(), kCorrectionNote);
+        for (const QString &edit : edits.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = edit.split(QLatin1Char('='));
+            sheet.set(parts[0].toLatin1().constData(), parts[1]);
+        }
+        if (keys != u"-")
+            sheet.retypeMarks(keys);
+        m_warnings->answer(yes ? QMessageBox::Yes : QMessageBox::No);
+        QVERIFY(sheet.pressRecord());
+
+        QCOMPARE(m_warnings->take(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(m_warnings->takeQuestions().size(), asked ? 1 : 0);
+        QCOMPARE(sheet.marksText(), marksAfter);
+        QCOMPARE(sheet.noteShown(), noteAfter);
+        QCOMPARE(sheet.recordShown(), !noteAfter.isEmpty());
+        QCOMPARE(sheet.file(uhet()), book);
+        QCOMPARE(QFile::exists(dataDir() + QStringLiteral("/zhurnal.txt")), asked && yes);
+    }
+
+    // Исправить: what it opens, and what it refuses with a warning, leaving
+    // the marks box and every file as they were.
+    void openOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("book"); // uhet.txt
+        QTest::addColumn<bool>("loaded");     // ВВОД first
+        QTest::addColumn<QString>("edits");   // control=text;... before Исправить
+        QTest::addColumn<QString>("typed");   // in the marks box before Исправить
+        QTest::addColumn<bool>("yes");        // the answer to replacing typed marks
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("marksAfter");
+        QTest::addColumn<bool>("opened");
+
+        const QString worked = QStringLiteral("545\n4034\n55");
+        const QString missing = QStringLiteral("Ведомость не записана: ") + kWorkedSelection
+            + QStringLiteral(".\nВведите оценки и нажмите «Запись».");
+        QTest::newRow("opened") << kWorkedRecord << true << ""
+                                << "" << true << "" << worked << true;
+        QTest::newRow("entries without marks as empty lines")
+            << recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\0702\r2\\0703\rокончание|"_qs) << true << ""
+            << "" << true << ""
+            << "545\n\n"
+            << true;
+        QTest::newRow("the first of two") << kWorkedRecord + kCorrectedRecord << true << ""
+                                          << "" << true << "" << worked << true;
+        QTest::newRow("typed marks replaced after Yes") << kWorkedRecord << true << ""
+                                                        << "555" << true << "" << worked << true;
+        QTest::newRow("typed marks kept after No") << kWorkedRecord << true << ""
+                                                   << "555" << false << ""
+                                                   << "555" << false;
+        QTest::newRow("before ВВОД")
+            << kWorkedRecord << false << ""
+            << "" << true
+            << "Сначала выберите класс, четверть, учителя и предмет записанной ведомости и нажмите ВВОД, затем "
+               "«Исправить» (F2) или «Удалить» (F8)."
+            << "" << false;
+        QTest::newRow("not recorded") << kAfter << true << ""
+                                      << "" << true << missing << "" << false;
+        QTest::newRow("another quarter after ВВОД")
+            << kWorkedRecord << true << "Combo3=3"
+            << "" << true << QString(missing).replace(u"2 четверть"_qs, u"3 четверть"_qs) << "" << false;
+        QTest::newRow("subject emptied after ВВОД")
+            << kWorkedRecord << true << "Text2="
+            << "" << true << gradebook::kFillFieldsMessage.toString() << "" << false;
+        QTest::newRow("cut before its end word")
+            << cp(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r\n"_qs) + kAfter << true << ""
+            << "" << true
+            << "Ведомость " + kWorkedSelection
+                + " в файле uhet.txt повреждена: после неё нет слова «окончание» с чертой «|». Исправить её здесь "
+                  "нельзя."
+            << "" << false;
+    }
+
+    void openOutcomes()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(bool, loaded);
+        QFETCH(QString, edits);
+        QFETCH(QString, typed);
+        QFETCH(bool, yes);
+        QFETCH(QString, warning);
+        QFETCH(QString, marksAfter);
+        QFETCH(bool, opened);
+
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet.txt"), book));
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        if (loaded)
+            sheet.pressEnter();
+        for (const QString &edit : edits.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = edit.split(QLatin1Char('='));
+            sheet.set(parts[0].toLatin1().constData(), parts[1]);
+        }
+        sheet.typeMarks(typed);
+        m_warnings->answer(yes ? QMessageBox::Yes : QMessageBox::No);
+        sheet.pressCorrect();
+
+        QCOMPARE(m_warnings->take(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(m_warnings->takeQuestions(),
+                 typed.isEmpty() ? QStringList() : QStringList{gradebook::kReplaceTypedQuestion.toString()});
+        QCOMPARE(sheet.marksText(), marksAfter);
+        QCOMPARE(sheet.noteShown(), opened ? kCorrectionNote : QString());
+        QCOMPARE(sheet.recordShown(), loaded);
+        QCOMPARE(sheet.file(uhet()), book);
+        QCOMPARE(sheet.file(uhet1()), QByteArray("<missing>"));
+    }
+
+    // A sheet recorded under the wrong quarter, removed from between two
+    // others after a Yes; the marks still in the box then go to the right
+    // quarter.
+    void removeThenRecordTheRightOne()
+    {
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet.txt"), kBefore + kWorkedRecord + kAfter));
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        sheet.pressCorrect();
+        m_warnings->answer(QMessageBox::Yes);
+        sheet.pressRemove();
+
+        QCOMPARE(m_warnings->takeQuestions(),
+                 QStringList{QStringLiteral("Удалить записанную ведомость?\n\n") + kWorkedSelection
+                             + QStringLiteral(", оценки 3 учеников.\n\nОна останется в журнале zhurnal.txt, а вместо "
+                                              "неё можно будет записать правильную.")});
+        QCOMPARE(m_warnings->take(), QStringList());
+        QCOMPARE(sheet.file(uhet()), kBefore + kAfter);
+        QCOMPARE(sheet.file(uhet1()), kBefore + kAfter);
+        const QByteArray journal = sheet.file(u"zhurnal.txt");
+        QVERIFY(journal.contains(cp(QStringLiteral("\r\nУдалена ведомость: ") + kWorkedSelection
+                                    + QStringLiteral(".\r\nБыло в uhet.txt:\r\n2011-2012|Учитель А|История|2\\0701545"
+                                                     "\r\n2\\07024034\r\n2\\070355\r\nокончание|\r\nСтало в "
+                                                     "uhet.txt: запись удалена.\r\n\r\n"))));
+        QCOMPARE(sheet.label("RecordedNote")->caption(), QStringLiteral("Удалено: 7 класс, История, 2 четверть"));
+        QCOMPARE(sheet.noteShown(), QString());
+        QCOMPARE(sheet.marksText(), QStringLiteral("545\n4034\n55"));
+        QVERIFY(sheet.recordShown());
+
+        sheet.set("Combo3", QStringLiteral("3"));
+        QVERIFY(sheet.pressRecord());
+        QCOMPARE(m_warnings->take(), QStringList());
+        QCOMPARE(sheet.file(uhet()),
+                 kBefore + kAfter
+                     + recordLine(u"2011-2012|Учитель А|История|3\\0701545\r3\\07024034\r3\\070355"
+                                  u"\rокончание|"_qs));
+        QCOMPARE(sheet.file(uhet1()), sheet.file(uhet()));
+    }
+
+    // Удалить asks first, and refuses what it cannot remove.
+    void removeOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("asked");
+
+        QTest::newRow("answered No") << kWorkedRecord << true << "" << true;
+        QTest::newRow("not recorded") << kAfter << true
+                                      << "Ведомость не записана: " + kWorkedSelection
+                + ".\nВведите оценки и нажмите «Запись»."
+                                      << false;
+        QTest::newRow("before ВВОД") << kWorkedRecord << false
+                                     << "Сначала выберите класс, четверть, учителя и предмет записанной ведомости и "
+                                        "нажмите ВВОД, затем «Исправить» (F2) или «Удалить» (F8)."
+                                     << false;
+    }
+
+    void removeOutcomes()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(bool, loaded);
+        QFETCH(QString, warning);
+        QFETCH(bool, asked);
+
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet.txt"), book));
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        if (loaded)
+            sheet.pressEnter();
+        m_warnings->answer(QMessageBox::No);
+        sheet.pressRemove();
+        QCOMPARE(m_warnings->take(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(m_warnings->takeQuestions().size(), asked ? 1 : 0);
+        QCOMPARE(sheet.file(uhet()), book);
+        QVERIFY(!QFile::exists(dataDir() + QStringLiteral("/zhurnal.txt")));
+    }
+
+    // A correction on a full disk or in a read-only folder is refused with
+    // the typed marks kept and the grade book as it was; once there is room
+    // the same Запись goes through.
+    void correctionOnADiskThatRefuses_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QByteArray>("journal"); // zhurnal.txt before; empty for none
+        QTest::addColumn<QString>("names");      // a file the warning names
+        QTest::newRow("full disk, no room for the journal") << false << QByteArray() << "zhurnal.txt";
+        QTest::newRow("full disk, no room for the new grade book") << false << QByteArray("\r\n") << "uhet.txt";
+        QTest::newRow("read-only folder") << true << QByteArray() << "zapis.lock";
+    }
+
+    void correctionOnADiskThatRefuses()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QByteArray, journal);
+        QFETCH(QString, names);
+
+        Tmpfs disk(m_tmp->path() + QStringLiteral("/disk"), 64);
+        if (!disk.mounted())
+            QSKIP("mounting a tmpfs is not permitted here");
+        auto unmountLast = qScopeGuard([this] { m_sheet.reset(); });
+        // Other sheets of more than a page before the worked one: the new
+        // file needs pages the full disk has not.
+        QByteArray others;
+        for (int n = 0; others.size() < 6000; ++n)
+            others += recordLine(QStringLiteral("2010-2011|Учитель %1|История|1\\07015\rокончание|").arg(n));
+        const QByteArray book = others + kWorkedRecord;
+        QVERIFY(writeBytes(disk.filePath(QStringLiteral("spisok.txt")), kWorkedList));
+        QVERIFY(writeBytes(disk.filePath(QStringLiteral("uhet.txt")), book));
+        QVERIFY(writeBytes(disk.filePath(QStringLiteral("uhet1.txt")), book));
+        if (!journal.isEmpty())
+            QVERIFY(writeBytes(disk.filePath(QStringLiteral("zhurnal.txt")), journal));
+
+        Sheet &sheet = open(disk.path());
+        sheet.selectWorked();
+        sheet.pressEnter();
+        sheet.pressCorrect();
+        sheet.retypeMarks(QStringLiteral("545\n4035\n55"));
+        if (readOnly)
+            QVERIFY(disk.remountReadOnly());
+        else
+            QVERIFY(disk.fillAllButOnePage());
+        m_warnings->answer(QMessageBox::Yes);
+        QVERIFY(sheet.pressRecord());
+
+        const QStringList said = m_warnings->take();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(names) && said[0].contains(QStringLiteral("оценки остались в поле")),
+                 qPrintable(said[0]));
+        QCOMPARE(sheet.marksText(), QStringLiteral("545\n4035\n55"));
+        QCOMPARE(sheet.noteShown(), kCorrectionNote);
+        QCOMPARE(sheet.file(uhet()), book);
+        QCOMPARE(sheet.file(uhet1()), book);
+        QCOMPARE(QDir(disk.path()).entryList({QStringLiteral("uhet.txt.*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        // An entry whose rewrite failed is marked so in the journal.
+        const QByteArray written = sheet.file(u"zhurnal.txt");
+        if (journal.isEmpty())
+            QVERIFY(written == "<missing>" || written.isEmpty());
+        else
+            QVERIFY2(written.contains(cp(u"Не выполнено")), written.constData());
+
+        if (readOnly)
+            QVERIFY(QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-o"), QStringLiteral("remount,rw"), disk.path()})
+                    == 0);
+        else
+            disk.freeSpace();
+        QVERIFY(sheet.pressRecord());
+        QCOMPARE(m_warnings->take(), QStringList());
+        QCOMPARE(sheet.file(uhet()), others + kCorrectedRecord);
+        QCOMPARE(sheet.file(uhet1()), others + kCorrectedRecord);
     }
 
     // One sheet, recorded; the same again is refused until another quarter.
