@@ -199,6 +199,8 @@ FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int
     // would otherwise be recorded a second time and never read.
     if (isSheetOnRecord(copy.bytes, key) || isSheetOnRecord(book.bytes, key)) {
         change.marks = kOnRecordText.toString();
+        change.hint = QStringLiteral("Эта ведомость уже записана. Чтобы исправить её, нажмите ВВОД, затем «Исправить» "
+                                     "(F2).");
         return change;
     }
     if (auto error = store.appendLine(store::kGradeBookFile, build.record)) {

@@ -1046,11 +1046,15 @@ private Q_SLOTS:
         sheet.typeMarks(QStringLiteral("5\n5\n5"));
         QVERIFY(sheet.pressRecord());
         QCOMPARE(sheet.marksText(), gradebook::kOnRecordText.toString());
+        QCOMPARE(sheet.noteShown(),
+                 QStringLiteral("Эта ведомость уже записана. Чтобы исправить её, нажмите ВВОД, затем "
+                                "«Исправить» (F2)."));
         QCOMPARE(sheet.file(uhet()), kWorkedRecord);
         QCOMPARE(sheet.file(uhet1()), kWorkedRecord + "\r\n");
 
         sheet.pressEnter();
         QCOMPARE(sheet.marksText(), QString());
+        QCOMPARE(sheet.noteShown(), QString());
         sheet.typeMarks(QStringLiteral("5\n5\n5"));
         QVERIFY(sheet.pressRecord());
         QCOMPARE(sheet.file(uhet1()), kWorkedRecord + "\r\n\r\n");
