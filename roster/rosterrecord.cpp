@@ -2,9 +2,11 @@
 
 #include "store/codepage1251.h"
 #include "store/datastore.h"
+#include "store/journal.h"
 #include "store/linebreaks.h"
 #include "store/records.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -167,6 +169,171 @@ std::optional<QString> appendClassList(const store::DataStore &store, const Rost
     if (auto error = store.appendLine(store::kClassListFile, record.text))
         return error->message();
     return std::nullopt;
+}
+
+namespace {
+
+// "7 класса за 2011-2012 учебный год"
+QString listName(QStringView year, QStringView classCode)
+{
+    return QStringLiteral("%1 класса за %2 учебный год").arg(QString::number(classCode.toInt()), year);
+}
+
+// The first record of the year and class, when it is whole.
+std::optional<RecordedList> findRecordedList(QByteArrayView text, const QString &year, const QString &classCode)
+{
+    const qsizetype bar = store::findClassKey(text, year, classCode);
+    if (bar < 0)
+        return std::nullopt;
+    const qsizetype end = text.indexOf('|', bar + 1);
+    if (end < 0)
+        return RecordedList{year, classCode, bar, {}};
+    const QByteArrayView record = text.sliced(bar, end + 1 - bar);
+    if (record.contains('\r') || record.contains('\n'))
+        return RecordedList{year, classCode, bar, {}};
+    return RecordedList{year, classCode, bar, record.toByteArray()};
+}
+
+// The names of a record, without the empty entries a blank line at the end
+// of an older list left: no reader counts them as pupils.
+QStringList namesOf(const QByteArray &record)
+{
+    QStringList names = store::classListNames(QByteArrayView(record).sliced(1, record.size() - 2));
+    while (!names.isEmpty() && names.last().isEmpty())
+        names.removeLast();
+    return names;
+}
+
+} // namespace
+
+OpenedList openClassList(const store::DataStore &store, QStringView year, QStringView classText)
+{
+    OpenedList opened;
+    opened.year = year.toString();
+    opened.year.remove(QLatin1Char(' '));
+    opened.yearCleaned = true;
+    if (!isClassNumber(classText) || opened.year.size() != store::kYearLength) {
+        opened.warning = QStringLiteral("Чтобы исправить записанный список, введите учебный год (в виде 2011-2012) и "
+                                        "класс от 5 до 11 и нажмите «Исправить» (F2).");
+        return opened;
+    }
+    const QString classCode = store::classCode(classText);
+    const store::ReadResult file = store.readWholeFile(store::kClassListFile);
+    if (file.error) {
+        opened.warning = file.error->message();
+        return opened;
+    }
+    const auto list = findRecordedList(file.bytes, opened.year, classCode);
+    if (!list) {
+        opened.warning = QStringLiteral("Список %1 не записан: исправлять нечего. Введите имена и нажмите «ЗАПИСЬ».")
+                             .arg(listName(opened.year, classCode));
+        return opened;
+    }
+    if (list->record.isEmpty()) {
+        opened.warning = QStringLiteral("Список %1 в файле spisok.txt повреждён: он не закрыт чертой «|» или в нём "
+                                        "перевод строки. Исправить его здесь нельзя.")
+                             .arg(listName(opened.year, classCode));
+        return opened;
+    }
+    opened.names = namesOf(list->record).join(QLatin1String("\r\n"));
+    opened.list = list;
+    return opened;
+}
+
+QString correctionNote(const RecordedList &list)
+{
+    return QStringLiteral("Исправление списка %1: исправьте имена или допишите новых учащихся в конец и нажмите "
+                          "«ЗАПИСЬ».")
+        .arg(listName(list.year, list.classCode));
+}
+
+ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecord &built)
+{
+    ListCorrection correction;
+    const QStringList before = namesOf(opened.record);
+    const QStringList after = namesOf(*cp1251::encode(built.text));
+    const QString why = QStringLiteral(
+        "\nЗаписанные ведомости хранят оценки по месту ученика в списке: без одного имени оценки всех следующих "
+        "учеников перешли бы к другим именам. Выбывший ученик остаётся в списке; новых учащихся допишите в конец.");
+    const auto refuse = [&](const QString &what) {
+        correction.warning =
+            QStringLiteral("Список не исправлен: учащихся нельзя убирать из списка или переставлять (%1).").arg(what)
+            + why;
+        return correction;
+    };
+    qsizetype renamed = 0;
+    for (qsizetype k = 0; k < before.size(); ++k) {
+        const QString line = QString::number(k + 1);
+        if (k >= after.size())
+            return refuse(QStringLiteral("имён в списке: %1 вместо %2").arg(after.size()).arg(before.size()));
+        if (after[k] == before[k])
+            continue;
+        // A name erased, or one that stood elsewhere before: pupils moved.
+        const qsizetype elsewhere = before.indexOf(after[k]);
+        const qsizetype movedTo = after.indexOf(before[k]);
+        if ((after[k].isEmpty() && !before[k].isEmpty()) || (!after[k].isEmpty() && elsewhere >= 0)
+            || (!before[k].isEmpty() && movedTo >= 0)) {
+            return refuse(QStringLiteral("строка %1: было «%2», стало «%3»").arg(line, before[k], after[k]));
+        }
+        ++renamed;
+    }
+    const qsizetype added = after.size() - before.size();
+    if (renamed == 0 && added == 0) {
+        correction.warning = QStringLiteral("Список не изменился: записывать нечего.");
+        return correction;
+    }
+    const QString counts = QStringLiteral("исправлено имён: %1, добавлено учащихся: %2").arg(renamed).arg(added);
+    correction.question = QStringLiteral("Заменить записанный список %1?\n\n%2.\n\nПрежний список останется в журнале "
+                                         "%3.")
+                              .arg(listName(opened.year, opened.classCode), counts, store::kJournalFile.toString());
+    correction.journalAction =
+        QStringLiteral("Исправлен список %1: %2.").arg(listName(opened.year, opened.classCode), counts);
+    return correction;
+}
+
+ListReplace replaceClassList(const store::DataStore &store, const RecordedList &opened, const RosterRecord &built,
+                             const QString &journalAction, int lockTimeoutMs)
+{
+    const QString kept = QStringLiteral("\n\nСписок не исправлен, имена остались в поле.");
+    ListReplace result;
+    store::WriteLock lock(store);
+    if (auto error = lock.acquire(lockTimeoutMs)) {
+        result.warning = error->message() + kept;
+        return result;
+    }
+    const store::ReadResult file = store.readWholeFile(store::kClassListFile);
+    if (file.error) {
+        result.warning = file.error->message() + kept;
+        return result;
+    }
+    // Another program may have corrected the list since it was opened.
+    if (findRecordedList(file.bytes, opened.year, opened.classCode) != opened) {
+        result.warning = QStringLiteral("Список %1 изменила другая программа, пока вы его исправляли: ничего не "
+                                        "записано, имена остались в поле.\nНажмите «Исправить», чтобы увидеть "
+                                        "записанный список.")
+                             .arg(listName(opened.year, opened.classCode));
+        result.stale = true;
+        return result;
+    }
+    store::JournalEntry entry;
+    entry.when = QDateTime::currentDateTime();
+    entry.program = QStringLiteral("roster");
+    entry.user = store::loginName();
+    entry.action = journalAction;
+    entry.file = store::kClassListFile.toString();
+    entry.before = opened.record;
+    entry.after = *cp1251::encode(built.text);
+    if (auto error = store.appendBytes(store::kJournalFile, store::journalText(entry))) {
+        result.warning = QStringLiteral("Журнал исправлений дополнить не удалось:\n%1").arg(error->message()) + kept;
+        return result;
+    }
+    if (auto error = store.replaceBytes(store::kClassListFile, opened.position, opened.record, *entry.after)) {
+        // The journal's entry said it was done: told otherwise, if the disk lets it.
+        store.appendBytes(store::kJournalFile, store::journalFailureText(entry, error->message().simplified()));
+        result.warning = error->message() + kept;
+        return result;
+    }
+    return result;
 }
 
 } // namespace roster

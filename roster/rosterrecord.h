@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -46,5 +48,63 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
 // warning to show, or nothing once the record is on disk.
 std::optional<QString> appendClassList(const store::DataStore &store, const RosterRecord &record,
                                        int lockTimeoutMs = 3000);
+
+// ---- Correcting a recorded list ---------------------------------------------
+
+// A class list as it stands in spisok.txt: the first record of its year and
+// class, which every reader takes.
+struct RecordedList
+{
+    QString year;
+    QString classCode;
+    qsizetype position = -1; // 0-based index of its opening bar
+    QByteArray record;       // from the opening bar to the closing one
+    friend bool operator==(const RecordedList &, const RecordedList &) = default;
+};
+
+// What Исправить does to the window: the recorded names to show, one per
+// line, or the warning why there are none.
+struct OpenedList
+{
+    std::optional<RecordedList> list;
+    QString names;   // CR LF lines
+    QString warning; // empty when the list was found
+    QString year;    // the year without spaces
+    bool yearCleaned = false;
+};
+
+inline constexpr auto kReplaceTypedQuestion = QStringView(u"В поле набраны имена. Заменить их записанным списком?");
+
+// Исправить: the recorded list of the year and class typed. The year is
+// cleaned of spaces as ЗАПИСЬ cleans it; a list that is not a whole record
+// (no closing bar, a line break inside) is not taken.
+OpenedList openClassList(const store::DataStore &store, QStringView year, QStringView classText);
+
+// The note under the names while a list is open for correction.
+QString correctionNote(const RecordedList &list);
+
+// ЗАПИСЬ while `opened` is open: the built list checked against it. Names
+// may be spelt anew and pupils added at the end; a pupil removed or moved
+// is refused, since the sheets give marks by the pupil's place in the list.
+struct ListCorrection
+{
+    QString warning;       // the refusal; empty when the list may replace the recorded one
+    QString question;      // the confirmation box
+    QString journalAction; // what the journal says was done
+};
+ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecord &built);
+
+// The correction the teacher said Yes to, under the write lock: the list
+// must still stand where and as it was read, the journal gets the old and
+// the new record, then spisok.txt is rewritten in place. The warning to show,
+// or nothing once the list is on disk; `stale` tells that the recorded list
+// is no longer the one opened.
+struct ListReplace
+{
+    std::optional<QString> warning;
+    bool stale = false;
+};
+ListReplace replaceClassList(const store::DataStore &store, const RecordedList &opened, const RosterRecord &built,
+                             const QString &journalAction, int lockTimeoutMs = 3000);
 
 } // namespace roster

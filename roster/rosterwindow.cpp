@@ -103,6 +103,9 @@ RosterWindow::RosterWindow(store::DataStore store, QWidget *parent)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, m_record, &QPushButton::click);
+
+    for (QComboBox *box : {m_year, m_class})
+        connect(box, &QComboBox::editTextChanged, this, &RosterWindow::endCorrection);
 }
 
 void RosterWindow::buildControls()
@@ -174,6 +177,32 @@ void RosterWindow::buildControls()
     common::setBackground(m_record, Qt::white);
     connect(m_record, &QPushButton::clicked, this, &RosterWindow::recordList);
 
+    // Left of ЗАПИСЬ, in the free space under the names; its caption is its
+    // own, so the key is a shortcut of the window.
+    auto *correct = new QPushButton(QStringLiteral("Исправить"), this);
+    correct->setObjectName(QStringLiteral("Command3"));
+    correct->setGeometry(440, 512, 105, 41);
+    correct->setFont(sansSerif(8.25, true));
+    common::setBackground(correct, QColor(255, 240, 160));
+    const QString tip = QStringLiteral("Исправить записанный список (F2): введите год и класс и нажмите «Исправить» — "
+                                       "записанные имена появятся в поле; исправьте их или допишите новых учащихся в "
+                                       "конец и нажмите «ЗАПИСЬ».");
+    correct->setToolTip(tip);
+    correct->setAccessibleName(correct->text());
+    correct->setAccessibleDescription(tip);
+    connect(correct, &QPushButton::clicked, this, &RosterWindow::openList);
+    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    f2->setContext(Qt::WindowShortcut);
+    connect(f2, &QShortcut::activated, correct, &QPushButton::click);
+
+    // Between the names and the buttons: which list ЗАПИСЬ will replace.
+    m_correctionNote =
+        makeLabel(QStringLiteral("CorrectionNote"), QString(), this, {304, 448, 457, 50}, Qt::AlignHCenter, false);
+    m_correctionNote->setFont(sansSerif(9.75, false));
+    m_correctionNote->setAutoFillBackground(false);
+    setColour(m_correctionNote, QPalette::WindowText, QColor(128, 64, 0));
+    m_correctionNote->hide();
+
     auto *exit = new QPushButton(QStringLiteral("Выход"), this);
     exit->setObjectName(QStringLiteral("Command2"));
     exit->setGeometry(680, 512, 81, 41);
@@ -216,12 +245,59 @@ void RosterWindow::recordList()
         common::showWarning(this, record.warning);
         return;
     }
+    if (m_correction) {
+        correctList(record);
+        return;
+    }
     // The names stay until the list is safely on disk.
     if (const auto warning = appendClassList(m_store, record)) {
         common::showWarning(this, *warning);
         return;
     }
     m_names->clear();
+}
+
+void RosterWindow::correctList(const RosterRecord &record)
+{
+    const ListCorrection correction = checkListCorrection(*m_correction, record);
+    if (!correction.warning.isEmpty()) {
+        common::showWarning(this, correction.warning);
+        return;
+    }
+    if (!common::askYesNo(this, correction.question))
+        return;
+    const ListReplace replaced = replaceClassList(m_store, *m_correction, record, correction.journalAction);
+    if (replaced.stale || !replaced.warning)
+        endCorrection();
+    if (replaced.warning) {
+        common::showWarning(this, *replaced.warning);
+        return;
+    }
+    m_names->clear();
+}
+
+void RosterWindow::openList()
+{
+    // Names typed for another purpose are not dropped unasked.
+    if (!m_names->toPlainText().isEmpty() && !common::askYesNo(this, kReplaceTypedQuestion.toString()))
+        return;
+    const OpenedList opened = openClassList(m_store, m_year->currentText(), m_class->currentText());
+    if (opened.yearCleaned)
+        m_year->setEditText(opened.year);
+    if (!opened.list) {
+        common::showWarning(this, opened.warning);
+        return;
+    }
+    m_names->setPlainText(store::normalizeLineBreaks(opened.names, u"\n"));
+    m_correction = opened.list;
+    m_correctionNote->setCaption(correctionNote(*opened.list));
+    m_correctionNote->show();
+}
+
+void RosterWindow::endCorrection()
+{
+    m_correction.reset();
+    m_correctionNote->hide();
 }
 
 void RosterWindow::firstShown()

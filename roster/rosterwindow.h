@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roster/rosterrecord.h"
 #include "store/datastore.h"
 
 #include "common/suitewindow.h"
@@ -8,6 +9,10 @@ class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace common {
+class CaptionLabel;
+}
 
 namespace roster {
 
@@ -23,8 +28,11 @@ public:
     // The names as typed, every line break as CR LF.
     QString namesText() const;
 
-    // The handler of ЗАПИСЬ and of the Esc key.
+    // The handler of ЗАПИСЬ and of the Esc key: a new list, or the
+    // correction of the one opened.
     void recordList();
+    // Исправить: the recorded list of the year and class into the names box.
+    void openList();
 
 protected:
     void firstShown() override;
@@ -32,6 +40,10 @@ protected:
 private:
     void buildControls();
     void alignNumbers();
+    // An edit of the year or the class ends a correction: ЗАПИСЬ would no
+    // longer replace the list opened.
+    void endCorrection();
+    void correctList(const RosterRecord &record);
 
     store::DataStore m_store;
     QComboBox *m_year = nullptr;
@@ -39,6 +51,8 @@ private:
     QListWidget *m_numbers = nullptr;
     QPlainTextEdit *m_names = nullptr;
     QPushButton *m_record = nullptr;
+    common::CaptionLabel *m_correctionNote = nullptr;
+    std::optional<RecordedList> m_correction;
 };
 
 } // namespace roster

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace roster;
 
 namespace {
@@ -215,6 +217,227 @@ private Q_SLOTS:
         const QString busy = appendWarning(store, buildRosterRecord(u"2012-2013", u"8", u"Аа"), 0);
         QVERIFY2(busy.contains(QStringLiteral("заняты")), qPrintable(busy));
         QCOMPARE(fileBytes(path, {}).size(), first.size() + 42);
+    }
+
+    // Исправить: the recorded names of the year and class typed, one per
+    // line, or why there are none.
+    void openClassList_data()
+    {
+        QTest::addColumn<QString>("file"); // spisok.txt
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("classText");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("position");
+
+        const QString other = QStringLiteral("|2011-2012;0801Ким,|\r\n");
+        const QString worked = kWorked + QStringLiteral("\r\n");
+        const QString names = QStringLiteral("Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
+        const QString ask = QStringLiteral("Чтобы исправить записанный список, введите учебный год (в виде 2011-2012) "
+                                           "и класс от 5 до 11 и нажмите «Исправить» (F2).");
+        QTest::newRow("worked, behind another") << other + worked << "2011-2012"
+                                                << "7" << names << "" << 22;
+        QTest::newRow("the year typed with spaces") << worked << "2011 - 2012"
+                                                    << "7" << names << "" << 0;
+        QTest::newRow("the first of two") << worked + QStringLiteral("|2011-2012;0701Другая,|\r\n") << "2011-2012"
+                                          << "7" << names << "" << 0;
+        QTest::newRow("a blank line between names, one at the end")
+            << QStringLiteral("|2011-2012;0701Аа,0702,0703Бб,,|\r\n") << "2011-2012"
+            << "7"
+            << "Аа\r\n\r\nБб"
+            << "" << 0;
+        QTest::newRow("not recorded")
+            << other << "2011-2012"
+            << "7"
+            << ""
+            << "Список 7 класса за 2011-2012 учебный год не записан: исправлять нечего. Введите имена и нажмите "
+               "«ЗАПИСЬ»."
+            << -1;
+        QTest::newRow("no closing bar") << QStringLiteral("|2011-2012;0701Аа,\r\n") << "2011-2012"
+                                        << "7"
+                                        << ""
+                                        << "Список 7 класса за 2011-2012 учебный год в файле spisok.txt повреждён: "
+                                           "он не закрыт чертой «|» или в нём перевод строки. Исправить его здесь "
+                                           "нельзя."
+                                        << -1;
+        QTest::newRow("class 12") << worked << "2011-2012"
+                                  << "12"
+                                  << "" << ask << -1;
+        QTest::newRow("year of four characters") << worked << "2011"
+                                                 << "7"
+                                                 << "" << ask << -1;
+    }
+
+    void openClassList()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, year);
+        QFETCH(QString, classText);
+        QFETCH(QString, names);
+        QFETCH(QString, warning);
+        QFETCH(int, position);
+
+        QTemporaryDir dir;
+        const store::DataStore store(dir.path());
+        QVERIFY(writeText(store.dataFilePath(store::kClassListFile), file));
+        const OpenedList opened = roster::openClassList(store, year, classText);
+        QCOMPARE(opened.warning, warning);
+        QCOMPARE(opened.names, names);
+        QCOMPARE(opened.year, QString(year).remove(QLatin1Char(' ')));
+        QCOMPARE(opened.list.has_value(), position >= 0);
+        if (opened.list) {
+            QCOMPARE(opened.list->position, qsizetype(position));
+            QCOMPARE(opened.list->classCode, QStringLiteral("07"));
+            QVERIFY(cp(file).sliced(position).startsWith(opened.list->record));
+            QVERIFY(opened.list->record.endsWith(",|"));
+        }
+    }
+
+    // ЗАПИСЬ of an opened list: names spelt anew and pupils added at the end
+    // replace it after a question; a pupil removed or moved is refused.
+    void listCorrection_data()
+    {
+        QTest::addColumn<QString>("recorded"); // the opened list's record
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("warning"); // the start of the refusal; empty for a question
+        QTest::addColumn<QString>("counts");  // in the question
+
+        const QString three = QStringLiteral("Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
+        const QString refused =
+            QStringLiteral("Список не исправлен: учащихся нельзя убирать из списка или переставлять");
+        QTest::newRow("a name spelt anew") << kWorked << "Орлова Анна\r\nБелов Илия\r\nЗайцев Олег"
+                                           << ""
+                                           << "исправлено имён: 1, добавлено учащихся: 0";
+        QTest::newRow("two pupils added") << kWorked << three + "\r\nКим Ян\r\nЛи Ан"
+                                          << ""
+                                          << "исправлено имён: 0, добавлено учащихся: 2";
+        QTest::newRow("a blank line filled, a pupil added") << "|2011-2012;0701Аа,0702,0703Бб,|"
+                                                            << "Аа\r\nВв\r\nБб\r\nГг"
+                                                            << ""
+                                                            << "исправлено имён: 1, добавлено учащихся: 1";
+        QTest::newRow("added after an old blank end") << "|2011-2012;0701Аа,0702Бб,,|"
+                                                      << "Аа\r\nБб\r\nВв"
+                                                      << ""
+                                                      << "исправлено имён: 0, добавлено учащихся: 1";
+        QTest::newRow("nothing changed") << kWorked << three << "Список не изменился: записывать нечего."
+                                         << "";
+        QTest::newRow("the last pupil removed")
+            << kWorked << "Орлова Анна\r\nБелов Илья" << refused + " (имён в списке: 2 вместо 3)."
+            << "";
+        QTest::newRow("a pupil removed, another added")
+            << kWorked << "Орлова Анна\r\nЗайцев Олег\r\nКим Ян"
+            << refused + " (строка 2: было «Белов Илья», стало «Зайцев Олег»)."
+            << "";
+        QTest::newRow("two pupils swapped") << kWorked << "Белов Илья\r\nОрлова Анна\r\nЗайцев Олег"
+                                            << refused + " (строка 1: было «Орлова Анна», стало «Белов Илья»)."
+                                            << "";
+        QTest::newRow("a name erased") << kWorked << "Орлова Анна\r\n\r\nЗайцев Олег"
+                                       << refused + " (строка 2: было «Белов Илья», стало «»)."
+                                       << "";
+    }
+
+    void listCorrection()
+    {
+        QFETCH(QString, recorded);
+        QFETCH(QString, typed);
+        QFETCH(QString, warning);
+        QFETCH(QString, counts);
+
+        const RecordedList opened{QStringLiteral("2011-2012"), QStringLiteral("07"), 0, cp(recorded)};
+        const RosterRecord built = buildRosterRecord(u"2011-2012", u"7", typed);
+        QVERIFY(built.built());
+        const ListCorrection correction = checkListCorrection(opened, built);
+        if (warning.isEmpty())
+            QCOMPARE(correction.warning, QString());
+        else
+            QVERIFY2(correction.warning.startsWith(warning), qPrintable(correction.warning));
+        if (!warning.isEmpty()) {
+            QVERIFY(correction.question.isEmpty());
+            if (warning.startsWith(u"Список не исправлен"))
+                QVERIFY(correction.warning.contains(QStringLiteral("оценки по месту ученика в списке")));
+            return;
+        }
+        QCOMPARE(correction.question,
+                 QStringLiteral("Заменить записанный список 7 класса за 2011-2012 учебный год?\n\n") + counts
+                     + QStringLiteral(".\n\nПрежний список останется в журнале zhurnal.txt."));
+        QCOMPARE(correction.journalAction,
+                 QStringLiteral("Исправлен список 7 класса за 2011-2012 учебный год: ") + counts + QLatin1Char('.'));
+    }
+
+    // The correction on disk: only the list's bytes change, and the journal
+    // holds the old and the new; a list changed meanwhile, a full disk or a
+    // read-only folder change nothing.
+    void replaceClassList_data()
+    {
+        QTest::addColumn<QString>("fault"); // none, changed, full, read-only
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("replaced") << "none"
+                                  << "";
+        QTest::newRow("changed meanwhile") << "changed"
+                                           << "изменила другая программа";
+        QTest::newRow("full disk") << "full"
+                                   << "Список не исправлен, имена остались в поле.";
+        QTest::newRow("read-only folder") << "read-only"
+                                          << "zapis.lock";
+    }
+
+    void replaceClassList()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, warning);
+
+        QTemporaryDir tmp;
+        std::unique_ptr<Tmpfs> disk;
+        QString dir = tmp.path();
+        if (fault == u"full" || fault == u"read-only") {
+            disk = std::make_unique<Tmpfs>(tmp.filePath(QStringLiteral("disk")), 64);
+            if (!disk->mounted())
+                QSKIP("mounting a tmpfs is not permitted here");
+            dir = disk->path();
+        }
+        const store::DataStore store(dir);
+        const QString path = store.dataFilePath(store::kClassListFile);
+        // Other lists of more than a page around the worked one.
+        QString others;
+        for (int n = 0; others.size() < 5000; ++n)
+            others += QStringLiteral("|2010-2011;0501Ученик %1,|\r\n").arg(n);
+        const QByteArray before = cp(others + kWorked + QStringLiteral("\r\n") + others);
+        QVERIFY(writeBytes(path, before));
+        QVERIFY(writeBytes(store.dataFilePath(store::kJournalFile), "\r\n"));
+        const OpenedList opened = roster::openClassList(store, u"2011-2012", u"7");
+        QVERIFY(opened.list);
+        const RosterRecord built = buildRosterRecord(u"2011-2012", u"7", opened.names + QStringLiteral("\r\nКим Ян"));
+        const QString corrected =
+            QStringLiteral("|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,0704Ким Ян,|");
+        QCOMPARE(built.text, corrected);
+
+        QByteArray expected = cp(others + corrected + QStringLiteral("\r\n") + others);
+        if (fault == u"changed") {
+            const QByteArray changed = cp(others + QStringLiteral("|2011-2012;0701Орлова Анна,|\r\n") + others);
+            QVERIFY(writeBytes(path, changed));
+            expected = changed;
+        } else if (fault == u"full") {
+            QVERIFY(disk->fillAllButOnePage());
+            expected = before;
+        } else if (fault == u"read-only") {
+            QVERIFY(disk->remountReadOnly());
+            expected = before;
+        }
+        const ListReplace replaced = roster::replaceClassList(store, *opened.list, built, QStringLiteral("Исправлен"));
+        QCOMPARE(replaced.warning.has_value(), !warning.isEmpty());
+        if (replaced.warning)
+            QVERIFY2(replaced.warning->contains(warning), qPrintable(*replaced.warning));
+        QCOMPARE(replaced.stale, fault == u"changed");
+        QCOMPARE(fileBytes(path), expected);
+        const QByteArray journal = fileBytes(store.dataFilePath(store::kJournalFile));
+        if (fault == u"none") {
+            QVERIFY(journal.contains(cp(QStringLiteral("\r\nИсправлен\r\nБыло в spisok.txt:\r\n") + kWorked
+                                        + QStringLiteral("\r\nСтало в spisok.txt:\r\n") + corrected
+                                        + QStringLiteral("\r\n\r\n"))));
+            QVERIFY(journal.contains(", roster, "));
+        } else if (fault != u"full") {
+            QCOMPARE(journal, QByteArray("\r\n"));
+        }
     }
 
     void appendWithoutDataDirectory()

@@ -130,6 +130,10 @@ private Q_SLOTS:
                                   << sans << 8.25 << true;
         QTest::newRow("Command2") << QStringLiteral("Command2") << QRect(680, 512, 81, 41) << QStringLiteral("Выход")
                                   << sans << 9.75 << true;
+        QTest::newRow("Command3") << QStringLiteral("Command3") << QRect(440, 512, 105, 41)
+                                  << QStringLiteral("Исправить") << sans << 8.25 << true;
+        QTest::newRow("CorrectionNote") << QStringLiteral("CorrectionNote") << QRect(304, 448, 457, 50) << QString()
+                                        << sans << 9.75 << false;
     }
     void controls()
     {
@@ -461,6 +465,134 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {}), kWorkedBytes);
         QCOMPARE(form.namesText(), QStringLiteral("Новый Ученик\r\nЕщё Один"));
         QCOMPARE(form.year()->currentText(), QStringLiteral("2011-2012"));
+    }
+
+    // Исправить and its note stand clear of every control; F2 presses it,
+    // and names typed first are replaced only after a Yes.
+    void correctionControls()
+    {
+        Form form(m_dir->path());
+        for (const char *name : {"Command3", "CorrectionNote"}) {
+            auto *control = form.control<QWidget>(name);
+            for (QWidget *other : form.window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (other != control && !other->objectName().isEmpty())
+                    QVERIFY2(!other->geometry().intersects(control->geometry()), qPrintable(other->objectName()));
+            }
+        }
+        auto *correct = form.control<QPushButton>("Command3");
+        QVERIFY(correct->isVisible());
+        QVERIFY(correct->toolTip().contains(QStringLiteral("(F2)")));
+        QCOMPARE(correct->accessibleName(), QStringLiteral("Исправить"));
+        QVERIFY(!form.control<QWidget>("CorrectionNote")->isVisible());
+        QCOMPARE(form.control<QWidget>("Command3")->palette().color(QPalette::Button), QColor(255, 240, 160));
+
+        QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("spisok.txt")), kWorkedBytes));
+        form.setCombo(form.year(), QStringLiteral("2011-2012"));
+        form.setCombo(form.classBox(), QStringLiteral("7"));
+        form.typeNames(QStringLiteral("Черновик"));
+        m_warnings.answer(QMessageBox::No);
+        QTest::keyClick(form.names(), Qt::Key_F2);
+        QCOMPARE(m_warnings.takeQuestions(), QStringList{roster::kReplaceTypedQuestion.toString()});
+        QCOMPARE(form.namesText(), QStringLiteral("Черновик"));
+        QVERIFY(!form.control<QWidget>("CorrectionNote")->isVisible());
+        m_warnings.answer(QMessageBox::Yes);
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QTest::keyClick(form.classBox()->lineEdit(), Qt::Key_F2);
+        QCOMPARE(m_warnings.takeQuestions().size(), 1);
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(form.namesText(), QStringLiteral("Орлова Анна\r\nБелов Илья\r\nЗайцев Олег"));
+        QVERIFY(form.control<QWidget>("CorrectionNote")->isVisible());
+    }
+
+    // A recorded list opened, a name spelt anew and a pupil added: after the
+    // Yes only its record changes and the journal holds the old and the new;
+    // a removal or a move is refused with the names kept, and so is nothing
+    // at all after a No.
+    void correctList_data()
+    {
+        QTest::addColumn<QString>("edit"); // "rename", "append", "swap", "remove", "year"
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("warning"); // the start of it; empty for none
+        QTest::addColumn<QString>("record");  // the list afterwards; empty: unchanged
+        QTest::addColumn<QString>("namesAfter");
+
+        const QString corrected =
+            QStringLiteral("|2011-2012;0701Орлова Анна,0702Белов Илия,0703Зайцев Олег,0704Ким Ян,|");
+        const QString typed = QStringLiteral("Орлова Анна\r\nБелов Илия\r\nЗайцев Олег\r\nКим Ян");
+        const QString refused =
+            QStringLiteral("Список не исправлен: учащихся нельзя убирать из списка или переставлять");
+        QTest::newRow("a name spelt anew, a pupil added") << "rename" << true << "" << corrected << "";
+        QTest::newRow("answered No") << "rename" << false << ""
+                                     << "" << typed;
+        QTest::newRow("two pupils swapped") << "swap" << true << refused << ""
+                                            << "Белов Илья\r\nОрлова Анна\r\nЗайцев Олег";
+        QTest::newRow("a pupil removed") << "remove" << true << refused << ""
+                                         << "Орлова Анна\r\nЗайцев Олег";
+        QTest::newRow("another year: a new list") << "year" << true << ""
+                                                  << ""
+                                                  << "";
+    }
+
+    void correctList()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, yes);
+        QFETCH(QString, warning);
+        QFETCH(QString, record);
+        QFETCH(QString, namesAfter);
+
+        const QByteArray other = cp(u"|2011-2012;0801Ким,|\r\n");
+        const QString path = m_dir->filePath(QStringLiteral("spisok.txt"));
+        QVERIFY(writeBytes(path, other + kWorkedBytes + other));
+        Form form(m_dir->path());
+        form.setCombo(form.year(), QStringLiteral("2011-2012"));
+        form.setCombo(form.classBox(), QStringLiteral("7"));
+        QTest::mouseClick(form.control<QPushButton>("Command3"), Qt::LeftButton);
+        QCOMPARE(m_warnings.take(), QStringList());
+        QPlainTextEdit *names = form.names();
+        if (edit == u"rename") {
+            names->setPlainText(QStringLiteral("Орлова Анна\nБелов Илия\nЗайцев Олег"));
+            form.typeNames(QString());
+            QTest::keyClick(names, Qt::Key_End, Qt::ControlModifier);
+            typeText(names, QStringLiteral("\nКим Ян"));
+        } else if (edit == u"swap") {
+            names->setPlainText(QStringLiteral("Белов Илья\nОрлова Анна\nЗайцев Олег"));
+        } else if (edit == u"remove") {
+            names->setPlainText(QStringLiteral("Орлова Анна\nЗайцев Олег"));
+        } else {
+            form.setCombo(form.year(), QStringLiteral("2012-2013"));
+            QVERIFY(!form.control<QWidget>("CorrectionNote")->isVisible());
+        }
+        m_warnings.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+        form.press();
+
+        const QStringList said = m_warnings.take();
+        QCOMPARE(said.size(), warning.isEmpty() ? 0 : 1);
+        if (!warning.isEmpty())
+            QVERIFY2(said[0].startsWith(warning), qPrintable(said[0]));
+        const QStringList asked = m_warnings.takeQuestions();
+        QCOMPARE(asked.size(), warning.isEmpty() && edit != u"year" ? 1 : 0);
+        const QByteArray written = fileBytes(path);
+        if (edit == u"year")
+            QCOMPARE(written,
+                     other + kWorkedBytes + other
+                         + cp(u"|2012-2013;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n"));
+        else if (record.isEmpty())
+            QCOMPARE(written, other + kWorkedBytes + other);
+        else
+            QCOMPARE(written, other + cp(record + QStringLiteral("\r\n")) + other);
+        QCOMPARE(form.namesText(), namesAfter);
+        QCOMPARE(form.control<QWidget>("CorrectionNote")->isVisible(), !namesAfter.isEmpty() && edit != u"year");
+        const QByteArray journal = fileBytes(m_dir->filePath(QStringLiteral("zhurnal.txt")));
+        if (record.isEmpty()) {
+            QCOMPARE(journal, QByteArray("<missing>"));
+        } else {
+            QVERIFY(journal.contains(
+                cp(QStringLiteral("Исправлен список 7 класса за 2011-2012 учебный год: исправлено "
+                                  "имён: 1, добавлено учащихся: 1.\r\nБыло в spisok.txt:\r\n"))
+                + kWorkedBytes + cp(QStringLiteral("Стало в spisok.txt:\r\n") + record + QStringLiteral("\r\n\r\n"))));
+        }
     }
 
     // A full disk: the warning names the file, the names stay for the next try.
