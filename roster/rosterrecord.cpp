@@ -163,7 +163,8 @@ std::optional<QString> appendClassList(const store::DataStore &store, const Rost
         return file.error->message();
     // Readers only ever use the first list of a year and class.
     if (store::findClassKey(file.bytes, record.year, record.classCode) >= 0) {
-        return QStringLiteral("Список %1 класса за %2 учебный год уже записан.")
+        return QStringLiteral("Список %1 класса за %2 учебный год уже записан.\nЧтобы исправить его, нажмите "
+                              "«Исправить» (F2): записанные имена появятся в поле списка.")
             .arg(QString::number(record.classCode.toInt()), record.year);
     }
     if (auto error = store.appendLine(store::kClassListFile, record.text))

@@ -203,7 +203,10 @@ private Q_SLOTS:
 
         // Same year and class: nothing written, even with other names.
         const RosterRecord again = buildRosterRecord(u"2011 - 2012", u"7", u"Другое Имя\r\nЕщё Одно");
-        QCOMPARE(appendWarning(store, again), QStringLiteral("Список 7 класса за 2011-2012 учебный год уже записан."));
+        QCOMPARE(appendWarning(store, again),
+                 QStringLiteral("Список 7 класса за 2011-2012 учебный год уже записан.\n"
+                                "Чтобы исправить его, нажмите «Исправить» (F2): "
+                                "записанные имена появятся в поле списка."));
         QCOMPARE(fileBytes(path, {}), first);
 
         // Another class of the year, the same class of another year: recorded.

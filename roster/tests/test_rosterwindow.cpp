@@ -461,7 +461,9 @@ private Q_SLOTS:
         form.setCombo(form.year(), QStringLiteral("2011 -2012"));
         form.press();
         QCOMPARE(m_warnings.take(),
-                 QStringList({QStringLiteral("Список 7 класса за 2011-2012 учебный год уже записан.")}));
+                 QStringList({QStringLiteral("Список 7 класса за 2011-2012 учебный год уже записан.\n"
+                                             "Чтобы исправить его, нажмите «Исправить» (F2): "
+                                             "записанные имена появятся в поле списка.")}));
         QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {}), kWorkedBytes);
         QCOMPARE(form.namesText(), QStringLiteral("Новый Ученик\r\nЕщё Один"));
         QCOMPARE(form.year()->currentText(), QStringLiteral("2011-2012"));
