@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     const store::DataStore data = store::DataStore::besideExecutable();
     gradebook::GradebookWindow window(data);
     common::checkDataDirectory(&window, data, store::DataAccess::Write,
-                               {store::kGradeBookFile, store::kGradeBookCopyFile});
+                               {store::kGradeBookFile, store::kGradeBookCopyFile, store::kJournalFile});
     window.show();
     return app.exec();
 }

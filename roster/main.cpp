@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     common::setupApplication(app);
     const store::DataStore data = store::DataStore::besideExecutable();
     roster::RosterWindow window(data);
-    common::checkDataDirectory(&window, data, store::DataAccess::Write, {store::kClassListFile});
+    common::checkDataDirectory(&window, data, store::DataAccess::Write, {store::kClassListFile, store::kJournalFile});
     window.show();
     return app.exec();
 }
