@@ -19,6 +19,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <utility>
 
 namespace {
 
@@ -42,6 +47,35 @@ void setCombo(QWidget *window, const char *name, const QString &text)
     combo->lineEdit()->selectAll();
     combo->lineEdit()->clear();
     typeText(combo->lineEdit(), text);
+}
+
+// The captions of the names and value columns after monitor's class report
+// of 2011-2012, Учитель А, История, class 7, quarter 2, then its teacher
+// report over every year.
+QStringList reportCaptions(const store::DataStore &data)
+{
+    monitor::MonitorWindow monitor(data);
+    monitor.loadStartupLists();
+    monitor.show();
+    if (!QTest::qWaitForWindowExposed(&monitor))
+        return {QStringLiteral("not exposed")};
+    setCombo(&monitor, "Combo6", u"2011-2012"_qs);
+    setCombo(&monitor, "Combo8", u"Учитель А"_qs);
+    setCombo(&monitor, "Combo7", u"История"_qs);
+    auto *classes = child<QListWidget>(&monitor, "List2");
+    classes->setCurrentItem(classes->findItems(u"7"_qs, Qt::MatchExactly).value(0));
+    setCombo(&monitor, "Combo2", u"2"_qs);
+    const QStringList columns{u"Label2"_qs,  u"Label15"_qs, u"Label16"_qs, u"Label17"_qs, u"Label18"_qs, u"Label19"_qs,
+                              u"Label20"_qs, u"Label21"_qs, u"Label22"_qs, u"Label10"_qs, u"Label11"_qs};
+    QStringList captions;
+    for (const char *report : {"Command1", "Command3"}) {
+        if (QByteArrayView(report) == "Command3")
+            setCombo(&monitor, "Combo6", u"Общий"_qs);
+        click(&monitor, report);
+        for (const QString &column : columns)
+            captions.append(monitor.findChild<common::CaptionLabel *>(column)->caption());
+    }
+    return captions;
 }
 
 } // namespace
@@ -139,6 +173,57 @@ private Q_SLOTS:
         QCOMPARE(caption("Label15"), u" 4.57\r"_qs);
         QCOMPARE(caption("Label16"), u" 100\r"_qs);
         QCOMPARE(caption("Label17"), u" 92.8\r"_qs);
+    }
+    // A sheet corrected in gradebook: both of monitor's reports show what
+    // they show for a sheet recorded with the corrected marks from the start.
+    void correctedSheetInTheReports()
+    {
+        const QByteArray list = *cp1251::encode(u"|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n");
+        const QByteArray other = *cp1251::encode(u"2010-2011|Учитель А|История|1\\07015\r1\\07024\rокончание|\r\n");
+        const auto sheet = [](QStringView marks) {
+            const QStringList lines = marks.toString().split(QLatin1Char('\n'));
+            return *cp1251::encode(QStringLiteral("2011-2012|Учитель А|История|2\\0701%1\r2\\0702%2\r2\\0703%3\r"
+                                                  "окончание|\r\n")
+                                       .arg(lines[0], lines[1], lines[2]));
+        };
+        QTemporaryDir corrected;
+        QTemporaryDir direct;
+        const store::DataStore data(corrected.path());
+        for (const auto &[dir, marks] : {std::pair{&corrected, u"545\n4034\n55"_qs}, {&direct, u"545\n2234\n55"_qs}}) {
+            QVERIFY(writeBytes(dir->filePath(u"spisok.txt"_qs), list));
+            QVERIFY(writeBytes(dir->filePath(u"uhet.txt"_qs), other + sheet(marks) + other));
+        }
+        const QStringList before = reportCaptions(data);
+        MessageBoxCatcher boxes;
+        boxes.answer(QMessageBox::Yes);
+        {
+            gradebook::GradebookWindow book(data);
+            book.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&book));
+            setCombo(&book, "Combo1", u"2011-2012"_qs);
+            typeText(child<QLineEdit>(&book, "Text1"), u"Учитель А"_qs);
+            typeText(child<QLineEdit>(&book, "Text2"), u"История"_qs);
+            setCombo(&book, "Combo2", u"7"_qs);
+            setCombo(&book, "Combo3", u"2"_qs);
+            click(&book, "Command1");
+            click(&book, "Command4");
+            auto *marks = child<QPlainTextEdit>(&book, "Text3");
+            QCOMPARE(marks->toPlainText(), u"545\n4034\n55"_qs);
+            QTextCursor cursor(marks->document()->findBlockByNumber(1));
+            cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 2);
+            marks->setTextCursor(cursor);
+            typeText(marks, u"22"_qs);
+            click(&book, "Command2");
+            QCOMPARE(boxes.take(), QStringList());
+            QCOMPARE(boxes.takeQuestions().size(), 1);
+        }
+        QCOMPARE(fileBytes(data.dataFilePath(u"uhet.txt")), fileBytes(direct.filePath(u"uhet.txt"_qs)));
+        const QStringList after = reportCaptions(data);
+        QCOMPARE(after, reportCaptions(store::DataStore(direct.path())));
+        QVERIFY(after != before);
+        QVERIFY2(after[0].startsWith(u"Орлова Анна\r"_qs) && after[11].contains(u"2011-2012"_qs),
+                 qPrintable(after.join(QLatin1Char('|'))));
+        QCOMPARE(boxes.take(), QStringList());
     }
 };
 
