@@ -5,6 +5,11 @@
 //   append <dir> <go-file> <writer> <count>   appendLine of numbered records
 //   record <dir> <go-file> <teacher>          gradebook: ВВОД, then Запись
 //   roster <dir> <go-file>                    roster: ЗАПИСЬ of the worked list
+//   correct <dir> <go-file> <marks>           gradebook: ВВОД, Исправить of the worked sheet, Запись of
+//                                             the marks (lines joined by ","), Yes
+//   remove <dir> <go-file>                    gradebook: ВВОД, Удалить of the worked sheet, Yes
+//   correctloop <dir>                         gradebook: the worked sheet corrected to "5,4,3" and back,
+//                                             forever
 //   copyloop <dir>                            copyFile old.txt, new.txt to uhet1.txt, forever
 //   lockloop <dir> <go-file> <count>          WriteLock taken and let go count times (0: forever)
 //   recordloop <dir> <first> <count>          gradebook: Запись of sheets first.. in turn
@@ -81,6 +86,77 @@ int record(const store::DataStore &store, const QString &goFile, const QString &
     print("marks", change.marks.value_or(QStringLiteral("<kept>")));
     print("message", change.message);
     return 0;
+}
+
+void printChange(const gradebook::FormChange &change)
+{
+    print("recorded", change.recorded);
+    print("message", change.message);
+    print("marks", change.marks.value_or(QStringLiteral("<kept>")));
+}
+
+// The worked sheet of Учитель А as Исправить opens it, ready for `marks`.
+std::optional<gradebook::RewritePlan> planCorrection(const store::DataStore &store, const QString &marks)
+{
+    gradebook::SheetForm form = reliability::workedForm(QStringLiteral("Учитель А"));
+    const gradebook::FormChange opened = gradebook::openRecordedSheet(store, form, true);
+    if (!opened.opened) {
+        print("error", opened.message);
+        return std::nullopt;
+    }
+    form.marks = QString(marks).replace(QLatin1Char(','), QLatin1String("\r\n"));
+    gradebook::RewritePlan plan = gradebook::planCorrection(store, form, *opened.opened);
+    if (!plan.rewrite) {
+        print("error", plan.refusal.message);
+        return std::nullopt;
+    }
+    return plan;
+}
+
+int correct(const store::DataStore &store, const QString &goFile, const QString &marks)
+{
+    const auto plan = planCorrection(store, marks);
+    if (!plan)
+        return 1;
+    waitFor(goFile);
+    printChange(gradebook::applyRewrite(store, *plan->rewrite));
+    return 0;
+}
+
+int removeSheet(const store::DataStore &store, const QString &goFile)
+{
+    const gradebook::RewritePlan plan =
+        gradebook::planRemoval(store, reliability::workedForm(QStringLiteral("Учитель А")), true);
+    if (!plan.rewrite) {
+        print("error", plan.refusal.message);
+        return 1;
+    }
+    waitFor(goFile);
+    printChange(gradebook::applyRewrite(store, *plan.rewrite));
+    return 0;
+}
+
+int correctLoop(const store::DataStore &store)
+{
+    say("ready");
+    for (;;) {
+        // Whichever of the two the sheet holds, it is corrected to the other.
+        gradebook::SheetForm form = reliability::workedForm(QStringLiteral("Учитель А"));
+        const gradebook::FormChange opened = gradebook::openRecordedSheet(store, form, true);
+        if (!opened.opened) {
+            print("error", opened.message);
+            return 1;
+        }
+        const QString other = QStringLiteral("5\r\n4\r\n3");
+        form.marks = opened.marks == other ? QStringLiteral("545\r\n4034\r\n55") : other;
+        const gradebook::RewritePlan plan = gradebook::planCorrection(store, form, *opened.opened);
+        const gradebook::FormChange change =
+            plan.rewrite ? gradebook::applyRewrite(store, *plan.rewrite, 10000) : plan.refusal;
+        if (!change.message.isEmpty()) {
+            print("error", change.message);
+            return 1;
+        }
+    }
 }
 
 int recordClassList(const store::DataStore &store, const QString &goFile)
@@ -280,6 +356,12 @@ int main(int argc, char *argv[])
         result = record(store, arg(2), arg(3));
     else if (command == u"roster" && args.size() == 3)
         result = recordClassList(store, arg(2));
+    else if (command == u"correct" && args.size() == 4)
+        result = correct(store, arg(2), arg(3));
+    else if (command == u"remove" && args.size() == 3)
+        result = removeSheet(store, arg(2));
+    else if (command == u"correctloop" && args.size() == 2)
+        result = correctLoop(store);
     else if (command == u"copyloop" && args.size() == 2)
         result = copyLoop(store);
     else if (command == u"lockloop" && args.size() == 4)

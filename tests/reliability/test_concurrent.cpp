@@ -155,6 +155,75 @@ private Q_SLOTS:
         }
     }
 
+    // A correction of the worked sheet races another program's correction,
+    // removal or Запись of another sheet. One change of the worked sheet
+    // wins and the other program is told, with its marks kept; the journal
+    // holds the change that was made, the old record with it.
+    void correctionRaces_data()
+    {
+        QTest::addColumn<QStringList>("other"); // the second program's command after <dir> <go-file>
+        QTest::newRow("another correction") << QStringList{QStringLiteral("correct"), QStringLiteral("5,4,3")};
+        QTest::newRow("a removal") << QStringList{QStringLiteral("remove")};
+        QTest::newRow("a Запись of another sheet")
+            << QStringList{QStringLiteral("record"), QStringLiteral("Учитель Б")};
+    }
+
+    void correctionRaces()
+    {
+        QFETCH(QStringList, other);
+        const QByteArray before = cp(u"2010-2011|Учитель А|История|1\\07015\r1\\07024\r1\\07033\rокончание|\r\n");
+        const QByteArray mine = cp(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024035\r2\\070355\rокончание|\r\n");
+        const QByteArray theirs = cp(u"2011-2012|Учитель А|История|2\\07015\r2\\07024\r2\\07033\rокончание|\r\n");
+        const QByteArray otherSheet =
+            cp(u"2011-2012|Учитель Б|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|\r\n");
+        const QString changed = QStringLiteral("другая программа");
+        int mineWon = 0;
+        for (int round = 0; round < 10; ++round) {
+            const QString dir = m_tmp->filePath(QStringLiteral("round%1").arg(round));
+            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(writeText(dir + QStringLiteral("/spisok.txt"), kWorkedList));
+            QVERIFY(writeBytes(dir + QStringLiteral("/uhet.txt"), before + kWorkedRecord + before));
+            const QString go = dir + QStringLiteral(".go");
+            HelperProcess first({QStringLiteral("correct"), dir, go, QStringLiteral("545,4035,55")});
+            HelperProcess second(QStringList{other[0], dir, go} + other.mid(1));
+            QVERIFY(startTogether({&first, &second}, go));
+            QVERIFY(first.finishedWell());
+            QVERIFY(second.finishedWell());
+            const auto my = first.results();
+            const auto their = second.results();
+            const QByteArray book = fileBytes(dir + QStringLiteral("/uhet.txt"));
+            const QByteArray journal = fileBytes(dir + QStringLiteral("/zhurnal.txt"));
+            QCOMPARE(fileBytes(dir + QStringLiteral("/uhet1.txt")), book);
+            if (other[0] == u"record") {
+                // Different sheets: both go through.
+                QCOMPARE(my.value(QStringLiteral("message")), QString());
+                QCOMPARE(their.value(QStringLiteral("message")), QString());
+                QCOMPARE(book, before + mine + before + otherSheet);
+                QCOMPARE(journal.count("---- "), 1);
+                ++mineWon;
+                continue;
+            }
+            const bool won = my.value(QStringLiteral("message")).isEmpty();
+            mineWon += won;
+            const auto &loser = won ? their : my;
+            QVERIFY2(loser.value(QStringLiteral("message")).contains(changed),
+                     qPrintable(loser.value(QStringLiteral("message"))));
+            QCOMPARE(loser.value(QStringLiteral("recorded")), QString());
+            QCOMPARE(loser.value(QStringLiteral("marks")), QStringLiteral("<kept>"));
+            QVERIFY((won ? my : their).value(QStringLiteral("recorded")).startsWith(QStringLiteral("Исправлено"))
+                    || (!won && their.value(QStringLiteral("recorded")).startsWith(QStringLiteral("Удалено"))));
+            const QByteArray winner = won ? mine : other[0] == u"remove" ? QByteArray() : theirs;
+            QCOMPARE(book, before + winner + before);
+            QCOMPARE(journal.count("---- "), 1);
+            // The journal holds the record as it was, and what replaced it.
+            QVERIFY(journal.contains(cp(u"Было в uhet.txt:\r\n2011-2012|Учитель А|История|2\\0701545\r\n2\\07024034\r\n"
+                                        u"2\\070355\r\nокончание|\r\n")));
+            QVERIFY(
+                journal.contains(winner.isEmpty() ? cp(u"запись удалена.") : winner.chopped(2).replace('\r', "\r\n")));
+        }
+        qInfo("the first correction won %d of 10 rounds", mineWon);
+    }
+
     // monitor runs its start-up and both reports over and over while
     // gradebook records sheet after sheet.
     void reportsWhileRecording()

@@ -433,6 +433,71 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir).entryList({QStringLiteral("uhet1.txt.*")}, QDir::Files), QStringList());
     }
 
+    // A program killed at random moments while it corrects a sheet in the
+    // middle of a 1 MB grade book, again and again: uhet.txt is the old book
+    // or the new one, never part of one, and so is uhet1.txt and any
+    // temporary left; the journal holds whole entries only; the next
+    // correction takes over the lock and goes through.
+    void killedWhileCorrecting()
+    {
+        QVERIFY(writeText(m_dir + QStringLiteral("/spisok.txt"), kWorkedList));
+        const QString bookPath = m_dir + QStringLiteral("/uhet.txt");
+        QByteArray half;
+        for (int n = 0; half.size() < (1 << 19); ++n)
+            half +=
+                cp(QStringLiteral("2010-2011|Учитель %1|История|1\\07015\r1\\07024\r1\\07033\rокончание|\r\n").arg(n));
+        const QByteArray corrected = cp(u"2011-2012|Учитель А|История|2\\07015\r2\\07024\r2\\07033\rокончание|\r\n");
+        const QList<QByteArray> versions{half + kWorkedRecord + half, half + corrected + half};
+        QVERIFY(writeBytes(bookPath, versions[0]));
+        QVERIFY(writeBytes(m_dir + QStringLiteral("/uhet1.txt"), versions[0]));
+
+        int caughtCorrected = 0;
+        qsizetype entries = 0;
+        for (int round = 0; round < 20; ++round) {
+            HelperProcess helper({QStringLiteral("correctloop"), m_dir});
+            QVERIFY(helper.waitReady());
+            QThread::msleep(QRandomGenerator::global()->bounded(2, 60));
+            helper.process().kill();
+            QVERIFY(helper.process().waitForFinished(10000));
+            QCOMPARE(helper.process().exitStatus(), QProcess::CrashExit);
+
+            const QByteArray book = fileBytes(bookPath);
+            QVERIFY2(versions.contains(book),
+                     qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(book.size())));
+            caughtCorrected += book == versions[1];
+            QVERIFY(versions.contains(fileBytes(m_dir + QStringLiteral("/uhet1.txt"))));
+            for (const QString &name :
+                 QDir(m_dir).entryList({QStringLiteral("uhet.txt.*"), QStringLiteral("uhet1.txt.*")}, QDir::Files))
+                QVERIFY2(versions.contains(fileBytes(m_dir + QLatin1Char('/') + name)), qPrintable(name));
+            const QByteArray journal = fileBytes(m_dir + QStringLiteral("/zhurnal.txt"), {});
+            QVERIFY(journal.isEmpty() || journal.endsWith("\r\n\r\n"));
+            entries = journal.count("\r\n---- ") + (journal.startsWith("---- ") ? 1 : 0);
+            for (const QByteArray &entry : QByteArray(journal).replace("\r\n\r\n", "\f").split('\f')) {
+                if (entry.isEmpty())
+                    continue;
+                QVERIFY2(entry.startsWith("---- ") && entry.contains(cp(u"Стало в uhet.txt:\r\n"))
+                             && entry.endsWith(cp(u"окончание|")),
+                         entry.constData());
+            }
+        }
+        qInfo("killed with the corrected sheet on disk in %d of 20 rounds, after %d corrections", caughtCorrected,
+              int(entries));
+
+        gradebook::SheetForm form = workedForm(QStringLiteral("Учитель А"));
+        const gradebook::FormChange opened = gradebook::openRecordedSheet(store::DataStore(m_dir), form, true);
+        QVERIFY(opened.opened);
+        form.marks = opened.opened->record == kWorkedRecord.chopped(2) ? QStringLiteral("5\r\n4\r\n3")
+                                                                       : QStringLiteral("545\r\n4034\r\n55");
+        const gradebook::RewritePlan plan = gradebook::planCorrection(store::DataStore(m_dir), form, *opened.opened);
+        QVERIFY(plan.rewrite);
+        const gradebook::FormChange change = gradebook::applyRewrite(store::DataStore(m_dir), *plan.rewrite, 0);
+        QCOMPARE(change.message, QString());
+        QVERIFY(versions.contains(fileBytes(bookPath)));
+        QCOMPARE(fileBytes(m_dir + QStringLiteral("/uhet1.txt")), fileBytes(bookPath));
+        QCOMPARE(QDir(m_dir).entryList({QStringLiteral("uhet.txt.*"), QStringLiteral("uhet1.txt.*")}, QDir::Files),
+                 QStringList());
+    }
+
     // A program killed at a random moment while it takes, holds or lets go
     // of the write lock leaves nothing that blocks: the next Запись records
     // at once (no time to wait), every time.
