@@ -1,5 +1,7 @@
 // roster's record builder: a record it builds is read back by the class-list
-// reader with exactly the names typed.
+// reader with exactly the names typed, and so is a list corrected in place
+// with a pupil added: Исправить opens the names typed, the correction is
+// accepted, and the rewrite changes no other byte of the file.
 // Input: year NUL class NUL the typed names
 #include "fuzz/fuzzinput.h"
 
@@ -42,7 +44,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray file = *bytes + "\r\n";
     const auto body = store::findClassListBody(file, record.year, record.classCode);
     FUZZ_CHECK(body.has_value() == (record.year.size() == store::kYearLength));
-    if (body)
-        FUZZ_CHECK(store::classListNames(*body) == lines);
+    if (!body)
+        return 0;
+    FUZZ_CHECK(store::classListNames(*body) == lines);
+
+    if (lines.size() >= roster::kMaxPupils)
+        return 0;
+    const QByteArray others = *cp1251::encode(u"|2010-2011;0501Ким,|\r\n");
+    const QByteArray withOthers = others + file + others;
+    const qsizetype position = store::findClassKey(withOthers, record.year, record.classCode);
+    if (position != others.size())
+        return 0;
+    const roster::RecordedList opened{record.year, record.classCode, position, *bytes};
+    QStringList trimmed = lines;
+    while (!trimmed.isEmpty() && trimmed.last().isEmpty())
+        trimmed.removeLast();
+    const QStringList added = trimmed + QStringList{QStringLiteral("Новый Ученик")};
+    const roster::RosterRecord corrected =
+        roster::buildRosterRecord(record.year, classText, added.join(QLatin1String("\r\n")));
+    FUZZ_CHECK(corrected.built());
+    FUZZ_CHECK(roster::checkListCorrection(opened, corrected).warning.isEmpty());
+    const QByteArray correctedBytes = *cp1251::encode(corrected.text);
+    const auto rewritten = store::replacedAt(withOthers, position, *bytes, correctedBytes);
+    FUZZ_CHECK(rewritten && *rewritten == others + correctedBytes + "\r\n" + others);
+    const auto correctedBody = store::findClassListBody(*rewritten, record.year, record.classCode);
+    FUZZ_CHECK(correctedBody && store::classListNames(*correctedBody) == added);
     return 0;
 }

@@ -1,6 +1,8 @@
 // gradebook's record builder: the selection tests, the field tests, the
 // pupil list and codes, and the grade-sheet record over a class list; a
-// record built from typed marks gives both reports exactly those marks back.
+// record built from typed marks gives both reports exactly those marks back,
+// and so does a record corrected in place: Исправить reads the marks back as
+// typed, and the rewrite changes no other byte of the grade book.
 // Input: year NUL teacher NUL subject NUL class NUL quarter NUL marks box NUL
 //        spisok.txt
 #include "fuzz/fuzzinput.h"
@@ -96,6 +98,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    == expected);
         const auto gathered = monitor::teacherreport::gatherSheets(book, teacher, subject);
         FUZZ_CHECK(gathered.marks.value(*cp1251::encode(year)) == expected.join());
+
+        // Corrected: the marks read back, their lines in reverse order recorded
+        // over the sheet in a grade book with other bytes after it.
+        if (bytes->contains('\n'))
+            continue;
+        const QByteArray withOthers = book + classLists.toByteArray();
+        const SheetLookup found = findRecordedSheet(withOthers, key);
+        FUZZ_CHECK(found.outcome == SheetLookup::Outcome::Found && found.sheet.position == 0
+                   && found.sheet.record == *bytes);
+        const auto read = recordedMarks(found.sheet, *body);
+        FUZZ_CHECK(read && read->size() == build.pupilCount);
+        for (qsizetype k = 0; k < read->size(); ++k)
+            FUZZ_CHECK(read->at(k).toLatin1() == expected[k]);
+        QStringList reversed = *read;
+        std::reverse(reversed.begin(), reversed.end());
+        const SheetBuild correction = buildSheetRecord(key, *body, reversed.join(QLatin1String("\r\n")));
+        FUZZ_CHECK(correction.outcome == SheetBuild::Outcome::Built);
+        const QByteArray corrected = *cp1251::encode(correction.record);
+        const auto rewritten = store::replacedAt(withOthers, 0, *bytes, corrected);
+        FUZZ_CHECK(rewritten && *rewritten == corrected + "\r\n" + classLists.toByteArray());
+        const SheetLookup again = findRecordedSheet(*rewritten, key);
+        FUZZ_CHECK(again.outcome == SheetLookup::Outcome::Found && again.sheet.record == corrected);
+        FUZZ_CHECK(recordedMarks(again.sheet, *body) == reversed);
     }
     return 0;
 }
