@@ -211,7 +211,17 @@ ReadResult DataStore::readWholeFile(QStringView fileName) const
     if (info.isDir())
         return {{}, StoreError{StoreError::Kind::ReadFailed, path, QStringLiteral("На месте файла стоит папка.")}};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    bool opened = file.open(QIODevice::ReadOnly);
+#ifdef Q_OS_WIN
+    // While another program renames a new file over this one (a corrected
+    // record, the copy), opening it is refused as a sharing violation: tried
+    // again briefly.
+    for (const QDeadlineTimer retryUntil(1500); !opened && !retryUntil.hasExpired() && QFileInfo::exists(path);) {
+        sleepFor(20);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+#endif
+    if (!opened)
         return {{}, StoreError{StoreError::Kind::ReadFailed, path, file.errorString()}};
     ReadResult result;
     result.bytes = file.readAll();
