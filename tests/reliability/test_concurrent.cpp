@@ -5,11 +5,13 @@
 #include "tests/support/testfiles.h"
 
 #include "gradebook/sheetform.h"
+#include "store/datastore.h"
 
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <vector>
@@ -222,6 +224,37 @@ private Q_SLOTS:
                 journal.contains(winner.isEmpty() ? cp(u"запись удалена.") : winner.chopped(2).replace('\r', "\r\n")));
         }
         qInfo("the first correction won %d of 10 rounds", mineWon);
+    }
+
+    // monitor reads the grade book while gradebook corrects a sheet in the
+    // middle of it over and over: every read is the old book or the new one,
+    // and both are seen.
+    void readsWhileCorrecting()
+    {
+        const QString dir = m_tmp->path();
+        QVERIFY(writeText(dir + QStringLiteral("/spisok.txt"), kWorkedList));
+        QByteArray half;
+        for (int n = 0; half.size() < (1 << 18); ++n)
+            half += cp(QStringLiteral("2010-2011|Учитель %1|История|1\\07015\r1\\07024\rокончание|\r\n").arg(n));
+        const QByteArray corrected = cp(u"2011-2012|Учитель А|История|2\\07015\r2\\07024\r2\\07033\rокончание|\r\n");
+        const QList<QByteArray> versions{half + kWorkedRecord + half, half + corrected + half};
+        QVERIFY(writeBytes(dir + QStringLiteral("/uhet.txt"), versions[0]));
+        HelperProcess corrector({QStringLiteral("correctloop"), dir});
+        QVERIFY(corrector.waitReady());
+        const store::DataStore store(dir);
+        int seen[2] = {0, 0};
+        for (int read = 0; read < 2000 && (read < 200 || !seen[0] || !seen[1]); ++read) {
+            const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+            QVERIFY2(!book.error, book.error ? qPrintable(book.error->message()) : "");
+            const qsizetype version = versions.indexOf(book.bytes);
+            QVERIFY2(version >= 0, qPrintable(QStringLiteral("read %1: %2 bytes").arg(read).arg(book.bytes.size())));
+            ++seen[version];
+            // As monitor reads, a report at a time: on Windows the rename
+            // that replaces the file waits for the reader to close it.
+            QThread::msleep(1);
+        }
+        qInfo("reads of the old book: %d, of the corrected one: %d", seen[0], seen[1]);
+        QVERIFY(seen[0] > 0 && seen[1] > 0);
     }
 
     // monitor runs its start-up and both reports over and over while
