@@ -18,8 +18,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -78,6 +80,7 @@ int childMain(const QStringList &args)
     return 0;
 }
 
+#ifdef Q_OS_UNIX
 struct ChildRun
 {
     bool ran = false;
@@ -147,6 +150,8 @@ private:
     mode_t m_old;
 };
 
+#endif
+
 // A FUSE file system (bindfs) showing one folder at another, as a data
 // folder on a file server is seen through a FUSE client. Unmounted when it
 // goes.
@@ -214,7 +219,8 @@ private Q_SLOTS:
         }
         const QList<QStringView> files{store::kClassListFile, store::kGradeBookFile};
         const auto access = write ? store::DataAccess::Write : store::DataAccess::Read;
-        QCOMPARE(store::dataDirectoryProblem(dir, access, files), expected.isEmpty() ? expected : expected.arg(dir));
+        QCOMPARE(store::dataDirectoryProblem(dir, access, files),
+                 expected.isEmpty() ? expected : expected.arg(QDir::toNativeSeparators(dir)));
         // The probe leaves nothing behind.
         if (setup == u"empty")
             QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -264,6 +270,9 @@ private Q_SLOTS:
     }
     void otherUsers()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no setpriv to act as other users; the folder's ACL decides there");
+#else
         QFETCH(int, folderMode);
         QFETCH(bool, member);
         QFETCH(bool, write);
@@ -309,6 +318,7 @@ private Q_SLOTS:
             else
                 QCOMPARE(read.output, QStringLiteral("bytes: %1").arg(size));
         }
+#endif
     }
 
     // Under the common umask 022 the files come out group-writable once
@@ -316,6 +326,9 @@ private Q_SLOTS:
     // uhet1.txt (new and replaced) and the lock file, which stays.
     void createdFilesKeepGroupWrite()
     {
+#ifdef Q_OS_WIN
+        QSKIP("umask and group-write bits are POSIX; on Windows the ACL of basa\\copi decides");
+#else
         UmaskScope scope(022);
         store::keepGroupWrite();
         const mode_t now = ::umask(022);
@@ -346,6 +359,7 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(data.dataFilePath(store::kGradeBookCopyFile)),
                  fileBytes(data.dataFilePath(store::kGradeBookFile)));
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 4);
+#endif
     }
 
     // Two members of the group record in turn, each locking the other's
@@ -360,6 +374,9 @@ private Q_SLOTS:
     }
     void sharedByGroup()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no setpriv to act as other users; the folder's ACL decides there");
+#else
         QFETCH(bool, keep);
         if (!canSwitchUsers())
             QSKIP("needs root, setpriv and an executable other users can run");
@@ -394,6 +411,7 @@ private Q_SLOTS:
             QCOMPARE(modeOf(data.dataFilePath(name)), mode_t(0664));
             QCOMPARE(groupOf(data.dataFilePath(name)), gid_t(kUsersGid));
         }
+#endif
     }
 
     // A data folder on a network file system: roster and gradebook are told
@@ -453,7 +471,7 @@ private Q_SLOTS:
         QVERIFY(!common::checkDataDirectory(&window, store::DataStore(missing), store::DataAccess::Read));
         QCOMPARE(boxes.seen(), QStringList());
         QTRY_VERIFY(!boxes.seen().isEmpty());
-        QCOMPARE(boxes.take(), QStringList{u"Папка данных не найдена:\n%1"_qs.arg(missing)});
+        QCOMPARE(boxes.take(), QStringList{u"Папка данных не найдена:\n%1"_qs.arg(QDir::toNativeSeparators(missing))});
         QVERIFY(boxes.oddBoxes().isEmpty());
 
         QVERIFY(common::checkDataDirectory(&window, store::DataStore(top.path()), store::DataAccess::Write,
