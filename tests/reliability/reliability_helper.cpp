@@ -37,6 +37,11 @@
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <psapi.h>
+#endif
 
 #include <cstdio>
 
@@ -330,6 +335,11 @@ int bigReport(const store::DataStore &store)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     print("maxrss_kb", QString::number(usage.ru_maxrss));
+#endif
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    print("maxrss_kb", QString::number(counters.PeakWorkingSetSize / 1024));
 #endif
     return 0;
 }
