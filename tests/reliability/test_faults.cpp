@@ -24,11 +24,17 @@
 #include <QTest>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include <memory>
+#include <optional>
 
 using namespace reliability;
 
@@ -39,6 +45,7 @@ const QByteArray kWorkedRecord = cp(u"2011-2012|Учитель А|История
 
 const QStringList kDataFiles = {QStringLiteral("spisok.txt"), QStringLiteral("uhet.txt"), QStringLiteral("uhet1.txt")};
 
+#ifdef Q_OS_LINUX
 // While it lives, file modes bind this thread as they bind a teacher's
 // account: the tests run as root, whose capabilities pass over them.
 class FileModesApply final
@@ -64,6 +71,57 @@ private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2]{};
     bool m_dropped = false;
+};
+#else
+// Windows: no capability passes over a file held without sharing.
+class FileModesApply final
+{
+public:
+    FileModesApply() {}
+};
+#endif
+
+// While it lives, the file cannot be opened: on Linux it has no mode bits
+// (binding while FileModesApply lives); on Windows, where a file's owner may
+// always open it, a handle holds it open without sharing.
+class ClosedFile final
+{
+public:
+    explicit ClosedFile(const QString &path)
+        : m_path(path)
+    {
+#ifdef Q_OS_WIN
+        m_handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ,
+                               0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_closed = m_handle != INVALID_HANDLE_VALUE;
+#else
+        m_closed = QFile::setPermissions(path, QFileDevice::Permissions());
+#endif
+    }
+    ~ClosedFile()
+    {
+        if (!m_closed)
+            return;
+#ifdef Q_OS_WIN
+        CloseHandle(m_handle);
+#else
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
+    }
+    ClosedFile(const ClosedFile &) = delete;
+    ClosedFile &operator=(const ClosedFile &) = delete;
+
+    bool closed() const
+    {
+        return m_closed;
+    }
+
+private:
+    QString m_path;
+    bool m_closed = false;
+#ifdef Q_OS_WIN
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+#endif
 };
 
 // A file's state for comparing before and after: its bytes, or what stands
@@ -251,8 +309,6 @@ private Q_SLOTS:
         } else if (fault == u"directory") {
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir().mkdir(path));
-        } else if (fault == u"unreadable") {
-            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         } else if (fault == u"no data directory") {
             QVERIFY(QDir().rename(dir, dir + QStringLiteral(".gone")));
         } else if (fault == u"read-only") {
@@ -267,6 +323,11 @@ private Q_SLOTS:
         QString caption;
         {
             FileModesApply modes;
+            std::optional<ClosedFile> closed;
+            if (fault == u"unreadable") {
+                closed.emplace(path);
+                QVERIFY(closed->closed());
+            }
             if (fault == u"unreadable" && QFile(path).open(QIODevice::ReadOnly))
                 QSKIP("file modes cannot be made to apply here");
             if (action == u"roster ЗАПИСЬ") {
@@ -315,8 +376,6 @@ private Q_SLOTS:
         if (label2 != u"*")
             QVERIFY2(label2.isEmpty() ? caption.isEmpty() : caption.startsWith(label2), qPrintable(caption));
 
-        if (fault == u"unreadable")
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         if (fault == u"no data directory") {
             QVERIFY(!QFileInfo::exists(dir));
             QVERIFY(QDir().rename(dir + QStringLiteral(".gone"), dir));
