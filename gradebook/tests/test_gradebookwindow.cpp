@@ -1483,7 +1483,8 @@ private Q_SLOTS:
             for (QProcess &helper : helpers) {
                 while (!helper.canReadLine())
                     QVERIFY2(helper.waitForReadyRead(20000), "helper did not get ready");
-                QCOMPARE(helper.readLine(), QByteArray("ready\n"));
+                // Windows writes the line end of a text stream as CR LF.
+                QCOMPARE(helper.readLine().trimmed(), QByteArray("ready"));
             }
             QVERIFY(writeBytes(go, "go"));
             QStringList shown;
@@ -1491,8 +1492,8 @@ private Q_SLOTS:
                 QVERIFY(helper.waitForFinished(20000));
                 QCOMPARE(helper.exitCode(), 0);
                 const QList<QByteArray> lines = helper.readAllStandardOutput().split('\n');
-                QCOMPARE(lines.value(1), QByteArray("warnings:0"));
-                shown.append(QString::fromUtf8(QByteArray::fromPercentEncoding(lines.value(0).mid(6))));
+                QCOMPARE(lines.value(1).trimmed(), QByteArray("warnings:0"));
+                shown.append(QString::fromUtf8(QByteArray::fromPercentEncoding(lines.value(0).mid(6).trimmed())));
             }
             shown.sort();
             QCOMPARE(shown, (QStringList{QString(), gradebook::kOnRecordText.toString()}));
