@@ -4,6 +4,7 @@
 #include "monitor/chart/chartwindow.h"
 #include "monitor/chart/tests/chartfixture.h"
 #include "monitor/monitorwindow.h"
+#include "tests/support/externaltool.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
@@ -135,6 +136,8 @@ private Q_SLOTS:
             QPdfWriter writer(pdf);
             printChart(m_chart->model(), writer);
         }
+        if (!toolRuns(u"pdftotext"_qs))
+            QSKIP("pdftotext (poppler-utils) missing, or under Wine: its output never reaches the test");
         const QString text = pdfText(pdf);
         for (const QString &piece :
              {u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs, u"Ученик 9"_qs, u"н/а"_qs, u"4.75"_qs,
@@ -159,6 +162,8 @@ private Q_SLOTS:
             QPdfWriter writer(pdf);
             printChart(m_chart->model(), writer);
         }
+        if (!toolRuns(u"pdftotext"_qs))
+            QSKIP("pdftotext (poppler-utils) missing, or under Wine: its output never reaches the test");
         const QString text = pdfText(pdf);
         for (const QString &piece :
              {u"Данные по учителю: Петрова, Алгебра"_qs, u"2011-2012"_qs, u"83.3 %"_qs, u"Процент качества знаний"_qs})

@@ -2,6 +2,7 @@
 #include "common/captionlabel.h"
 #include "monitor/monitorwindow.h"
 #include "monitor/report_out/reportdocument.h"
+#include "tests/support/externaltool.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
@@ -190,6 +191,8 @@ private Q_SLOTS:
         QCOMPARE(m_window->suggestedSavePath().section(u'/', -1), u"2010-2011 7 класс Алгебра 1 четверть.csv"_qs);
         const QString path = m_dir->filePath(u"2010-2011 7 класс Алгебра 1 четверть.pdf"_qs);
         QVERIFY(m_window->saveReportTo(path));
+        if (!toolRuns(u"pdfinfo"_qs) || !toolRuns(u"pdftotext"_qs))
+            QSKIP("pdfinfo or pdftotext (poppler-utils) missing, or under Wine: their output never reaches the test");
         const QString info = runTool(u"pdfinfo"_qs, {path});
         QVERIFY2(info.contains(QRegularExpression(u"Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"_qs)),
                  qPrintable(info));
@@ -265,6 +268,8 @@ private Q_SLOTS:
                                     }};
             printReport(report, writer, chart);
         }
+        if (!toolRuns(u"pdfinfo"_qs) || !toolRuns(u"pdftotext"_qs))
+            QSKIP("pdfinfo or pdftotext (poppler-utils) missing, or under Wine: their output never reaches the test");
         const QString info = runTool(u"pdfinfo"_qs, {path});
         QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+%1\n"_qs.arg(pages))), qPrintable(info));
         for (int page = 1; page <= pages; ++page) {
@@ -310,13 +315,15 @@ private Q_SLOTS:
             QVERIFY(sameCell(lines.at(2).section(u'\t', column, column), shown.at(1)));
         }
 
+        QCOMPARE(m_window->suggestedSavePath().section(u'/', -1), u"Общий Петрова Алгебра.csv"_qs);
         QVERIFY(m_window->saveReportTo(m_dir->filePath(u"t.pdf"_qs)));
+        if (!toolRuns(u"pdftotext"_qs))
+            QSKIP("pdftotext (poppler-utils) missing, or under Wine: its output never reaches the test");
         const QString text = runTool(u"pdftotext"_qs, {m_dir->filePath(u"t.pdf"_qs), u"-"_qs}).simplified();
         QVERIFY2(text.contains(u"Учебный год: Общий"_qs), qPrintable(text));
         QVERIFY(text.contains(u"Выводы"_qs));
         QVERIFY(text.contains(u"2011-2012"_qs));
         QVERIFY(text.contains(u"Анализ свидетельствует"_qs) || text.contains(u"неравномерность"_qs));
-        QCOMPARE(m_window->suggestedSavePath().section(u'/', -1), u"Общий Петрова Алгебра.csv"_qs);
     }
 
     void saveDialogAndFailure()
