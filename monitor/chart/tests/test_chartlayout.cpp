@@ -1,7 +1,9 @@
+#include "common/appsetup.h"
 #include "monitor/chart/chartlayout.h"
 #include "monitor/chart/chartpainter.h"
 #include "monitor/chart/tests/chartfixture.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace monitor::chart;
@@ -145,6 +147,10 @@ class TestChartLayout final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The fonts the programs use: "Arial" stands for Liberation Sans where a
+    // system has no Arial of its own.
+    void initTestCase() { common::setupApplication(*qApp); }
+
     void classChart_data()
     {
         QTest::addColumn<ClassChart>("chart");
