@@ -33,9 +33,43 @@ set_target_properties(monitor gradebook roster PROPERTIES INSTALL_RPATH "")
 install(DIRECTORY DESTINATION ${SCHOOL_FOLDER}/basa/copi)
 install(FILES ${school_packaging}/README.txt DESTINATION ${SCHOOL_FOLDER})
 
-if(WIN32)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # windeployqt runs only on Windows: from a Linux host the folder gets
+    # what the programs load laid out here, beside them, as windeployqt
+    # would: the Qt libraries, the platform and style plugins, Qt's Russian
+    # translations and the MinGW-w64 runtime, stripped.
+    foreach(module Core Gui Widgets PrintSupport)
+        install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION ${SCHOOL_FOLDER})
+    endforeach()
+    install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION ${SCHOOL_FOLDER}/platforms)
+    install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION ${SCHOOL_FOLDER}/styles)
+    set(qt_translations ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS})
+    foreach(catalog qtbase_ru qt_ru)
+        if(EXISTS ${qt_translations}/${catalog}.qm)
+            install(FILES ${qt_translations}/${catalog}.qm DESTINATION ${SCHOOL_FOLDER}/translations)
+        endif()
+    endforeach()
+    set(school_runtime_dlls)
+    foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+            message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not find ${dll}")
+        endif()
+        get_filename_component(path ${path} REALPATH)
+        install(FILES ${path} DESTINATION ${SCHOOL_FOLDER})
+        list(APPEND school_runtime_dlls ${dll})
+    endforeach()
+    # Unstripped, libstdc++-6.dll alone is 24 MB.
+    install(CODE "
+        foreach(dll ${school_runtime_dlls})
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SCHOOL_FOLDER}/\${dll}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()")
+elseif(WIN32)
     # windeployqt puts the Qt libraries and plugins beside the programs, so
-    # the folder runs on a machine without Qt. Untested: no Windows build here.
+    # the folder runs on a machine without Qt. Untested: Windows builds here
+    # are cross-built from Linux (above).
     install(CODE "set(QT_DEPLOY_BIN_DIR \"${SCHOOL_FOLDER}\")")
     foreach(program monitor gradebook roster)
         qt_generate_deploy_app_script(TARGET ${program} FILENAME_VARIABLE deploy_script
