@@ -130,9 +130,9 @@ void printReport(const ShownReport &report, QPagedPaintDevice &device, const Rep
     painter.scale(device.width() / page.width(), device.height() / page.height());
 
     const int textPages = std::max(1, document.pageCount());
-    const std::optional<ChartPlace> place = chart.isNull()
-        ? std::nullopt
-        : std::optional(placeChart(chart.size, page, document.size().height(), textPages));
+    std::optional<ChartPlace> place;
+    if (!chart.isNull())
+        place = placeChart(chart.size, page, document.size().height(), textPages);
     const QPageRanges ranges = device.pageRanges();
     bool started = false;
     // Starts page `number` (from 1) when it is to be printed.
