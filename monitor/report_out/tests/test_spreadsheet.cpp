@@ -150,9 +150,11 @@ private Q_SLOTS:
         if (m_soffice.isEmpty())
             QSKIP("LibreOffice Calc is not installed (soffice not found): apt-get install libreoffice-calc-nogui, "
                   "as scripts/deps.sh does");
+#ifdef Q_OS_UNIX
         locale_t russian = newlocale(LC_ALL_MASK, "ru_RU.UTF-8", locale_t(0));
         QVERIFY2(russian, "the locale ru_RU.UTF-8 is not generated (scripts/deps.sh generates it)");
         freelocale(russian);
+#endif
 
         // The worked class, copied and saved as a teacher would.
         openWindow();
