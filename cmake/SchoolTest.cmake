@@ -27,8 +27,14 @@ function(school_add_test name)
         math(EXPR next "${i} + 1")
         list(GET T_UNDER_WM ${i} screen)
         list(GET T_UNDER_WM ${next} function)
-        add_test(NAME ${name}_${function}
-                 COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/underwm.sh ${screen} $<TARGET_FILE:${name}> ${function})
+        if(WIN32)
+            # Windows draws its own frames; under Wine they would be Wine's.
+            add_test(NAME ${name}_${function}
+                     COMMAND bash -c "echo 'SKIP: runs on Linux under openbox, not for Windows'; exit 77")
+        else()
+            add_test(NAME ${name}_${function}
+                     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/underwm.sh ${screen} $<TARGET_FILE:${name}> ${function})
+        endif()
         set_tests_properties(${name}_${function} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
     endforeach()
 endfunction()
