@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the suite with its tests and runs them all, then once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer: the presets debug
-# (build-test/) and asan (build-asan/) of CMakePresets.json.
+# (build-test/) and asan (build-asan/) of CMakePresets.json; then the
+# Windows build and its tests under Wine (scripts/windows.sh, build-win/).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # Besides what builds and runs the suite: the format check, the tools the
@@ -20,4 +21,6 @@ for preset in debug asan; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+# The Windows build under Wine: its tests, the packages and the installer.
+bash "$top/scripts/windows.sh"
 echo "All tests passed."
