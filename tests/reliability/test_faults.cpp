@@ -124,6 +124,15 @@ private:
 #endif
 };
 
+// A killed copy may leave its temporary beside uhet1.txt. Linux gives the
+// temporary its name only once it is whole; Windows writes it under its
+// name, so there it may hold part of a copy. The next copy removes it.
+#ifdef Q_OS_LINUX
+constexpr bool kLeftTemporariesWhole = true;
+#else
+constexpr bool kLeftTemporariesWhole = false;
+#endif
+
 // A file's state for comparing before and after: its bytes, or what stands
 // in its place.
 QByteArray fileState(const QString &path)
@@ -449,9 +458,10 @@ private Q_SLOTS:
                 for (const QByteArray &line : bookLines(book))
                     QVERIFY2(line.endsWith(cp(u"окончание|\r\n")), line.constData());
             }
-            // uhet1.txt, and the temporary of a copy killed just before its
-            // rename, are whole copies: for Запись the grade book as it was
-            // after an earlier sheet, with an empty line for every press since.
+            // uhet1.txt, and on Linux the temporary of a copy killed just
+            // before its rename, are whole copies: for Запись the grade book
+            // as it was after an earlier sheet, with an empty line for every
+            // press since.
             const auto isWholeCopy = [&](const QByteArray &copy) {
                 if (copies)
                     return copy == oldCopy || copy == newCopy;
@@ -468,12 +478,13 @@ private Q_SLOTS:
                                     .arg(book.size())));
             caughtNew += copies ? (copy == newCopy) : (copy != book);
             for (const QString &name : QDir(m_dir).entryList({QStringLiteral("uhet1.txt.*")}, QDir::Files)) {
-                QVERIFY2(isWholeCopy(fileBytes(m_dir + QLatin1Char('/') + name)), qPrintable(name));
+                QVERIFY2(!kLeftTemporariesWhole || isWholeCopy(fileBytes(m_dir + QLatin1Char('/') + name)),
+                         qPrintable(name));
                 temporaries.insert(name);
             }
         }
-        qInfo("killed with the copy %s in %d of 20 rounds; %d whole temporaries left", copies ? "new" : "behind",
-              caughtNew, int(temporaries.size()));
+        qInfo("killed with the copy %s in %d of 20 rounds; %d temporaries left", copies ? "new" : "behind", caughtNew,
+              int(temporaries.size()));
 
         // The next copy removes what killed copies left; for Запись it also
         // takes the lock the killed program held and records.
@@ -494,8 +505,8 @@ private Q_SLOTS:
 
     // A program killed at random moments while it corrects a sheet in the
     // middle of a 1 MB grade book, again and again: uhet.txt is the old book
-    // or the new one, never part of one, and so is uhet1.txt and any
-    // temporary left; the journal holds whole entries only; the next
+    // or the new one, never part of one, and so is uhet1.txt and (on Linux)
+    // any temporary left; the journal holds whole entries only; the next
     // correction takes over the lock and goes through.
     void killedWhileCorrecting()
     {
@@ -527,7 +538,8 @@ private Q_SLOTS:
             QVERIFY(versions.contains(fileBytes(m_dir + QStringLiteral("/uhet1.txt"))));
             for (const QString &name :
                  QDir(m_dir).entryList({QStringLiteral("uhet.txt.*"), QStringLiteral("uhet1.txt.*")}, QDir::Files))
-                QVERIFY2(versions.contains(fileBytes(m_dir + QLatin1Char('/') + name)), qPrintable(name));
+                QVERIFY2(!kLeftTemporariesWhole || versions.contains(fileBytes(m_dir + QLatin1Char('/') + name)),
+                         qPrintable(name));
             const QByteArray journal = fileBytes(m_dir + QStringLiteral("/zhurnal.txt"), {});
             QVERIFY(journal.isEmpty() || journal.endsWith("\r\n\r\n"));
             entries = journal.count("\r\n---- ") + (journal.startsWith("---- ") ? 1 : 0);
