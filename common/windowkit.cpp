@@ -1,5 +1,7 @@
 #include "common/windowkit.h"
 
+#include "common/accessibility.h"
+
 #include <QComboBox>
 #include <QWidget>
 
@@ -27,6 +29,7 @@ void setBackground(QWidget *widget, const QColor &colour)
 QComboBox *makeEditableCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
                              const QString &text, const QFont &font)
 {
+    installComboAccessibility();
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setEditable(true);

@@ -1,5 +1,6 @@
 #include "gradebook/gradebookwindow.h"
 
+#include "common/accessibility.h"
 #include "common/captionlabel.h"
 #include "common/warningbox.h"
 #include "common/windowkit.h"
@@ -67,6 +68,7 @@ GradebookWindow::GradebookWindow(store::DataStore store, QWidget *parent)
     buildSelectionFrame();
     buildSheet();
     buildButtons();
+    describeControls();
 
     for (QComboBox *box : {m_year, m_class, m_quarter})
         connect(box, &QComboBox::editTextChanged, this, &GradebookWindow::endCorrection);
@@ -204,8 +206,8 @@ void GradebookWindow::buildSheet()
 void GradebookWindow::buildButtons()
 {
     // Over the lower part of Frame1, on the window itself.
-    auto *command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("ВВОД"), this, {96, 616, 49, 33},
-                                QApplication::font(), QColor(192, 192, 192));
+    auto *command1 = m_load = makeButton(QStringLiteral("Command1"), QStringLiteral("ВВОД"), this, {96, 616, 49, 33},
+                                         QApplication::font(), QColor(192, 192, 192));
     command1->raise();
     connect(command1, &QPushButton::clicked, this, &GradebookWindow::loadPupilList);
 
@@ -214,8 +216,8 @@ void GradebookWindow::buildButtons()
     m_record->hide();
     connect(m_record, &QPushButton::clicked, this, &GradebookWindow::recordSheet);
 
-    auto *command3 = makeButton(QStringLiteral("Command3"), QStringLiteral("Выход"), this, {728, 632, 73, 33},
-                                makeFont(kSansSerif, 9.75, true), QColor(255, 0, 0));
+    auto *command3 = m_exit = makeButton(QStringLiteral("Command3"), QStringLiteral("Выход"), this, {728, 632, 73, 33},
+                                         makeFont(kSansSerif, 9.75, true), QColor(255, 0, 0));
     connect(command3, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
     // In the free row under the instruction, left of Выход; captions are
@@ -259,6 +261,28 @@ void GradebookWindow::buildButtons()
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
     }
+}
+
+void GradebookWindow::describeControls()
+{
+    using common::setAccessibleCaption;
+    // The captions over the boxes; "Предмет" is named so after ВВОД clears its label too.
+    setAccessibleCaption(m_year, QStringLiteral("Учебный год"), QStringLiteral("Учебный год, например 2010-2011"));
+    setAccessibleCaption(m_teacher, QStringLiteral("Учитель"), QStringLiteral("Фамилия учителя"));
+    setAccessibleCaption(m_subject, QStringLiteral("Предмет"), QStringLiteral("Название предмета"));
+    setAccessibleCaption(m_class, QStringLiteral("Класс"), QStringLiteral("Класс от 5 до 11"));
+    setAccessibleCaption(m_quarter, QStringLiteral("Четверть   (полугодие)"),
+                         QStringLiteral("Четверть от 1 до 4; для 10 и 11 классов полугодие 1 или 2"));
+    setAccessibleCaption(m_marks, QStringLiteral("Ведомость успеваемости и посещаемости учащихся"),
+                         QStringLiteral("Одна строка оценок на ученика, по порядку списка: цифры от 0 до 5, "
+                                        "0 — пропуск урока"));
+    m_load->setAccessibleDescription(QStringLiteral("Загружает список учащихся класса"));
+    m_record->setAccessibleDescription(QStringLiteral("Записывает ведомость"));
+    // ВВОД loads the list before the marks can be typed; Исправить and
+    // Удалить stand in the row of Выход, before it.
+    common::setTabChain({m_year, m_teacher, m_subject, m_class, m_quarter, m_load, m_marks, m_record,
+                         findChild<QPushButton *>(QStringLiteral("Command4")),
+                         findChild<QPushButton *>(QStringLiteral("Command5")), m_exit});
 }
 
 SheetForm GradebookWindow::form() const

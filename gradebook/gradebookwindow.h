@@ -44,6 +44,8 @@ private:
     void buildSelectionFrame();
     void buildSheet();
     void buildButtons();
+    // Names, descriptions and the Tab order, for the keyboard and screen readers.
+    void describeControls();
     common::CaptionLabel *addLabel(const QString &name, QWidget *parent, const QRect &place, const QString &caption,
                                    const QFont &font, bool grey, bool border = false);
     void setPupilList(const QString &caption);
@@ -67,7 +69,9 @@ private:
     common::CaptionLabel *m_pupils = nullptr;
     MarksEdit *m_marks = nullptr;
     common::CaptionLabel *m_recordHint = nullptr;
+    QPushButton *m_load = nullptr;
     QPushButton *m_record = nullptr;
+    QPushButton *m_exit = nullptr;
     common::CaptionLabel *m_recorded = nullptr;
     common::CaptionLabel *m_correctionNote = nullptr;
     std::optional<RecordedSheet> m_correction;

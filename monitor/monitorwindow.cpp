@@ -1,5 +1,6 @@
 #include "monitor/monitorwindow.h"
 
+#include "common/accessibility.h"
 #include "common/captionlabel.h"
 #include "common/warningbox.h"
 #include "common/windowkit.h"
@@ -7,9 +8,11 @@
 #include "monitor/chart/chartwindow.h"
 #include "monitor/class_report/classreport.h"
 #include "monitor/gridcolumns.h"
+#include "monitor/report_out/gridtable.h"
 #include "monitor/report_out/reportdialogs.h"
 #include "monitor/report_out/reportdocument.h"
 #include "monitor/report_out/reporttext.h"
+#include "monitor/resulttable.h"
 #include "monitor/startup.h"
 #include "monitor/teacher_report/teacherreport.h"
 
@@ -67,6 +70,7 @@ MonitorWindow::MonitorWindow(store::DataStore store, QWidget *parent)
     buildBottomRow();
     buildReportActions();
     setUpChart();
+    describeControls();
 }
 
 void MonitorWindow::buildSelectionRow()
@@ -131,6 +135,7 @@ CaptionLabel *MonitorWindow::addCaptionLabel(const QString &name, QWidget *paren
                                              Qt::Alignment alignment, bool header)
 {
     auto *label = new CaptionLabel(name, parent);
+    ResultTable::coverLabel(label);
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(1);
     label->setGeometry(place);
@@ -144,8 +149,6 @@ CaptionLabel *MonitorWindow::addCaptionLabel(const QString &name, QWidget *paren
     } else {
         label->installEventFilter(this);
     }
-    // A click on the grid takes the focus from the boxes, so Ctrl+C copies the report.
-    label->setFocusPolicy(Qt::ClickFocus);
     label->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(label, &QWidget::customContextMenuRequested, this,
             [this, label](const QPoint &pos) { showGridMenu(label->mapToGlobal(pos)); });
@@ -216,7 +219,18 @@ void MonitorWindow::buildGrid()
     m_verdicts->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_verdicts->setGeometry(905, 185, 196, 417);
     m_verdicts->setFont(makeFont(kSansSerif, 8.25, false));
+    // A caret, so that the keys read the verdicts line by line.
+    m_verdicts->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_verdicts->hide();
+
+    m_table = new ResultTable(this);
+    m_table->setObjectName(QStringLiteral("ResultTable"));
+    m_table->setLabels(QList<QWidget *>(m_headers.cbegin(), m_headers.cend()),
+                       QList<CaptionLabel *>(m_bodies.cbegin(), m_bodies.cend()));
+    m_table->setTable(gridTable(std::nullopt));
+    connect(m_gridScroll, &QScrollBar::valueChanged, m_table, qOverload<>(&QWidget::update));
+    connect(m_table, &ResultTable::currentCellChanged, this, [this](int row) { scrollToRow(row); });
+    connect(m_table, &ResultTable::menuRequested, this, &MonitorWindow::showGridMenu);
 }
 
 void MonitorWindow::buildBottomRow()
@@ -236,7 +250,7 @@ void MonitorWindow::buildBottomRow()
     frame2->setObjectName(QStringLiteral("Frame2"));
     frame2->setGeometry(472, 632, 161, 73);
     frame2->setFont(makeFont(kSansSerif, 9.75, true));
-    auto *command1 = new QPushButton(QStringLiteral("ВВОД"), frame2);
+    auto *command1 = m_classButton = new QPushButton(QStringLiteral("ВВОД"), frame2);
     command1->setObjectName(QStringLiteral("Command1"));
     command1->setGeometry(40, 24, 73, 41);
     command1->setFont(makeFont(kSansSerif, 8.25, false));
@@ -246,13 +260,13 @@ void MonitorWindow::buildBottomRow()
     frame5->setObjectName(QStringLiteral("Frame5"));
     frame5->setGeometry(712, 632, 161, 73);
     frame5->setFont(makeFont(kSansSerif, 9.75, true));
-    auto *command3 = new QPushButton(QStringLiteral("ВВОД"), frame5);
+    auto *command3 = m_teacherButton = new QPushButton(QStringLiteral("ВВОД"), frame5);
     command3->setObjectName(QStringLiteral("Command3"));
     command3->setGeometry(56, 24, 57, 33);
     command3->setFont(makeFont(kSansSerif, 8.25, false));
     connect(command3, &QPushButton::clicked, this, &MonitorWindow::runTeacherReport);
 
-    auto *command2 = new QPushButton(QStringLiteral("Выход"), this);
+    auto *command2 = m_exit = new QPushButton(QStringLiteral("Выход"), this);
     command2->setObjectName(QStringLiteral("Command2"));
     command2->setGeometry(976, 656, 97, 33);
     command2->setFont(makeFont(kSansSerif, 9.75, true));
@@ -342,7 +356,21 @@ void MonitorWindow::updateGridScroll()
     const QRect body(last->mapTo(this, QPoint(0, 0)), last->size());
     m_gridScroll->setGeometry(body.right() - 15, body.top() + 1, 15, body.height() - 2);
     m_gridScroll->setVisible(overflow > 0);
+    m_table->followLabels();
     m_gridScroll->raise();
+}
+
+void MonitorWindow::scrollToRow(int row)
+{
+    const GridTable &table = m_table->table();
+    if (!m_gridScroll->isVisible() || row < 0 || row >= table.lines.size())
+        return;
+    const int step = label(bodyOf(GridColumn::Names))->lineStep();
+    const int top = int(table.lines[row]) * step;
+    if (top < m_gridScroll->value())
+        m_gridScroll->setValue(top);
+    else if (top + step > m_gridScroll->value() + m_gridScroll->pageStep())
+        m_gridScroll->setValue(top + step - m_gridScroll->pageStep());
 }
 
 bool MonitorWindow::eventFilter(QObject *watched, QEvent *event)
@@ -429,6 +457,7 @@ void MonitorWindow::setShownReport(std::optional<ShownReport> report)
     if (!report && !m_shown)
         return;
     m_shown = std::move(report);
+    m_table->setTable(gridTable(m_shown));
     for (QAction *action : std::as_const(m_reportActions))
         action->setEnabled(m_shown.has_value());
     Q_EMIT shownReportChanged();
@@ -519,6 +548,32 @@ void MonitorWindow::printReport()
     const ReportChart chart = reportChart();
     previewPrint(this, QStringLiteral("PrintPreview"), reportFileBaseName(report),
                  [&report, &chart](QPrinter *target) { monitor::printReport(report, *target, chart); });
+}
+
+void MonitorWindow::describeControls()
+{
+    using common::setAccessibleCaption;
+    setAccessibleCaption(m_year, QStringLiteral("Уч. год"),
+                         QStringLiteral("Учебный год, например 2010-2011; «Общий» — все годы для данных по учителю"));
+    setAccessibleCaption(m_teacher, QStringLiteral("Учитель"), QStringLiteral("Учитель, как в ведомостях"));
+    setAccessibleCaption(m_subject, QStringLiteral("Предмет"), QStringLiteral("Предмет, как в ведомостях"));
+    setAccessibleCaption(m_class, QStringLiteral("Класс"), QStringLiteral("Класс от 5 до 11"));
+    setAccessibleCaption(m_quarter, QStringLiteral("Четв. полуг."),
+                         QStringLiteral("Четверть от 1 до 4; для 10 и 11 классов полугодие 1 или 2"));
+    setAccessibleCaption(m_hours, QStringLiteral("Кол-во час."),
+                         QStringLiteral("Кол-во часов в неделю: целое число от 1 до 7"));
+    setAccessibleCaption(m_level, QStringLiteral("Уровень"), QStringLiteral("Базовый, Гуманитарный или Профильный"));
+    setAccessibleCaption(m_category, QStringLiteral("Категория предм."),
+                         QStringLiteral("Коэффициент предмета: 1, 1,05, 1,1 или 1,15"));
+    m_classButton->setAccessibleDescription(QStringLiteral("Данные по классу"));
+    m_teacherButton->setAccessibleDescription(QStringLiteral("Данные по учителю"));
+    m_table->setAccessibleName(QStringLiteral("Таблица результатов"));
+    setAccessibleCaption(m_verdicts, QStringLiteral("Выводы по годам"));
+    // The list's current item would otherwise stay "focused" after Tab leaves it.
+    common::keepCurrentWithFocus(m_class);
+    // The grid after Выход: Shift+Tab from the year box reaches it too.
+    common::setTabChain({m_year, m_teacher, m_subject, m_class, m_quarter, m_hours, m_level, m_category, m_classButton,
+                         m_teacherButton, m_exit, m_table, m_verdicts});
 }
 
 // The chart window: a secondary window of Form1 that shows the report in

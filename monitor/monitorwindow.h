@@ -26,6 +26,8 @@ class CaptionLabel;
 
 namespace monitor {
 
+class ResultTable;
+
 // Form1 of the monitoring program: the selection row, the eleven-column
 // result grid and the two report buttons. Handlers read the controls, call
 // the report logic and apply the GridChange it returns.
@@ -75,6 +77,8 @@ private:
     void buildSelectionRow();
     void buildGrid();
     void buildBottomRow();
+    // Names, descriptions and the Tab order, for the keyboard and screen readers.
+    void describeControls();
     common::CaptionLabel *addCaptionLabel(const QString &name, QWidget *parent, const QRect &place,
                                           const QColor &background, const QString &family, qreal size,
                                           Qt::Alignment alignment, bool header);
@@ -82,6 +86,8 @@ private:
     // The file's bytes, or nothing after a warning box that names it.
     std::optional<QByteArray> readOrWarn(QStringView fileName);
     void updateGridScroll();
+    // Scrolls the grid so that the table's row is in view.
+    void scrollToRow(int row);
     void buildReportActions();
     void setUpChart();
     void showGridMenu(const QPoint &globalPos);
@@ -106,6 +112,10 @@ private:
     std::array<common::CaptionLabel *, kGridColumnCount> m_bodies{};
     QScrollBar *m_gridScroll = nullptr;
     QPlainTextEdit *m_verdicts = nullptr;
+    ResultTable *m_table = nullptr;
+    QPushButton *m_classButton = nullptr;
+    QPushButton *m_teacherButton = nullptr;
+    QPushButton *m_exit = nullptr;
     bool m_programSelects = false;
     std::optional<ShownReport> m_shown;
     QList<QAction *> m_reportActions;

@@ -1,5 +1,6 @@
 #include "roster/rosterwindow.h"
 
+#include "common/accessibility.h"
 #include "common/captionlabel.h"
 #include "common/warningbox.h"
 #include "common/windowkit.h"
@@ -98,6 +99,7 @@ RosterWindow::RosterWindow(store::DataStore store, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("список"));
     buildControls();
+    describeControls();
 
     // The window's cancel button: Esc presses ЗАПИСЬ wherever the focus is.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -179,7 +181,7 @@ void RosterWindow::buildControls()
 
     // Left of ЗАПИСЬ, in the free space under the names; its caption is its
     // own, so the key is a shortcut of the window.
-    auto *correct = new QPushButton(QStringLiteral("Исправить"), this);
+    auto *correct = m_correct = new QPushButton(QStringLiteral("Исправить"), this);
     correct->setObjectName(QStringLiteral("Command3"));
     correct->setGeometry(440, 512, 105, 41);
     correct->setFont(sansSerif(8.25, true));
@@ -203,12 +205,25 @@ void RosterWindow::buildControls()
     setColour(m_correctionNote, QPalette::WindowText, QColor(128, 64, 0));
     m_correctionNote->hide();
 
-    auto *exit = new QPushButton(QStringLiteral("Выход"), this);
+    auto *exit = m_exit = new QPushButton(QStringLiteral("Выход"), this);
     exit->setObjectName(QStringLiteral("Command2"));
     exit->setGeometry(680, 512, 81, 41);
     exit->setFont(sansSerif(9.75, true));
     common::setBackground(exit, QColor(255, 0, 0));
     connect(exit, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void RosterWindow::describeControls()
+{
+    using common::setAccessibleCaption;
+    setAccessibleCaption(m_year, QStringLiteral("Учебный год"),
+                         QStringLiteral("Учебный год полностью, например 2011-2012"));
+    setAccessibleCaption(m_class, QStringLiteral("     Класс"), QStringLiteral("Класс от 5 до 11"));
+    setAccessibleCaption(m_names, QStringLiteral("Список учащихся"),
+                         QStringLiteral("Одно имя на строке, не больше 99 имён, без запятых и знака «|»"));
+    m_record->setAccessibleDescription(QStringLiteral("Записывает список класса; клавиша Esc делает то же"));
+    // Исправить opens a recorded list into the names box: after the year and the class.
+    common::setTabChain({m_year, m_class, m_correct, m_names, m_record, m_exit});
 }
 
 void RosterWindow::alignNumbers()

@@ -39,6 +39,8 @@ protected:
 
 private:
     void buildControls();
+    // Names, descriptions and the Tab order, for the keyboard and screen readers.
+    void describeControls();
     void alignNumbers();
     // An edit of the year or the class ends a correction: ЗАПИСЬ would no
     // longer replace the list opened.
@@ -51,6 +53,8 @@ private:
     QListWidget *m_numbers = nullptr;
     QPlainTextEdit *m_names = nullptr;
     QPushButton *m_record = nullptr;
+    QPushButton *m_correct = nullptr;
+    QPushButton *m_exit = nullptr;
     common::CaptionLabel *m_correctionNote = nullptr;
     std::optional<RecordedList> m_correction;
 };

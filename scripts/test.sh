@@ -7,8 +7,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # Besides what builds and runs the suite: the format check, the tools the
 # tests read files with (PDF, a FUSE mount, a spreadsheet in a Russian
-# locale) and a window manager with its X tools.
-bash "$top/scripts/deps.sh" clang-format poppler-utils fuse3 bindfs libreoffice-calc-nogui locales openbox x11-utils
+# locale), a window manager with its X tools, and a screen reader's client
+# library with the accessibility bus and a keyboard for it.
+bash "$top/scripts/deps.sh" clang-format poppler-utils fuse3 bindfs libreoffice-calc-nogui locales openbox x11-utils \
+    python3-pyatspi at-spi2-core dbus xdotool
 jobs=$(nproc)
 # Presets are read from the working directory.
 cd "$top"

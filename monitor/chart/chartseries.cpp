@@ -5,6 +5,8 @@
 #include "monitor/numbertext.h"
 #include "store/records.h"
 
+#include <algorithm>
+
 namespace monitor::chart {
 
 namespace {
@@ -55,7 +57,66 @@ TeacherChart teacherChart(const TeacherReport &report)
     return chart;
 }
 
+QString shownNumber(double value)
+{
+    return numberText(value).trimmed();
+}
+
+QString classDescription(const ClassChart &chart)
+{
+    QList<double> averages;
+    for (const PupilBar &bar : chart.bars) {
+        if (bar.average)
+            averages.append(*bar.average);
+    }
+    QString text = QStringLiteral("Средний балл учащихся: ");
+    if (!averages.isEmpty()) {
+        const auto [low, high] = std::minmax_element(averages.cbegin(), averages.cend());
+        text += QStringLiteral("от %1 до %2").arg(shownNumber(*low), shownNumber(*high));
+    } else {
+        text += chart.bars.isEmpty() ? QStringLiteral("нет учащихся с двумя и более оценками")
+                                     : QStringLiteral("все учащиеся не аттестованы");
+    }
+    if (chart.classAverage)
+        text += QStringLiteral(", по классу ") + shownNumber(*chart.classAverage);
+    const MarkCounts &marks = chart.totals.marks;
+    return text
+        + QStringLiteral("; оценок «5» %1, «4» %2, «3» %3, «2» %4, пропусков %5")
+              .arg(marks.f5)
+              .arg(marks.f4)
+              .arg(marks.f3)
+              .arg(marks.f2)
+              .arg(chart.totals.missed);
+}
+
+QString teacherDescription(const TeacherChart &chart)
+{
+    QStringList years;
+    for (const YearPoint &point : chart.points) {
+        if (!point.average) {
+            years.append(point.year + QStringLiteral(": нет оценок"));
+            continue;
+        }
+        years.append(QStringLiteral("%1: %2, %3 %, %4 %")
+                         .arg(point.year, shownNumber(*point.average), shownNumber(point.success.value_or(0)),
+                              shownNumber(point.quality.value_or(0))));
+    }
+    if (years.isEmpty())
+        years.append(QStringLiteral("нет строк отчёта"));
+    return QStringLiteral("Рейтинг учебных достижений, процент успеваемости и процент качества знаний по годам: ")
+        + years.join(QStringLiteral("; "));
+}
+
 } // namespace
+
+QString chartDescription(const ChartModel &model)
+{
+    if (const auto *chart = std::get_if<ClassChart>(&model.content))
+        return classDescription(*chart);
+    if (const auto *chart = std::get_if<TeacherChart>(&model.content))
+        return teacherDescription(*chart);
+    return model.note;
+}
 
 const QList<GradeBand> &gradeBands()
 {

@@ -70,5 +70,8 @@ struct ChartModel
 ChartModel chartModel(const ShownReport &report);
 // The chart while the grid holds no report.
 ChartModel emptyChartModel();
+// What the chart shows, in words, for a screen reader: the range of the
+// pupils' averages and the class's counts, or each year's three values.
+QString chartDescription(const ChartModel &model);
 
 } // namespace monitor::chart

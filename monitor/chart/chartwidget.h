@@ -23,6 +23,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Its accessible name and description, from the model.
+    void describe();
+
     ChartModel m_model;
 };
 

@@ -1,5 +1,6 @@
 #include "monitor/chart/chartwindow.h"
 
+#include "common/accessibility.h"
 #include "common/warningbox.h"
 #include "monitor/chart/chartpainter.h"
 #include "monitor/chart/chartplacement.h"
@@ -51,6 +52,18 @@ ChartWindow::ChartWindow(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_view, 1);
+
+    // The chart has the focus when the window opens, and Tab goes from it
+    // through the toolbar's buttons.
+    m_view->setFocus();
+    QList<QWidget *> chain{m_view};
+    for (QAction *action : bar->actions()) {
+        if (QWidget *button = bar->widgetForAction(action); button && !action->isSeparator()) {
+            button->setFocusPolicy(Qt::TabFocus);
+            chain.append(button);
+        }
+    }
+    common::setTabChain(chain);
     // Room to spare on a 1280 x 800 screen, frame and task bar included.
     resize(1100, 660);
     showReport(std::nullopt);

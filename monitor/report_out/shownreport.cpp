@@ -34,7 +34,10 @@ void renderClass(const ClassReport &report, ShownReport &shown)
         }
         row.append(classreport::gradeLine(i + 1, pupil.grade).chopped(1));
         shown.rows.append(std::move(row));
+        shown.lines.append(i);
     }
+    // A blank line stands between the pupils and the class row.
+    shown.lines.append(report.pupils.size() + 1);
     shown.classRow.append(kClassRowName);
     for (const double value : report.classValues)
         shown.classRow.append(numberCell(value));
@@ -45,7 +48,8 @@ void renderTeacher(const TeacherReport &report, ShownReport &shown)
 {
     for (const QString &caption : teacherreport::headerCaptions(report.teacher))
         shown.headers.append(caption.simplified());
-    for (const TeacherYearRow &year : report.rows) {
+    for (qsizetype line = 0; line < report.rows.size(); ++line) {
+        const TeacherYearRow &year = report.rows[line];
         ReportRow row{year.year};
         if (year.values) {
             const TeacherValues &v = *year.values;
@@ -57,8 +61,10 @@ void renderTeacher(const TeacherReport &report, ShownReport &shown)
         // A row without a year text or values shows nothing in the grid.
         const bool blank =
             std::all_of(row.cbegin(), row.cend(), [](const ReportCell &cell) { return cell.text.trimmed().isEmpty(); });
-        if (!blank)
+        if (!blank) {
             shown.rows.append(std::move(row));
+            shown.lines.append(line);
+        }
 
         YearVerdicts verdicts{year.year, {}};
         if (!year.unevenness.isEmpty())

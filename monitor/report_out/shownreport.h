@@ -44,6 +44,7 @@ struct ShownReport
     QStringList headers;          // one per column, runs of spaces folded
     QList<ReportRow> rows;        // one per pupil or year, as many cells as headers
     ReportRow classRow;           // class report: "По классу:" and the class values; else empty
+    QList<qsizetype> lines;       // the grid's line of each row, then of the class row
     QList<YearVerdicts> verdicts; // teacher report: one per year row
     std::optional<Report> value;  // the report the table was rendered from
 

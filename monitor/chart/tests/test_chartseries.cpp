@@ -8,6 +8,7 @@ using namespace monitor;
 using namespace monitor::chart;
 
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(monitor::chart::ChartModel)
 
 namespace {
 
@@ -110,6 +111,34 @@ private Q_SLOTS:
         }
         QCOMPARE(report->rows.at(2).at(1).text, QString());
         QCOMPARE(report->rows.at(3).at(1).text, QStringLiteral(" 3.66"));
+    }
+
+    // What a screen reader says of the chart: the numbers it draws.
+    void description_data()
+    {
+        QTest::addColumn<ChartModel>("model");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("worked class") << chartModel(*chartfixture::workedClass())
+                                      << u"Средний балл учащихся: от 2.75 до 5, по классу 3.13; оценок «5» 12, «4» 4, "
+                                         u"«3» 4, «2» 4, пропусков 14"_qs;
+        ChartModel noBars = chartModel(*chartfixture::workedClass());
+        std::get<ClassChart>(noBars.content).bars.clear();
+        QTest::newRow("no pupil with two marks")
+            << noBars
+            << u"Средний балл учащихся: нет учащихся с двумя и более оценками, по классу 3.13; оценок «5» 12, «4» 4, "
+               u"«3» 4, «2» 4, пропусков 14"_qs;
+        QTest::newRow("a year without marks")
+            << chartModel(*chartfixture::teacherReport(kGapYears))
+            << u"Рейтинг учебных достижений, процент успеваемости и процент качества знаний по годам: 2010-2011: 4, "
+               u"83.3 %, 66.6 %; 2011-2012: 4, 83.3 %, 66.6 %; 2012-2013: нет оценок; 2013-2014: 3.66, 83.3 %, 50 %"_qs;
+        QTest::newRow("no report") << emptyChartModel()
+                                   << u"Нет отчёта для диаграммы: постройте отчёт кнопкой «ВВОД»."_qs;
+    }
+    void description()
+    {
+        QFETCH(ChartModel, model);
+        QFETCH(QString, description);
+        QCOMPARE(chartDescription(model), description);
     }
 
     void noReport()
