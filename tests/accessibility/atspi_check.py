@@ -9,7 +9,7 @@ xdotool: the name and description of every control in the order Tab reaches
 it, the result grid as one table after a class and a teacher report, the
 empty table after "Нет данных!", and the chart window.
 
-    atspi_check.py BIN_DIR     (run under xvfb-run and dbus-run-session)
+    atspi_check.py BIN_DIR     (run under Xvfb and dbus-run-session)
 """
 
 import os
