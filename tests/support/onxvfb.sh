@@ -14,8 +14,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server writes its display number once it takes connections.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# The server writes its display number once it takes connections. Without
+# -noreset it starts afresh whenever its last client leaves (the
+# accessibility bus launcher does at once), refusing whoever connects then.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
