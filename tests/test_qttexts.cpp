@@ -5,6 +5,7 @@
 #include "monitor/monitorwindow.h"
 #include "monitor/report_out/reportdialogs.h"
 #include "roster/rosterwindow.h"
+#include "tests/support/programwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,15 +54,6 @@ void whileOpen(const std::function<void()> &open, const std::function<void(T *)>
     poll.start(10);
     open();
     QVERIFY(seen);
-}
-
-std::unique_ptr<QWidget> programWindow(const QString &program, const store::DataStore &data)
-{
-    if (program == u"roster")
-        return std::make_unique<roster::RosterWindow>(data);
-    if (program == u"gradebook")
-        return std::make_unique<gradebook::GradebookWindow>(data);
-    return std::make_unique<monitor::MonitorWindow>(data);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "monitor/report_out/gridtable.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/monitorfixture.h"
+#include "tests/support/workedschool.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -39,18 +40,6 @@ const QList<QStringList> kClassRows = {
     {u"По классу:"_qs, u"17.66"_qs, u"3.13"_qs, u"63.88"_qs, u"52.77"_qs, u"9.66"_qs, u"21"_qs, u".33"_qs, u".08"_qs,
      u".04"_qs, QString()},
 };
-
-const QStringList kClassHeaders = {u"Список учащихся"_qs,
-                                   u"Рейтинг (%)"_qs,
-                                   u"Рейтинг учебных достижений"_qs,
-                                   u"Процент успев."_qs,
-                                   u"Процент качества знаний"_qs,
-                                   u"Процент пропусков занятий"_qs,
-                                   u"Процент активности"_qs,
-                                   u"Степень обученности учащихся"_qs,
-                                   u"Дисперсия стабильности успеваемости"_qs,
-                                   u"Коэффиц. вариации"_qs,
-                                   u"Рекомендуемая оценка"_qs};
 
 QList<QStringList> cellNames(QAccessibleTableInterface *table)
 {
@@ -90,10 +79,10 @@ private Q_SLOTS:
         // The headers come first among the children, then the cells row by row.
         QCOMPARE(table->childCount(), 11 * 11);
         for (int c = 0; c < 11; ++c) {
-            QCOMPARE(cells->columnDescription(c), kClassHeaders[c]);
+            QCOMPARE(cells->columnDescription(c), workedschool::classHeaders()[c]);
             QAccessibleInterface *header = table->child(c);
             QCOMPARE(header->role(), QAccessible::ColumnHeader);
-            QCOMPARE(header->text(QAccessible::Name), kClassHeaders[c]);
+            QCOMPARE(header->text(QAccessible::Name), workedschool::classHeaders()[c]);
             QCOMPARE(cells->cellAt(3, c)->tableCellInterface()->columnHeaderCells(), {header});
         }
         QAccessibleInterface *cell = cells->cellAt(8, 2);

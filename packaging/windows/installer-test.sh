@@ -55,14 +55,9 @@ wineserver -w
 
 echo "== the installed programs, started from there"
 cp "$top/sample/spisok.txt" "$top/sample/uhet.txt" "$folder/basa/copi/"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+source "$top/tests/support/xvfb.bash"
+start_xvfb 1280x800 "$work"
+pids+=("$XVFB_PID")
 
 # Starts an installed program and waits for its window; prints its X id.
 start_program() { # program title

@@ -6,6 +6,7 @@
 #include "monitor/monitorwindow.h"
 #include "roster/rosterwindow.h"
 #include "tests/support/monitordriver.h"
+#include "tests/support/programwindow.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/workedschool.h"
 
@@ -73,15 +74,6 @@ QRect workArea()
 void saveScreen(const QString &name)
 {
     QApplication::primaryScreen()->grabWindow(0).save(QDir::current().filePath(name));
-}
-
-std::unique_ptr<QWidget> programWindow(const QString &program, const store::DataStore &data)
-{
-    if (program == u"roster")
-        return std::make_unique<roster::RosterWindow>(data);
-    if (program == u"gradebook")
-        return std::make_unique<gradebook::GradebookWindow>(data);
-    return std::make_unique<monitor::MonitorWindow>(data);
 }
 
 } // namespace

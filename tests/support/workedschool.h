@@ -23,6 +23,23 @@ inline QString classLists()
     return names + u"|\r\n"_qs;
 }
 
+// The class report's header captions as a table shows them, spaces folded.
+inline const QStringList &classHeaders()
+{
+    static const QStringList headers = {u"Список учащихся"_qs,
+                                        u"Рейтинг (%)"_qs,
+                                        u"Рейтинг учебных достижений"_qs,
+                                        u"Процент успев."_qs,
+                                        u"Процент качества знаний"_qs,
+                                        u"Процент пропусков занятий"_qs,
+                                        u"Процент активности"_qs,
+                                        u"Степень обученности учащихся"_qs,
+                                        u"Дисперсия стабильности успеваемости"_qs,
+                                        u"Коэффиц. вариации"_qs,
+                                        u"Рекомендуемая оценка"_qs};
+    return headers;
+}
+
 // The two sheets, then `more`.
 inline QString gradeBook(const QString &more = {})
 {

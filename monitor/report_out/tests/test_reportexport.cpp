@@ -6,6 +6,7 @@
 #include "tests/support/messageboxes.h"
 #include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/workedschool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,18 +33,6 @@
 using namespace monitor;
 
 namespace {
-
-const QStringList kClassHeaders = {u"Список учащихся"_qs,
-                                   u"Рейтинг (%)"_qs,
-                                   u"Рейтинг учебных достижений"_qs,
-                                   u"Процент успев."_qs,
-                                   u"Процент качества знаний"_qs,
-                                   u"Процент пропусков занятий"_qs,
-                                   u"Процент активности"_qs,
-                                   u"Степень обученности учащихся"_qs,
-                                   u"Дисперсия стабильности успеваемости"_qs,
-                                   u"Коэффиц. вариации"_qs,
-                                   u"Рекомендуемая оценка"_qs};
 
 // The worked class as copied, row by row: the numbers with a decimal comma,
 // the texts without the window's outer spaces.
@@ -154,7 +143,7 @@ private Q_SLOTS:
         QTest::keyClick(m_window.get(), Qt::Key_C, Qt::ControlModifier);
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data);
-        QCOMPARE(data->text(), tsv(QList<QStringList>{kClassHeaders} + kClassRows));
+        QCOMPARE(data->text(), tsv(QList<QStringList>{workedschool::classHeaders()} + kClassRows));
         QVERIFY(data->hasHtml());
         QVERIFY(data->html().contains(u"<th>Рейтинг учебных достижений</th>"_qs));
         QVERIFY(data->html().contains(u"<td>Ученик 9</td><td>33</td><td>2,75</td>"_qs));
@@ -244,7 +233,7 @@ private Q_SLOTS:
         QFETCH(int, chartPage);
         QFETCH(bool, fullSize);
         ShownReport report;
-        report.headers = kClassHeaders;
+        report.headers = workedschool::classHeaders();
         for (int i = 0; i < pupils; ++i)
             report.rows.append(ReportRow(kClassRows.at(i % 9).cbegin(), kClassRows.at(i % 9).cend()));
         report.classRow = ReportRow(kClassRows.last().cbegin(), kClassRows.last().cend());
