@@ -275,33 +275,7 @@ std::optional<StoreError> DataStore::copyFile(QStringView sourceName, QStringVie
     const QString path = dataFilePath(targetName);
     if (QFileInfo(path).isDir())
         return StoreError{StoreError::Kind::WriteFailed, path, QStringLiteral("На месте файла стоит папка.")};
-    removeCopyTemporaries(m_dir, targetName.toString());
-#ifdef Q_OS_WIN
-    // The rename that replaces the target fails while another program (a
-    // reader, a virus scanner) has it open: tried again briefly.
-    const QDeadlineTimer retryUntil(1500);
-#endif
-    for (;;) {
-        QSaveFile file(path);
-        // Unbuffered, so that a full disk fails the write itself: a buffered
-        // QSaveFile may commit an empty copy when only its final flush fails.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
-        if (file.write(source.bytes) != source.bytes.size()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return StoreError{StoreError::Kind::WriteFailed, path, reason};
-        }
-        if (file.commit())
-            return std::nullopt;
-#ifdef Q_OS_WIN
-        if (file.error() == QFileDevice::RenameError && !retryUntil.hasExpired()) {
-            sleepFor(100);
-            continue;
-        }
-#endif
-        return StoreError{StoreError::Kind::WriteFailed, path, file.errorString()};
-    }
+    return rewriteFile(path, source.bytes, Ownership::New);
 }
 
 std::optional<StoreError> DataStore::replaceBytes(QStringView fileName, qsizetype position, QByteArrayView oldBytes,
@@ -313,10 +287,11 @@ std::optional<StoreError> DataStore::replaceBytes(QStringView fileName, qsizetyp
     const auto replaced = replacedAt(file.bytes, position, oldBytes, newBytes);
     if (!replaced)
         return StoreError{StoreError::Kind::Changed, dataFilePath(fileName), {}};
-    return rewriteFile(dataFilePath(fileName), *replaced);
+    return rewriteFile(dataFilePath(fileName), *replaced, Ownership::Kept);
 }
 
-std::optional<StoreError> DataStore::rewriteFile(const QString &path, const QByteArray &bytes) const
+std::optional<StoreError> DataStore::rewriteFile(const QString &path, const QByteArray &bytes,
+                                                 Ownership ownership) const
 {
     const auto failed = [&path](const QString &reason) {
         return StoreError{StoreError::Kind::WriteFailed, path, reason};
@@ -326,11 +301,13 @@ std::optional<StoreError> DataStore::rewriteFile(const QString &path, const QByt
     // The users of a shared data folder go on writing to the file: the new
     // one takes the old one's mode and group.
     struct stat old = {};
-    const bool keep = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+    const bool keep = ownership == Ownership::Kept && ::stat(QFile::encodeName(path).constData(), &old) == 0;
+#else
+    Q_UNUSED(ownership);
 #endif
 #ifdef Q_OS_WIN
-    // The rename fails while another program has the file open: tried again
-    // briefly, as for the copy.
+    // The rename fails while another program (a reader, a virus scanner) has
+    // the file open: tried again briefly.
     const QDeadlineTimer retryUntil(1500);
 #endif
     for (;;) {

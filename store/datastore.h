@@ -81,7 +81,12 @@ public:
 
 private:
     std::optional<StoreError> missingDirectory() const;
-    std::optional<StoreError> rewriteFile(const QString &path, const QByteArray &bytes) const;
+    // Kept: the new file takes the old one's mode and group (a corrected
+    // record); New: it is made as any new file of the folder (the copy).
+    enum class Ownership { Kept, New };
+    // Replaces the file whole through a temporary beside it, renamed over it
+    // once it is on disk.
+    std::optional<StoreError> rewriteFile(const QString &path, const QByteArray &bytes, Ownership ownership) const;
 
     QString m_dir;
 };
