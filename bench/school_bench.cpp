@@ -2,6 +2,7 @@
 // reading its files in the same iterations. Run by hand:
 //   school_bench [--book_mb=50] [--book_seed=2024] [benchmark flags]
 #include "monitor/class_report/classreport.h"
+#include "monitor/grid/gridrender.h"
 #include "monitor/startup.h"
 #include "monitor/teacher_report/teacherreport.h"
 #include "store/datastore.h"
@@ -174,15 +175,6 @@ struct Verdict
     QString label;
 };
 
-monitor::GridChange gridOf(const monitor::ClassReport &report)
-{
-    return monitor::classreport::gridChange(report);
-}
-monitor::GridChange gridOf(const monitor::TeacherReport &report)
-{
-    return monitor::teacherreport::gridChange(report);
-}
-
 // The report and its captions, as the window shows them.
 template <typename Result>
 Verdict judge(const Result &result)
@@ -190,12 +182,12 @@ Verdict judge(const Result &result)
     Verdict v;
     const auto *refusal = std::get_if<monitor::Refusal>(&result);
     if (refusal) {
-        v.error = failure(refusal->change);
+        v.error = failure(monitor::grid::change(*refusal));
         if (!v.error)
             v.error = QStringLiteral("refused");
         return v;
     }
-    const monitor::GridChange change = gridOf(std::get<1>(result));
+    const monitor::GridChange change = monitor::grid::change(std::get<1>(result));
     if (change.captions.isEmpty())
         v.label = QStringLiteral("no captions: a stub?");
     return v;

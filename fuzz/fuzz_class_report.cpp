@@ -6,6 +6,7 @@
 
 #include "monitor/class_report/classreport.h"
 #include "monitor/class_report/sheet.h"
+#include "monitor/grid/gridrender.h"
 #include "store/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArrayView gradeBook = input.rest();
 
     using namespace monitor::classreport;
-    const QString code = store::classCode(selection.classText);
+    const QString code = store::classCode(selection.classText.text);
     const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter, code};
     if (const auto sheet = findSheet(gradeBook, key)) {
         FUZZ_CHECK(sheet->pupilCount >= 1 && isInside(sheet->body, gradeBook));
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(pupil.values.has_value() == (pupil.tally.marks.marks() >= 2));
         // The grid: every value column has as many lines as the names column.
         using enum monitor::GridColumn;
-        const monitor::GridChange change = gridChange(*report);
+        const monitor::GridChange change = monitor::grid::change(*report);
         const auto names = change.captionOf(monitor::bodyOf(Names));
         FUZZ_CHECK(names && names->endsWith(QStringLiteral("\rПо классу:\r")));
         const qsizetype rows = names->count(QLatin1Char('\r'));

@@ -3,6 +3,7 @@
 // Input: year NUL teacher NUL subject NUL level NUL category NUL uhet.txt
 #include "fuzz/fuzzinput.h"
 
+#include "monitor/grid/gridrender.h"
 #include "monitor/teacher_report/teacherreport.h"
 #include "monitor/teacher_report/teacherrows.h"
 #include "monitor/teacher_report/teachersheets.h"
@@ -33,17 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const monitor::LevelWeights weights = monitor::teacherLevelWeights(selection.level);
     const QList<monitor::TeacherYearRow> yearRows = teacherRows(rows, weights, selection.level);
     FUZZ_CHECK(yearRows.size() == rows.size());
-    const QStringList columns = columnTexts(yearRows);
+    const QStringList columns = monitor::grid::columnTexts(yearRows);
     FUZZ_CHECK(columns.size() == 7);
     for (const QString &column : columns)
         FUZZ_CHECK(column.count(QLatin1Char('\r')) >= yearRows.size());
-    verdictsText(yearRows);
+    monitor::grid::verdictsText(yearRows);
 
     const monitor::TeacherReportResult result = monitor::runTeacherReport(gradeBook, selection);
     if (const auto *report = std::get_if<monitor::TeacherReport>(&result)) {
         for (const monitor::TeacherYearRow &row : report->rows)
             FUZZ_CHECK(row.values.has_value() == (row.markCount >= 2) && row.markCount != 1);
-        gridChange(*report);
+        monitor::grid::change(*report);
     }
     return 0;
 }

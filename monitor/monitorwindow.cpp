@@ -7,7 +7,8 @@
 #include "monitor/chart/chartpainter.h"
 #include "monitor/chart/chartwindow.h"
 #include "monitor/class_report/classreport.h"
-#include "monitor/gridcolumns.h"
+#include "monitor/grid/gridcolumns.h"
+#include "monitor/grid/gridrender.h"
 #include "monitor/report_out/gridtable.h"
 #include "monitor/report_out/reportdialogs.h"
 #include "monitor/report_out/reportdocument.h"
@@ -411,9 +412,9 @@ void MonitorWindow::checkClassPick()
     if (!classLists)
         return;
     const Selection current = selection();
-    const ClassCheck check = checkClassList(*classLists, current.year, current.classText);
+    const ClassCheck check = checkClassList(*classLists, current.year, current.classText.text);
     m_class->setToolTip(check.found ? check.pupils.join(QLatin1Char('\n')) : QString());
-    applyChange(check.change);
+    applyChange(grid::change(check));
 }
 
 void MonitorWindow::runClassReport()
@@ -440,114 +441,91 @@ void MonitorWindow::runTeacherReport()
 template <typename Result>
 void MonitorWindow::applyReport(const Result &result, const Selection &madeFor)
 {
-    if (const auto *refusal = std::get_if<Refusal>(&result)) {
-        applyChange(refusal->change);
-        return;
-    }
-    const auto &report = std::get<1>(result);
-    if constexpr (std::is_same_v<std::decay_t<decltype(report)>, ClassReport>)
-        applyChange(classreport::gridChange(report));
-    else
-        applyChange(teacherreport::gridChange(report));
-    setShownReport(monitor::shownReport(Report(report), madeFor, QDate::currentDate()));
+    applyChange(grid::change(result));
+    if (const auto *report = std::get_if<1>(&result))
+        setShownReport(MadeReport{*report, madeFor, QDate::currentDate()});
 }
 
-void MonitorWindow::setShownReport(std::optional<ShownReport> report)
+void MonitorWindow::setShownReport(std::optional<MadeReport> report)
 {
-    if (!report && !m_shown)
+    if (!report && !m_made)
         return;
-    m_shown = std::move(report);
+    m_made = std::move(report);
+    m_shown = m_made ? std::optional(monitor::shownReport(*m_made)) : std::nullopt;
     m_table->setTable(gridTable(m_shown));
-    for (QAction *action : std::as_const(m_reportActions))
-        action->setEnabled(m_shown.has_value());
+    m_export->updateEnabled();
     Q_EMIT shownReportChanged();
 }
 
 void MonitorWindow::buildReportActions()
 {
-    const auto add = [this](const QString &name, const QString &text, QKeySequence::StandardKey key,
-                            void (MonitorWindow::*slot)()) {
-        auto *action = new QAction(text, this);
-        action->setObjectName(name);
-        action->setShortcut(key);
-        connect(action, &QAction::triggered, this, slot);
-        addReportAction(action);
+    ExportSource source;
+    source.saveDialogName = QStringLiteral("SaveReportDialog");
+    source.saveTitle = QStringLiteral("Сохранить отчёт");
+    source.saveFilters = {QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral("Документ PDF (*.pdf)")};
+    source.printPreviewName = QStringLiteral("PrintPreview");
+    source.fallbackName = QStringLiteral("Отчёт");
+    source.available = [this] { return m_shown.has_value(); };
+    source.baseName = [this] { return m_shown->fileBaseName; };
+    source.mimeData = [this] {
+        auto *data = new QMimeData;
+        data->setText(reportTsv(*m_shown));
+        data->setHtml(QStringLiteral("<html><body>\n") + reportHtmlTable(*m_shown)
+                      + QStringLiteral("</body></html>\n"));
+        return data;
     };
-    add(QStringLiteral("CopyReport"), QStringLiteral("Копировать отчёт"), QKeySequence::Copy,
-        &MonitorWindow::copyReport);
-    add(QStringLiteral("SaveReport"), QStringLiteral("Сохранить отчёт..."), QKeySequence::Save,
-        &MonitorWindow::saveReportAs);
-    add(QStringLiteral("PrintReport"), QStringLiteral("Печать..."), QKeySequence::Print, &MonitorWindow::printReport);
+    source.save = [this](const QString &path) { return saveReport(*m_shown, path, reportChart()); };
+    source.print = [this](QPrinter *target) { monitor::printReport(*m_shown, *target, reportChart()); };
+    m_export = new ExportCommands(this, std::move(source));
+    m_export->addAction(QStringLiteral("CopyReport"), QStringLiteral("Копировать отчёт"), QKeySequence::Copy,
+                        [this] { copyReport(); });
+    m_export->addAction(QStringLiteral("SaveReport"), QStringLiteral("Сохранить отчёт..."), QKeySequence::Save,
+                        [this] { saveReportAs(); });
+    m_export->addAction(QStringLiteral("PrintReport"), QStringLiteral("Печать..."), QKeySequence::Print,
+                        [this] { printReport(); });
 }
 
-void MonitorWindow::addReportAction(QAction *action)
+QList<QAction *> MonitorWindow::reportActions() const
 {
-    action->setShortcutContext(Qt::WindowShortcut);
-    action->setEnabled(m_shown.has_value());
-    addAction(action);
-    m_reportActions.append(action);
+    return m_export->actions();
 }
 
 void MonitorWindow::showGridMenu(const QPoint &globalPos)
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("GridMenu"));
-    menu.addActions(m_reportActions);
+    menu.addActions(reportActions());
     menu.exec(globalPos);
 }
 
 ReportChart MonitorWindow::reportChart() const
 {
-    return m_shown && m_reportChart ? m_reportChart(*m_shown) : ReportChart();
+    return m_made && m_reportChart ? m_reportChart(*m_made) : ReportChart();
 }
 
 void MonitorWindow::copyReport()
 {
-    if (!m_shown)
-        return;
-    auto *data = new QMimeData;
-    data->setText(reportTsv(*m_shown));
-    data->setHtml(QStringLiteral("<html><body>\n") + reportHtmlTable(*m_shown) + QStringLiteral("</body></html>\n"));
-    QGuiApplication::clipboard()->setMimeData(data);
+    m_export->copy();
 }
 
 QString MonitorWindow::suggestedSavePath() const
 {
-    const QString name = m_shown ? reportFileBaseName(*m_shown) : QStringLiteral("Отчёт");
-    return QDir(saveFolder(m_saveFolder)).filePath(name + QStringLiteral(".csv"));
+    return m_export->suggestedSavePath();
 }
 
 void MonitorWindow::saveReportAs()
 {
-    if (!m_shown)
-        return;
-    const QString path = askSavePath(this, QStringLiteral("SaveReportDialog"), QStringLiteral("Сохранить отчёт"),
-                                     {QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral("Документ PDF (*.pdf)")},
-                                     suggestedSavePath());
-    if (!path.isEmpty())
-        saveReportTo(path);
+    m_export->saveAs();
 }
 
 bool MonitorWindow::saveReportTo(const QString &path)
 {
-    if (!m_shown)
-        return false;
-    m_saveFolder = QFileInfo(path).absolutePath();
-    if (const auto error = saveReport(*m_shown, path, reportChart())) {
-        common::showWarning(this, *error);
-        return false;
-    }
-    return true;
+    return m_export->saveTo(path);
 }
 
 void MonitorWindow::printReport()
 {
-    if (!m_shown)
-        return;
-    const ShownReport report = *m_shown;
-    const ReportChart chart = reportChart();
-    previewPrint(this, QStringLiteral("PrintPreview"), reportFileBaseName(report),
-                 [&report, &chart](QPrinter *target) { monitor::printReport(report, *target, chart); });
+    m_export->print();
 }
 
 void MonitorWindow::describeControls()
@@ -581,14 +559,12 @@ void MonitorWindow::describeControls()
 void MonitorWindow::setUpChart()
 {
     auto *chartWindow = new chart::ChartWindow(this);
-    auto *showChart = new QAction(QStringLiteral("Диаграмма"), this);
-    showChart->setObjectName(QStringLiteral("ShowChart"));
-    showChart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(showChart, &QAction::triggered, chartWindow, &chart::ChartWindow::open);
-    addReportAction(showChart);
-    connect(this, &MonitorWindow::shownReportChanged, chartWindow,
-            [this, chartWindow] { chartWindow->showReport(m_shown); });
-    setReportChart([](const ShownReport &report) {
+    m_export->addAction(QStringLiteral("ShowChart"), QStringLiteral("Диаграмма"), QKeySequence(Qt::CTRL | Qt::Key_G),
+                        [chartWindow] { chartWindow->open(); });
+    connect(this, &MonitorWindow::shownReportChanged, chartWindow, [this, chartWindow] {
+        chartWindow->showReport(m_made ? &*m_made : nullptr, m_shown ? m_shown->fileBaseName : QString());
+    });
+    setReportChart([](const MadeReport &report) {
         return ReportChart{QSizeF(chart::kPictureSize),
                            [model = chart::chartModel(report)](QPainter &painter, const QRectF &area) {
                                chart::paintChart(painter, area, model);

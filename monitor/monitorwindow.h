@@ -1,7 +1,8 @@
 #pragma once
 
 #include "common/suitewindow.h"
-#include "monitor/gridchange.h"
+#include "monitor/grid/gridchange.h"
+#include "monitor/report_out/exportcommands.h"
 #include "monitor/report_out/reportdocument.h"
 #include "monitor/report_out/shownreport.h"
 #include "monitor/selection.h"
@@ -50,13 +51,13 @@ public:
 
     // The report the grid holds, from the end of a report until a handler
     // clears or changes the grid; nothing otherwise.
+    const std::optional<MadeReport> &madeReport() const { return m_made; }
+    // The same report as the table copied, saved and printed.
     const std::optional<ShownReport> &shownReport() const { return m_shown; }
-    // Copy, save and print; enabled while a report is shown.
-    QList<QAction *> reportActions() const { return m_reportActions; }
-    // Adds an entry to the grid's context menu (and its shortcut to the window).
-    void addReportAction(QAction *action);
+    // Copy, save, print and the chart; enabled while a report is shown.
+    QList<QAction *> reportActions() const;
     // A chart printed and saved with the report.
-    void setReportChart(std::function<ReportChart(const ShownReport &)> chart) { m_reportChart = std::move(chart); }
+    void setReportChart(std::function<ReportChart(const MadeReport &)> chart) { m_reportChart = std::move(chart); }
 
     void copyReport();
     // Asks for a file in the save dialog, then saves there.
@@ -91,7 +92,7 @@ private:
     void buildReportActions();
     void setUpChart();
     void showGridMenu(const QPoint &globalPos);
-    void setShownReport(std::optional<ShownReport> report);
+    void setShownReport(std::optional<MadeReport> report);
     template <typename Result>
     void applyReport(const Result &result, const Selection &madeFor);
     common::CaptionLabel *label(GridCell cell) const;
@@ -117,10 +118,10 @@ private:
     QPushButton *m_teacherButton = nullptr;
     QPushButton *m_exit = nullptr;
     bool m_programSelects = false;
+    std::optional<MadeReport> m_made;
     std::optional<ShownReport> m_shown;
-    QList<QAction *> m_reportActions;
-    std::function<ReportChart(const ShownReport &)> m_reportChart;
-    QString m_saveFolder;
+    ExportCommands *m_export = nullptr;
+    std::function<ReportChart(const MadeReport &)> m_reportChart;
 };
 
 } // namespace monitor

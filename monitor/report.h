@@ -1,7 +1,9 @@
 #pragma once
 
-#include "monitor/gridchange.h"
 #include "monitor/markstats.h"
+#include "monitor/selection.h"
+
+#include <QDate>
 
 #include <QList>
 #include <QString>
@@ -15,8 +17,6 @@
 // what the grid, the copied and saved tables, the printed page and the
 // chart are rendered from. Numbers are the doubles as computed and cut.
 namespace monitor {
-
-enum class ReportKind { Class, Teacher };
 
 // The marks 5, 4, 3, 2 and the missed lessons of one sheet entry.
 struct PupilTally
@@ -116,21 +116,60 @@ struct TeacherReport
 
 // ---- Outcomes -----------------------------------------------------------------
 
-// A report that stops before its end: what the grid clears and the message.
+// Why a report stops before its end. Each view says it in its own way.
 struct Refusal
 {
-    GridChange change;
+    enum class Reason {
+        // The class report, in the order it tests the selection.
+        QuarterNeeded,       // the quarter box holds "--"
+        IncompleteSelection, // a box empty, or a number that cannot be read
+        HalfYearClass,       // classes 10 and 11 with quarter 3 or 4
+        HoursOutOfRange,     // hours not from 1 to 7
+        QuarterOutOfRange,   // quarter not from 1 to 4
+        ClassOutOfRange,     // class not from 5 to 11
+        NoPlannedLessons,    // a category without factor, or no lessons planned
+        NoSheet,             // no sheet has the selection's key
+        NoClassList,         // the sheet's class has no list that year
+        EmptySheet,          // a sheet without pupil entries
+        TooManyEntries,      // a pupil has more entries than lessons are planned
+        // The teacher report.
+        NothingSelected, // year, teacher, subject, level and category all empty
+        NoMarks,         // no year row holds a mark
+        SingleMark,      // a year row holds a single mark
+    };
+
+    Refusal(Reason why = Reason::NoSheet) // NOLINT(google-explicit-constructor): a refusal is its reason
+        : reason(why)
+    {}
+
+    Reason reason;
+    double classNumber = 0; // HalfYearClass, ClassOutOfRange, TooManyEntries
+    double hours = 0;       // HoursOutOfRange, TooManyEntries
+    qsizetype pupil = 0;    // TooManyEntries: the pupil's place in the sheet, from 1
+    QString year;           // SingleMark: the year piece of the row
+    friend bool operator==(const Refusal &, const Refusal &) = default;
 };
 
 using ClassReportResult = std::variant<Refusal, ClassReport>;
 using TeacherReportResult = std::variant<Refusal, TeacherReport>;
 
-// A report that ran to its end.
+// A report that ran to its end. Views dispatch over it with std::visit, so
+// that a new kind fails to build until every view handles it.
 using Report = std::variant<ClassReport, TeacherReport>;
 
-inline ReportKind reportKind(const Report &report)
+// The report in the grid: its value, the selection it was made for and the day.
+struct MadeReport
 {
-    return std::holds_alternative<ClassReport>(report) ? ReportKind::Class : ReportKind::Teacher;
-}
+    Report value;
+    Selection selection;
+    QDate date;
+};
+
+// An overload set for std::visit.
+template <typename... Handlers>
+struct Overloaded : Handlers...
+{
+    using Handlers::operator()...;
+};
 
 } // namespace monitor

@@ -57,14 +57,7 @@ ClassCheck checkClassList(QByteArrayView classLists, QStringView year, QStringVi
     if (body) {
         check.found = true;
         check.pupils = store::classListNames(*body);
-        return check;
     }
-    GridChange &change = check.change;
-    using enum GridColumn;
-    change.setBodies({Names, Rating}, QString());
-    change.setHeader(Names, QString());
-    change.setBodies({Average, Success, Quality, Absence, Activity, Learning, Dispersion, Variation, Grade}, QString());
-    change.message = QStringLiteral("Используйте переключатель {Класс}");
     return check;
 }
 

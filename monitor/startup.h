@@ -1,7 +1,5 @@
 #pragma once
 
-#include "monitor/gridchange.h"
-
 #include <QByteArrayView>
 #include <QStringList>
 
@@ -21,9 +19,9 @@ StartupLists buildStartupLists(QByteArrayView gradeBook, QStringView year);
 
 struct ClassCheck
 {
-    bool found = false;
+    bool found = false; // false: no list of the class that year
     QStringList pupils; // the names of the list found, shown as a hint
-    GridChange change;  // when none is found: the grid cleared, the selector asked for
+    friend bool operator==(const ClassCheck &, const ClassCheck &) = default;
 };
 
 // Class pick: is a class list recorded for the year and class?

@@ -35,6 +35,11 @@ qsizetype findKey(QByteArrayView text, QStringView key, qsizetype from)
     return findBytes(text, *encoded, from);
 }
 
+QString periodText(QStringView quarter, double classNumber)
+{
+    return quarter.toString() + QLatin1Char(' ') + periodName(classNumber).toString();
+}
+
 QString classCode(QStringView classText)
 {
     if (classText.size() == 1)

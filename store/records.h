@@ -30,6 +30,13 @@ inline constexpr bool isHalfYearClass(double classNumber)
 {
     return classNumber > 9;
 }
+// "четверть", or "полугодие" for classes 10 and 11.
+inline constexpr QStringView periodName(double classNumber)
+{
+    return isHalfYearClass(classNumber) ? QStringView(u"полугодие") : QStringView(u"четверть");
+}
+// The period of a sheet in words: "2 четверть", "1 полугодие".
+QString periodText(QStringView quarter, double classNumber);
 
 // "|" year ";" class code, then one entry per pupil: pupil code, name, ",".
 inline constexpr qsizetype kYearLength = 9;

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(body);
         const QStringList pupils = store::classListNames(*body);
         QCOMPARE(shown->rows.size(), pupils.size());
-        const auto &report = std::get<monitor::ClassReport>(*shown->value);
+        const auto &report = std::get<monitor::ClassReport>(window.madeReport()->value);
         for (qsizetype i = 0; i < pupils.size(); ++i) {
             const monitor::ClassPupilRow &row = report.pupils.at(i);
             QCOMPARE(row.name, pupils.at(i));

@@ -13,10 +13,8 @@ namespace {
 
 QString classTitle(const Selection &s)
 {
-    const auto number = readNumber(s.classText);
-    const bool halfYear = number && store::isHalfYearClass(*number);
-    return QStringLiteral("Данные по классу: %1 класс, %2, %3 %4")
-        .arg(s.classText, s.subject, s.quarter, halfYear ? QStringLiteral("полугодие") : QStringLiteral("четверть"));
+    return QStringLiteral("Данные по классу: %1 класс, %2, %3")
+        .arg(s.classText.text, s.subject, store::periodText(s.quarter, s.classText.number.value_or(0)));
 }
 
 QString yearText(const QString &year)
@@ -131,21 +129,23 @@ const QList<GradeBand> &gradeBands()
     return bands;
 }
 
-ChartModel chartModel(const ShownReport &report)
+ChartModel chartModel(const MadeReport &made)
 {
-    const Selection &s = report.selection;
-    const auto *classReport = report.value ? std::get_if<ClassReport>(&*report.value) : nullptr;
-    const auto *teacherReport = report.value ? std::get_if<TeacherReport>(&*report.value) : nullptr;
+    const Selection &s = made.selection;
     ChartModel model;
-    if (report.kind == ReportKind::Class) {
-        model.title = classTitle(s);
-        model.subtitle = yearText(s.year) + QStringLiteral(", учитель: ") + s.teacher;
-        model.content = classReport ? classChart(*classReport) : ClassChart();
-    } else {
-        model.title = QStringLiteral("Данные по учителю: %1, %2").arg(s.teacher, s.subject);
-        model.subtitle = yearText(s.year);
-        model.content = teacherReport ? teacherChart(*teacherReport) : TeacherChart();
-    }
+    std::visit(Overloaded{
+                   [&](const ClassReport &report) {
+                       model.title = classTitle(s);
+                       model.subtitle = yearText(s.year) + QStringLiteral(", учитель: ") + s.teacher;
+                       model.content = classChart(report);
+                   },
+                   [&](const TeacherReport &report) {
+                       model.title = QStringLiteral("Данные по учителю: %1, %2").arg(s.teacher, s.subject);
+                       model.subtitle = yearText(s.year);
+                       model.content = teacherChart(report);
+                   },
+               },
+               made.value);
     return model;
 }
 

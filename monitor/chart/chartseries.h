@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/report_out/shownreport.h"
+#include "monitor/report.h"
 
 #include <QList>
 #include <QString>
@@ -9,8 +9,8 @@
 #include <optional>
 #include <variant>
 
-// The charts of a shown report as plain series: what the chart widget
-// paints. The numbers are the report's values, the ones its table shows.
+// The charts of a report as plain series: what the chart widget paints.
+// The numbers are the report's values, the ones its table shows.
 namespace monitor::chart {
 
 // One pupil of the class report with at least two marks.
@@ -67,7 +67,7 @@ struct ChartModel
     friend bool operator==(const ChartModel &, const ChartModel &) = default;
 };
 
-ChartModel chartModel(const ShownReport &report);
+ChartModel chartModel(const MadeReport &made);
 // The chart while the grid holds no report.
 ChartModel emptyChartModel();
 // What the chart shows, in words, for a screen reader: the range of the

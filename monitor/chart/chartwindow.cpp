@@ -1,18 +1,15 @@
 #include "monitor/chart/chartwindow.h"
 
 #include "common/accessibility.h"
-#include "common/warningbox.h"
 #include "monitor/chart/chartpainter.h"
 #include "monitor/chart/chartplacement.h"
 #include "monitor/chart/chartwidget.h"
-#include "monitor/report_out/reportdialogs.h"
-#include "monitor/report_out/reporttext.h"
+#include "monitor/report_out/exportcommands.h"
 #include "store/datastore.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
@@ -27,15 +24,41 @@ ChartWindow::ChartWindow(QWidget *parent)
     setObjectName(QStringLiteral("ChartWindow"));
     setWindowTitle(QStringLiteral("Диаграмма"));
 
+    m_view = new ChartWidget(this);
+    m_view->setObjectName(QStringLiteral("ChartView"));
+
+    ExportSource source;
+    source.saveDialogName = QStringLiteral("SaveChartDialog");
+    source.saveTitle = QStringLiteral("Сохранить диаграмму");
+    source.saveFilters = {QStringLiteral("Рисунок PNG (*.png)")};
+    source.printPreviewName = QStringLiteral("PrintChartPreview");
+    source.fallbackName = QStringLiteral("Диаграмма");
+    source.available = [this] { return !model().isEmpty(); };
+    source.baseName = [this] { return m_baseName; };
+    source.mimeData = [this] {
+        auto *data = new QMimeData;
+        data->setImageData(picture());
+        return data;
+    };
+    source.save = [this](const QString &path) -> std::optional<QString> {
+        QSaveFile file(path);
+        // The whole picture or nothing: a failed write keeps what the file held.
+        if (file.open(QIODevice::WriteOnly) && picture().save(&file, "PNG") && file.commit())
+            return std::nullopt;
+        return store::StoreError{store::StoreError::Kind::WriteFailed, path, file.errorString()}.message();
+    };
+    source.print = [this](QPrinter *target) { printChart(model(), *target); };
+    m_export = new ExportCommands(this, std::move(source));
+
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ChartToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(addChartAction(QStringLiteral("SaveChart"), QStringLiteral("Сохранить PNG..."), QKeySequence::Save,
-                                  &ChartWindow::saveAs));
-    bar->addAction(addChartAction(QStringLiteral("CopyChart"), QStringLiteral("Копировать"), QKeySequence::Copy,
-                                  &ChartWindow::copy));
-    bar->addAction(addChartAction(QStringLiteral("PrintChart"), QStringLiteral("Печать..."), QKeySequence::Print,
-                                  &ChartWindow::print));
+    bar->addAction(m_export->addAction(QStringLiteral("SaveChart"), QStringLiteral("Сохранить PNG..."),
+                                       QKeySequence::Save, [this] { saveAs(); }));
+    bar->addAction(m_export->addAction(QStringLiteral("CopyChart"), QStringLiteral("Копировать"), QKeySequence::Copy,
+                                       [this] { copy(); }));
+    bar->addAction(m_export->addAction(QStringLiteral("PrintChart"), QStringLiteral("Печать..."), QKeySequence::Print,
+                                       [this] { print(); }));
     auto *close = new QAction(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("CloseChart"));
     close->setShortcut(QKeySequence::Cancel);
@@ -43,9 +66,6 @@ ChartWindow::ChartWindow(QWidget *parent)
     addAction(close);
     bar->addSeparator();
     bar->addAction(close);
-
-    m_view = new ChartWidget(this);
-    m_view->setObjectName(QStringLiteral("ChartView"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,29 +86,15 @@ ChartWindow::ChartWindow(QWidget *parent)
     common::setTabChain(chain);
     // Room to spare on a 1280 x 800 screen, frame and task bar included.
     resize(1100, 660);
-    showReport(std::nullopt);
+    showReport(nullptr, QString());
 }
 
-QAction *ChartWindow::addChartAction(const QString &name, const QString &text, const QKeySequence &key,
-                                     void (ChartWindow::*slot)())
-{
-    auto *action = new QAction(text, this);
-    action->setObjectName(name);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, slot);
-    addAction(action);
-    m_actions.append(action);
-    return action;
-}
-
-void ChartWindow::showReport(const std::optional<ShownReport> &report)
+void ChartWindow::showReport(const MadeReport *report, const QString &baseName)
 {
     m_view->setModel(report ? chartModel(*report) : emptyChartModel());
-    m_baseName = report ? reportFileBaseName(*report) + QStringLiteral(" диаграмма") : QString();
+    m_baseName = report ? baseName + QStringLiteral(" диаграмма") : QString();
     setWindowTitle(report ? QStringLiteral("Диаграмма: ") + model().title : QStringLiteral("Диаграмма"));
-    for (QAction *action : std::as_const(m_actions))
-        action->setEnabled(report.has_value());
+    m_export->updateEnabled();
 }
 
 const ChartModel &ChartWindow::model() const
@@ -154,49 +160,27 @@ QImage ChartWindow::picture() const
 
 QString ChartWindow::suggestedSavePath() const
 {
-    const QString name = m_baseName.isEmpty() ? QStringLiteral("Диаграмма") : m_baseName;
-    return QDir(saveFolder(m_saveFolder)).filePath(name + QStringLiteral(".png"));
+    return m_export->suggestedSavePath();
 }
 
 void ChartWindow::saveAs()
 {
-    if (model().isEmpty())
-        return;
-    const QString path = askSavePath(this, QStringLiteral("SaveChartDialog"), QStringLiteral("Сохранить диаграмму"),
-                                     {QStringLiteral("Рисунок PNG (*.png)")}, suggestedSavePath());
-    if (!path.isEmpty())
-        saveTo(path);
+    m_export->saveAs();
 }
 
 bool ChartWindow::saveTo(const QString &path)
 {
-    if (model().isEmpty())
-        return false;
-    m_saveFolder = QFileInfo(path).absolutePath();
-    QSaveFile file(path);
-    // The whole picture or nothing: a failed write keeps what the file held.
-    const bool saved = file.open(QIODevice::WriteOnly) && picture().save(&file, "PNG") && file.commit();
-    if (!saved) {
-        common::showWarning(
-            this, store::StoreError{store::StoreError::Kind::WriteFailed, path, file.errorString()}.message());
-    }
-    return saved;
+    return m_export->saveTo(path);
 }
 
 void ChartWindow::copy()
 {
-    if (model().isEmpty())
-        return;
-    QGuiApplication::clipboard()->setImage(picture());
+    m_export->copy();
 }
 
 void ChartWindow::print()
 {
-    if (model().isEmpty())
-        return;
-    const ChartModel shown = model();
-    previewPrint(this, QStringLiteral("PrintChartPreview"), m_baseName,
-                 [&shown](QPrinter *target) { printChart(shown, *target); });
+    m_export->print();
 }
 
 } // namespace monitor::chart

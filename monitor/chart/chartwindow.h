@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitor/chart/chartseries.h"
-#include "monitor/report_out/shownreport.h"
+#include "monitor/report.h"
 
 #include <QImage>
 #include <QMargins>
@@ -10,7 +10,9 @@
 
 #include <optional>
 
-class QAction;
+namespace monitor {
+class ExportCommands;
+}
 
 namespace monitor::chart {
 
@@ -25,8 +27,9 @@ class ChartWindow final : public QWidget
 public:
     explicit ChartWindow(QWidget *parent = nullptr);
 
-    // The report now in the grid; nothing empties the chart.
-    void showReport(const std::optional<ShownReport> &report);
+    // The report now in the grid, and the base of its file names; nothing
+    // empties the chart.
+    void showReport(const MadeReport *report, const QString &baseName);
     const ChartModel &model() const;
     // Shows the window, in front; a hidden one first goes beside Form1.
     void open();
@@ -47,13 +50,10 @@ protected:
 private:
     // Beside the parent window, counting this window's frame as `frame`.
     void placeBesideParent(const QMargins &frame);
-    QAction *addChartAction(const QString &name, const QString &text, const QKeySequence &key,
-                            void (ChartWindow::*slot)());
 
     ChartWidget *m_view = nullptr;
-    QList<QAction *> m_actions;
+    ExportCommands *m_export = nullptr;
     QString m_baseName;
-    QString m_saveFolder;
     // The frame the last placing counted, until the window's own is known.
     std::optional<QMargins> m_placedWithFrame;
 };

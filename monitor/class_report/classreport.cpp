@@ -3,7 +3,6 @@
 #include "monitor/class_report/classsummary.h"
 #include "monitor/class_report/grade.h"
 #include "monitor/class_report/sheet.h"
-#include "monitor/gridcolumns.h"
 #include "monitor/numbertext.h"
 #include "store/records.h"
 
@@ -13,13 +12,7 @@ namespace classreport {
 
 namespace {
 
-using enum GridColumn;
-
-// The value columns in the order of ClassValues.
-constexpr std::array<GridColumn, 9> kValueColumns = {Rating,   Average,  Success,    Quality,  Absence,
-                                                     Activity, Learning, Dispersion, Variation};
-
-const QString kDash = QStringLiteral("-");
+using Reason = Refusal::Reason;
 
 struct PupilRow
 {
@@ -39,89 +32,24 @@ PupilRow computeRow(QByteArrayView line, const ClassReportInput &input, double l
     return row;
 }
 
-// A refusal of the class report: its layout, then what `fill` clears.
-template <typename Fill>
-Refusal refusal(Fill fill)
-{
-    Refusal refused;
-    setClassLayout(refused.change);
-    fill(refused.change);
-    return refused;
-}
-
-void clearValueColumns(GridChange &change)
-{
-    for (const GridColumn column : kValueColumns)
-        change.setBody(column, QString());
-}
-
-// The value texts of a pupil row.
-std::array<QString, 9> valueTexts(const ClassPupilRow &row)
-{
-    std::array<QString, 9> texts;
-    for (std::size_t c = 0; c < texts.size(); ++c) {
-        const auto value = shownValue(row, ClassValue(c));
-        texts[c] = value ? numberText(*value) : kDash;
-    }
-    return texts;
-}
-
 } // namespace
 
-void clearResultColumns(GridChange &change)
+const std::array<QString, kColumnCount> &headerCaptions()
 {
-    clearValueColumns(change);
-    change.setBody(Grade, QString());
-}
-
-void showNoData(GridChange &change)
-{
-    change.setBody(Names, QStringLiteral("Нет данных!"));
-    clearResultColumns(change);
-}
-
-const std::array<QString, kGridColumnCount> &headerCaptions()
-{
-    static const std::array<QString, kGridColumnCount> captions = {
-        QStringLiteral("      Список     учащихся"),
-        QStringLiteral("Рейтинг (%)"),
-        QStringLiteral("Рейтинг учебных достижений"),
-        QStringLiteral("Процент успев."),
-        QStringLiteral("Процент качества знаний"),
-        QStringLiteral("Процент пропусков занятий"),
-        QStringLiteral("Процент активности"),
-        // The last four keep the captions the window starts with.
-        QString::fromUtf16(gridColumnLayout(Learning).caption),
-        QString::fromUtf16(gridColumnLayout(Dispersion).caption),
-        QString::fromUtf16(gridColumnLayout(Variation).caption),
-        QString::fromUtf16(gridColumnLayout(Grade).caption),
-    };
+    static const std::array<QString, kColumnCount> captions = [] {
+        std::array<QString, kColumnCount> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QString::fromUtf16(kHeaderCaptions[i]);
+        return texts;
+    }();
     return captions;
-}
-
-void setClassLayout(GridChange &change)
-{
-    const auto &captions = headerCaptions();
-    change.setHeader(Average, captions[columnIndex(Average)]);
-    change.setHeader(Success, captions[columnIndex(Success)]);
-    change.showWideColumns(true);
-    // The teacher report's verdicts stand where columns 10 and 11 are.
-    change.verdictPanelShown = false;
-    change.setHeader(Quality, captions[columnIndex(Quality)]);
-    change.fonts.append(FontChange{Quality, std::nullopt, 8});
-    change.frame6Pos = QPoint(8, 184);
-    change.setBody(Names, QString());
-    change.setHeader(Names, captions[columnIndex(Names)]);
-    change.setHeader(Rating, captions[columnIndex(Rating)]);
-    change.setHeader(Absence, captions[columnIndex(Absence)]);
-    change.setHeader(Activity, captions[columnIndex(Activity)]);
 }
 
 ClassReportResult classReport(const ClassReportInput &input)
 {
     const qsizetype pupilCount = input.marksLines.size();
     if (pupilCount == 0)
-        return refusal(showNoData);
+        return Refusal{Reason::EmptySheet};
     const double lessons = plannedLessons(input.hours, input.quarter, input.classNumber);
 
     ClassReport report;
@@ -142,12 +70,11 @@ ClassReportResult classReport(const ClassReportInput &input)
             pupil.grade = recommendedGrade(marks, input.hours, 0, 0);
         } else {
             if (double(row.tally.entries()) > lessons) {
-                return refusal([](GridChange &change) {
-                    clearValueColumns(change);
-                    change.setBody(Names, QStringLiteral("Увеличьте количество часов!"));
-                    change.setBody(Grade, QString());
-                    change.message = QStringLiteral("Используйте переключатель {Кол-во часов}");
-                });
+                Refusal refused{Reason::TooManyEntries};
+                refused.classNumber = input.classNumber;
+                refused.hours = input.hours;
+                refused.pupil = i + 1;
+                return refused;
             }
             const PupilIndicators &ind = row.indicators;
             const PupilStatistics &stats = row.statistics;
@@ -177,28 +104,10 @@ std::optional<double> shownValue(const ClassPupilRow &row, ClassValue value)
     return (*row.values)[value];
 }
 
-GridChange gridChange(const ClassReport &report)
+QString valueText(const ClassPupilRow &row, ClassValue value)
 {
-    GridChange change;
-    setClassLayout(change);
-    const QChar cr(u'\r');
-    ClassColumns columns;
-    columns.names = report.pupils.value(0).name;
-    for (qsizetype i = 0; i < report.pupils.size(); ++i) {
-        const ClassPupilRow &pupil = report.pupils[i];
-        if (i > 0)
-            columns.names += cr + pupil.name;
-        const std::array<QString, 9> texts = valueTexts(pupil);
-        for (std::size_t c = 0; c < texts.size(); ++c)
-            columns.values[c] += texts[c] + cr;
-        columns.grades += gradeLine(i + 1, pupil.grade);
-    }
-    appendClassRow(columns, report.classValues);
-    change.setBody(Names, columns.names);
-    for (std::size_t c = 0; c < columns.values.size(); ++c)
-        change.setBody(kValueColumns[c], columns.values[c]);
-    change.setBody(Grade, columns.grades + cr);
-    return change;
+    const auto shown = shownValue(row, value);
+    return shown ? numberText(*shown) : QStringLiteral("-");
 }
 
 } // namespace classreport
@@ -206,70 +115,55 @@ GridChange gridChange(const ClassReport &report)
 ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection)
 {
     using namespace classreport;
-    using enum GridColumn;
-    if (selection.quarter == u"--") {
-        Refusal refused;
-        refused.change.message = QStringLiteral("Введите четверть (полугодие)");
-        return refused;
-    }
+    using Reason = Refusal::Reason;
+    if (selection.quarter == u"--")
+        return Refusal{Reason::QuarterNeeded};
 
     if (selection.classText.isEmpty() || selection.quarter.isEmpty() || selection.hours.isEmpty()
         || selection.level.isEmpty() || selection.category.isEmpty())
-        return refusal(showNoData);
+        return Refusal{Reason::IncompleteSelection};
     const LevelWeights weights = classLevelWeights(selection.level);
 
-    const auto classNumber = readNumber(selection.classText);
+    const auto classNumber = selection.classText.number;
     const auto hours = readNumber(selection.hours);
     const auto quarter = readNumber(selection.quarter);
     const auto category = readNumber(selection.category);
     if (!classNumber || !hours || !quarter || !category)
-        return refusal(showNoData);
+        return Refusal{Reason::IncompleteSelection};
     const double c = *classNumber;
     const double h = *hours;
     const double q = *quarter;
 
     if (store::isHalfYearClass(c) && q > 2) {
-        return refusal([](GridChange &change) {
-            change.clearClassSelection = true;
-            change.clearQuarter = true;
-            change.setBody(Names, QStringLiteral("10-11 класс результаты по двум полугодиям!"));
-            clearResultColumns(change);
-        });
+        Refusal refused{Reason::HalfYearClass};
+        refused.classNumber = c;
+        return refused;
     }
     if (h < 1 || h > 7) {
-        // The grades of an earlier report would stand beside nothing.
-        return refusal([](GridChange &change) {
-            change.clearClassSelection = true;
-            change.clearQuarter = true;
-            clearResultColumns(change);
-            change.message = QStringLiteral("Кол-во часов в неделю: целое число от 1 до 7.");
-        });
+        Refusal refused{Reason::HoursOutOfRange};
+        refused.hours = h;
+        return refused;
     }
-    if (q < 1 || q > 4) {
-        return refusal([](GridChange &change) {
-            change.clearQuarter = true;
-            change.setBody(Names, QString());
-        });
-    }
+    if (q < 1 || q > 4)
+        return Refusal{Reason::QuarterOutOfRange};
     if (c < 5 || c > 11) {
-        return refusal([](GridChange &change) {
-            change.clearClassSelection = true;
-            showNoData(change);
-        });
+        Refusal refused{Reason::ClassOutOfRange};
+        refused.classNumber = c;
+        return refused;
     }
 
     // The rating needs a factor and every row a planned lesson count.
     const auto factor = categoryFactor(*category);
     if (!factor || plannedLessons(h, q, c) == 0)
-        return refusal(showNoData);
-    const QString code = store::classCode(selection.classText);
+        return Refusal{Reason::NoPlannedLessons};
+    const QString code = store::classCode(selection.classText.text);
     const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter, code};
     const auto sheet = findSheet(gradeBook, key);
     if (!sheet)
-        return refusal(showNoData);
+        return Refusal{Reason::NoSheet};
     auto names = readPupilNames(classLists, selection.year, code, sheet->pupilCount);
     if (!names)
-        return refusal(showNoData);
+        return Refusal{Reason::NoClassList};
 
     ClassReportInput input;
     input.marksLines = splitMarksLines(sheet->body, selection.quarter, code, sheet->pupilCount);

@@ -15,19 +15,11 @@
 
 namespace monitor {
 
-// The class report for the selection, or the refusal the grid shows. The
-// texts are the windows-1251 bytes of spisok.txt and uhet.txt.
+// The class report for the selection, or why it stops. The texts are the
+// windows-1251 bytes of spisok.txt and uhet.txt.
 ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection);
 
 namespace classreport {
-
-// The grid layout of the class report, undoing what the teacher report
-// changes (except its fonts); empties the names column.
-void setClassLayout(GridChange &change);
-// Empties the ten body labels of the value and grade columns.
-void clearResultColumns(GridChange &change);
-// "Нет данных!" in the names column and the result columns empty.
-void showNoData(GridChange &change);
 
 // What the selection checks and the sheet hand to the pupil loop.
 struct ClassReportInput
@@ -42,19 +34,38 @@ struct ClassReportInput
 };
 
 // Every pupil's row, grade and the class row; or, when a pupil has more
-// entries than lessons are planned, the refusal with the hours message.
-// Needs a quarter with planned lessons; a sheet without pupils has no data.
+// entries than lessons are planned, TooManyEntries. Needs a quarter with
+// planned lessons; a sheet without pupils is an EmptySheet.
 ClassReportResult classReport(const ClassReportInput &input);
 
-// The grid of a report: the class layout, then the names, value and grade
-// columns.
-GridChange gridChange(const ClassReport &report);
+// ---- The report's columns, as every view of it shows them -------------------
 
-// A value of a pupil row as the grid shows it: nothing where it shows "-"
+inline constexpr qsizetype kColumnCount = 11;
+
+// The header captions, left to right: the names, the nine values, the grade.
+inline constexpr std::array<const char16_t *, kColumnCount> kHeaderCaptions = {
+    u"      Список     учащихся",
+    u"Рейтинг (%)",
+    u"Рейтинг учебных достижений",
+    u"Процент успев.",
+    u"Процент качества знаний",
+    u"Процент пропусков занятий",
+    u"Процент активности",
+    u"Степень     обученности учащихся",
+    u"Дисперсия стабильности успеваемости",
+    u"                       Коэффиц. вариации",
+    u"    Рекомендуемая оценка ",
+};
+const std::array<QString, kColumnCount> &headerCaptions();
+
+// Beside the class row's values.
+inline constexpr auto kClassRowName = QStringView(u"По классу:");
+
+// A value of a pupil row as the report shows it: nothing where it shows "-"
 // (fewer than two marks; average, success and quality not assessed).
 std::optional<double> shownValue(const ClassPupilRow &row, ClassValue value);
-// The header captions of the class report, left to right.
-const std::array<QString, kGridColumnCount> &headerCaptions();
+// The text of a value cell: the number's text, or "-".
+QString valueText(const ClassPupilRow &row, ClassValue value);
 
 } // namespace classreport
 } // namespace monitor

@@ -19,11 +19,4 @@ ClassValues classRowValues(const ClassSums &classSums, qsizetype pupilCount)
     return values;
 }
 
-void appendClassRow(ClassColumns &columns, const ClassValues &classValues)
-{
-    for (std::size_t i = 0; i < columns.values.size(); ++i)
-        columns.values[i] += QLatin1Char('\r') + numberText(classValues[i]) + QLatin1Char('\r');
-    columns.names += QStringLiteral("\r\rПо классу:\r");
-}
-
 } // namespace monitor::classreport

@@ -4,12 +4,6 @@
 
 namespace monitor::classreport {
 
-namespace {
-
-constexpr QChar kCr(u'\r');
-
-} // namespace
-
 QString gradeText(double average)
 {
     // Each band holds its lower bound; within the fives the plain five is the lowest.
@@ -42,13 +36,13 @@ RecommendedGrade recommendedGrade(qsizetype marks, double hours, double absence,
     return {GradeStatus::Graded, gradeText(average)};
 }
 
-QString gradeLine(qsizetype place, const RecommendedGrade &grade)
+QString gradeCell(qsizetype place, const RecommendedGrade &grade)
 {
     const QString number = numberText(double(place));
     if (grade.status == GradeStatus::FewMarks)
-        return QLatin1Char(' ') + number + QStringLiteral("  ----") + kCr;
+        return QLatin1Char(' ') + number + QStringLiteral("  ----");
     const QString head = (place == 1 ? QString() : QStringLiteral(" ")) + number;
-    return head + QStringLiteral(". ") + grade.text + kCr;
+    return head + QStringLiteral(". ") + grade.text;
 }
 
 } // namespace monitor::classreport

@@ -10,9 +10,9 @@ namespace monitor::classreport {
 // only `marks` is used.
 RecommendedGrade recommendedGrade(qsizetype marks, double hours, double absence, double average);
 
-// The grid's line of the pupil in place `place` (1-based) of the sheet;
-// ends with a CR.
-QString gradeLine(qsizetype place, const RecommendedGrade &grade);
+// The grade cell of the pupil in place `place` (1-based) of the sheet:
+// " 1. 5(+) отл.", "  2. н/а-оценки", "  7  ----".
+QString gradeCell(qsizetype place, const RecommendedGrade &grade);
 
 // The grade text of the band that holds an average mark.
 QString gradeText(double average);

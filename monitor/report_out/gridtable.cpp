@@ -13,14 +13,11 @@ QStringList foldedTexts(const ReportRow &row)
     return texts;
 }
 
+// The day is printed on paper; what the report is of is what a listener needs.
 QString description(const ShownReport &report)
 {
-    QStringList selection = reportTitleLines(report);
-    // The day is printed on paper; the selection is what a listener needs.
-    selection.removeIf([](const QString &line) { return line.startsWith(u"Дата: "); });
-    const QString what =
-        report.kind == ReportKind::Class ? QStringLiteral("Данные по классу") : QStringLiteral("Данные по учителю");
-    return what + QStringLiteral(". ") + selection.join(QStringLiteral("; "));
+    return report.subject + QStringLiteral(". ")
+        + (report.subjectLines + report.parameterLines).join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -33,12 +30,12 @@ GridTable gridTable(const std::optional<ShownReport> &report)
         return table;
     }
     table.description = description(*report);
-    table.headers = report->headers;
+    table.headers = report->headers();
     table.rows.reserve(report->rows.size() + 1);
     for (const ReportRow &row : report->rows)
         table.rows.append(foldedTexts(row));
-    if (!report->classRow.isEmpty())
-        table.rows.append(foldedTexts(report->classRow));
+    if (!report->totalRow.isEmpty())
+        table.rows.append(foldedTexts(report->totalRow));
     table.lines = report->lines;
     return table;
 }

@@ -11,16 +11,11 @@
 
 namespace monitor {
 
-namespace {
-
-// "csv" of "Таблица CSV (*.csv)".
-QString filterSuffix(const QString &filter)
+QString saveFilterSuffix(const QString &filter)
 {
     static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)\\)"));
     return pattern.match(filter).captured(1);
 }
-
-} // namespace
 
 QString saveFolder(const QString &lastUsed)
 {
@@ -37,12 +32,12 @@ QString askSavePath(QWidget *parent, const QString &objectName, const QString &t
     dialog.setObjectName(objectName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(filterSuffix(filters.value(0)));
+    dialog.setDefaultSuffix(saveFilterSuffix(filters.value(0)));
     const QFileInfo offered(suggested);
     dialog.setDirectory(offered.absolutePath());
     dialog.selectFile(offered.fileName());
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-        const QString suffix = filterSuffix(filter);
+        const QString suffix = saveFilterSuffix(filter);
         dialog.setDefaultSuffix(suffix);
         const QStringList files = dialog.selectedFiles();
         if (files.size() == 1 && !QFileInfo(files.first()).isDir())

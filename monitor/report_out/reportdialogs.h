@@ -14,6 +14,9 @@ namespace monitor {
 // Where a save dialog starts: the folder used last, else Documents, else home.
 QString saveFolder(const QString &lastUsed);
 
+// "csv" of "Таблица CSV (*.csv)".
+QString saveFilterSuffix(const QString &filter);
+
 // The save dialog over `suggested`, with filters like "Таблица CSV (*.csv)";
 // picking a filter gives the name its suffix. Empty when cancelled.
 QString askSavePath(QWidget *parent, const QString &objectName, const QString &title, const QStringList &filters,

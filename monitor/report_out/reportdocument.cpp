@@ -86,18 +86,18 @@ void drawChart(QPainter &painter, const ReportChart &chart, const QRectF &place)
 
 QString reportDocumentHtml(const ShownReport &report)
 {
-    QString html = QStringLiteral("<html><body>\n<h2>%1</h2>\n").arg(reportHeading(report).toHtmlEscaped());
+    QString html = QStringLiteral("<html><body>\n<h2>%1</h2>\n").arg(report.title.toHtmlEscaped());
     // What the report is of, then the parameters it was made with.
-    const QStringList title = reportTitleLines(report);
-    const qsizetype subjectLines = report.kind == ReportKind::Class ? 5 : 3;
+    const QStringList title = report.titleLines();
+    const qsizetype subjectLines = report.subjectLines.size();
     html += paragraph(title.mid(0, subjectLines).join(QStringLiteral(";   ")), QStringLiteral("font-size: 11pt"));
     html += paragraph(title.mid(subjectLines).join(QStringLiteral(";   ")));
     html += reportHtmlTable(report, true);
-    if (!report.verdicts.isEmpty()) {
-        html += QStringLiteral("<h3>Выводы</h3>\n");
-        for (const YearVerdicts &year : report.verdicts) {
-            html += paragraph(year.year, QStringLiteral("font-weight: bold; margin-bottom: 0"));
-            for (const QString &line : year.lines)
+    if (!report.notes.isEmpty()) {
+        html += QStringLiteral("<h3>%1</h3>\n").arg(report.notesTitle.toHtmlEscaped());
+        for (const ReportNote &note : report.notes) {
+            html += paragraph(note.heading, QStringLiteral("font-weight: bold; margin-bottom: 0"));
+            for (const QString &line : note.lines)
                 html += paragraph(line.trimmed(), QStringLiteral("margin-top: 0"));
         }
     }
@@ -166,7 +166,7 @@ std::optional<QString> saveReport(const ShownReport &report, const QString &path
             return writeError(path, file.errorString());
     } else {
         QPdfWriter writer(&file);
-        writer.setTitle(reportHeading(report));
+        writer.setTitle(report.title);
         writer.setCreator(QStringLiteral("Мониторинг знаний учащихся"));
         setReportPageLayout(writer);
         printReport(report, writer, chart);

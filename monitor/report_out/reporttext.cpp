@@ -1,7 +1,6 @@
 #include "monitor/report_out/reporttext.h"
 
 #include "monitor/numbertext.h"
-#include "store/records.h"
 
 namespace monitor {
 
@@ -12,10 +11,11 @@ QList<ReportRow> tableRows(const ShownReport &report)
 {
     QList<ReportRow> rows;
     rows.reserve(report.rows.size() + 2);
-    rows.append(ReportRow(report.headers.cbegin(), report.headers.cend()));
+    const QStringList headers = report.headers();
+    rows.append(ReportRow(headers.cbegin(), headers.cend()));
     rows.append(report.rows);
-    if (!report.classRow.isEmpty())
-        rows.append(report.classRow);
+    if (!report.totalRow.isEmpty())
+        rows.append(report.totalRow);
     return rows;
 }
 
@@ -69,26 +69,22 @@ QString reportHtmlTable(const ShownReport &report, bool forPrint)
     const QList<ReportRow> rows = tableRows(report);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const bool header = r == 0;
-        const bool classRow = !report.classRow.isEmpty() && r == rows.size() - 1;
+        const bool totalRow = !report.totalRow.isEmpty() && r == rows.size() - 1;
         html += QStringLiteral("<tr>");
         const ReportRow &cells = rows.at(r);
         for (qsizetype c = 0; c < cells.size(); ++c) {
             const ReportCell &cell = cells.at(c);
             const QString text = (forPrint ? cell.text.trimmed() : exportedText(cell)).toHtmlEscaped();
-            // The value columns stand between the names and the grades.
-            const bool value = forPrint && c > 0 && (report.kind == ReportKind::Teacher || c < 10);
-            const QString open = value ? QStringLiteral("<td align=\"center\">") : QStringLiteral("<td>");
+            const ReportColumn column = report.columns.value(c);
+            const bool centred = forPrint && column.centred;
+            const QString open = centred ? QStringLiteral("<td align=\"center\">") : QStringLiteral("<td>");
             if (header && forPrint) {
-                // Even value columns; the names and grades wider.
-                const double width = report.kind == ReportKind::Class ? (c == 0        ? 11
-                                                                             : c == 10 ? 12.4
-                                                                                       : 8.51)
-                                                                      : (c == 0 ? 16 : 14);
-                html += QStringLiteral("<th style=\"font-size: 7pt\" width=\"%1%\">").arg(width) + text
-                    + QStringLiteral("</th>");
+                const QString width =
+                    column.printWidth > 0 ? QStringLiteral(" width=\"%1%\"").arg(column.printWidth) : QString();
+                html += QStringLiteral("<th style=\"font-size: 7pt\"%1>").arg(width) + text + QStringLiteral("</th>");
             } else if (header)
                 html += QStringLiteral("<th>") + text + QStringLiteral("</th>");
-            else if (classRow)
+            else if (totalRow)
                 html += open + QStringLiteral("<b>") + text + QStringLiteral("</b></td>");
             else
                 html += open + text + QStringLiteral("</td>");
@@ -134,24 +130,6 @@ QString fileNameSafe(QStringView text)
             kept += u' ';
     }
     return kept.simplified();
-}
-
-QString reportFileBaseName(const ShownReport &report)
-{
-    const Selection &s = report.selection;
-    QStringList parts;
-    if (report.kind == ReportKind::Class) {
-        const auto number = readNumber(s.classText);
-        const bool halfYear = number && store::isHalfYearClass(*number);
-        parts << s.year << s.classText + QStringLiteral(" класс") << s.subject
-              << s.quarter + (halfYear ? QStringLiteral(" полугодие") : QStringLiteral(" четверть"));
-    } else {
-        parts << s.year << s.teacher << s.subject;
-    }
-    QString name = fileNameSafe(parts.join(u' '));
-    if (name.isEmpty())
-        name = QStringLiteral("Отчёт");
-    return name;
 }
 
 } // namespace monitor

@@ -11,7 +11,7 @@ namespace monitor {
 // A cell as copied and saved: a number as csvNumber, so that a spreadsheet
 // in a Russian locale takes it as a number; a text without outer spaces.
 QString exportedText(const ReportCell &cell);
-// Header row, the rows, the class row; cells as exportedText, separated by
+// Header row, the rows, the total row; cells as exportedText, separated by
 // tabs, rows by LF.
 QString reportTsv(const ShownReport &report);
 // The same table in HTML, cells as exportedText, for pasting into
@@ -25,9 +25,6 @@ QByteArray reportCsv(const ShownReport &report);
 // A number as a spreadsheet in a Russian locale reads it: the grid's digits
 // with a decimal comma and a zero before it ("4,66", "0,36", "-0,5").
 QString csvNumber(double value);
-// A file name without suffix made of the selection: letters, digits,
-// spaces, "-" and "_" only.
-QString reportFileBaseName(const ShownReport &report);
 // Keeps letters, digits, "-" and "_"; any other character is a space,
 // runs of spaces folded.
 QString fileNameSafe(QStringView text);

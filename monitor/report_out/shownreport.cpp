@@ -2,8 +2,8 @@
 
 #include "monitor/class_report/classreport.h"
 #include "monitor/numbertext.h"
+#include "monitor/report_out/reporttext.h"
 #include "monitor/teacher_report/teacherreport.h"
-#include "monitor/teacher_report/teacherrows.h"
 #include "store/records.h"
 
 #include <algorithm>
@@ -12,42 +12,76 @@ namespace monitor {
 
 namespace {
 
-const QString kClassRowName = QStringLiteral("По классу:");
-
 ReportCell numberCell(double value)
 {
     return {numberText(value), value};
 }
 
-void renderClass(const ClassReport &report, ShownReport &shown)
+QString dateLine(QDate date)
 {
-    for (const QString &caption : classreport::headerCaptions())
-        shown.headers.append(caption.simplified());
+    return QStringLiteral("Дата: ") + date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// Made of the selection, or "Отчёт" when nothing of it can stand in a name.
+QString baseName(const QStringList &parts)
+{
+    const QString name = fileNameSafe(parts.join(u' '));
+    return name.isEmpty() ? QStringLiteral("Отчёт") : name;
+}
+
+void renderClass(const ClassReport &report, const Selection &s, ShownReport &shown)
+{
+    const double classNumber = s.classText.number.value_or(0);
+    const QString period = store::periodName(classNumber).toString();
+    shown.title = QStringLiteral("Мониторинг знаний учащихся: данные по классу");
+    shown.subject = QStringLiteral("Данные по классу");
+    shown.subjectLines = {QStringLiteral("Учебный год: ") + s.year, QStringLiteral("Учитель: ") + s.teacher,
+                          QStringLiteral("Предмет: ") + s.subject, QStringLiteral("Класс: ") + s.classText.text,
+                          period.first(1).toUpper() + period.sliced(1) + QStringLiteral(": ") + s.quarter};
+    shown.parameterLines = {QStringLiteral("Часов в неделю: ") + s.hours, QStringLiteral("Уровень: ") + s.level,
+                            QStringLiteral("Категория предмета: ") + s.category};
+    shown.fileBaseName = baseName(
+        {s.year, s.classText.text + QStringLiteral(" класс"), s.subject, store::periodText(s.quarter, classNumber)});
+
+    // Even value columns between the names and the grades, which are wider.
+    const auto &captions = classreport::headerCaptions();
+    for (std::size_t c = 0; c < captions.size(); ++c) {
+        const bool value = c > 0 && c + 1 < captions.size();
+        shown.columns.append({captions[c].simplified(), c == 0 ? 11 : value ? 8.51 : 12.4, value});
+    }
     shown.rows.reserve(report.pupils.size());
     for (qsizetype i = 0; i < report.pupils.size(); ++i) {
         const ClassPupilRow &pupil = report.pupils[i];
         ReportRow row{pupil.name};
-        row.reserve(kGridColumnCount);
+        row.reserve(shown.columnCount());
         for (std::size_t c = 0; c < std::tuple_size_v<ClassValues>; ++c) {
             const auto value = classreport::shownValue(pupil, ClassValue(c));
-            row.append(value ? numberCell(*value) : ReportCell(QStringLiteral("-")));
+            row.append(value ? numberCell(*value) : ReportCell(classreport::valueText(pupil, ClassValue(c))));
         }
-        row.append(classreport::gradeLine(i + 1, pupil.grade).chopped(1));
+        row.append(classreport::gradeCell(i + 1, pupil.grade));
         shown.rows.append(std::move(row));
         shown.lines.append(i);
     }
     // A blank line stands between the pupils and the class row.
     shown.lines.append(report.pupils.size() + 1);
-    shown.classRow.append(kClassRowName);
+    shown.totalRow.append(classreport::kClassRowName.toString());
     for (const double value : report.classValues)
-        shown.classRow.append(numberCell(value));
-    shown.classRow.append(ReportCell());
+        shown.totalRow.append(numberCell(value));
+    shown.totalRow.append(ReportCell());
 }
 
-void renderTeacher(const TeacherReport &report, ShownReport &shown)
+void renderTeacher(const TeacherReport &report, const Selection &s, ShownReport &shown)
 {
+    shown.title = QStringLiteral("Мониторинг знаний учащихся: данные по учителю");
+    shown.subject = QStringLiteral("Данные по учителю");
+    shown.subjectLines = {QStringLiteral("Учебный год: ") + s.year, QStringLiteral("Учитель: ") + s.teacher,
+                          QStringLiteral("Предмет: ") + s.subject};
+    shown.parameterLines = {QStringLiteral("Уровень: ") + s.level, QStringLiteral("Категория предмета: ") + s.category};
+    shown.fileBaseName = baseName({s.year, s.teacher, s.subject});
+
     for (const QString &caption : teacherreport::headerCaptions(report.teacher))
-        shown.headers.append(caption.simplified());
+        shown.columns.append({caption.simplified(), shown.columns.isEmpty() ? 16.0 : 14.0, !shown.columns.isEmpty()});
+    shown.notesTitle = QStringLiteral("Выводы");
     for (qsizetype line = 0; line < report.rows.size(); ++line) {
         const TeacherYearRow &year = report.rows[line];
         ReportRow row{year.year};
@@ -66,28 +100,40 @@ void renderTeacher(const TeacherReport &report, ShownReport &shown)
             shown.lines.append(line);
         }
 
-        YearVerdicts verdicts{year.year, {}};
+        ReportNote verdicts{year.year, {}};
         if (!year.unevenness.isEmpty())
             verdicts.lines.append(year.unevenness.toString());
         if (!year.mastery.isEmpty())
             verdicts.lines.append(year.mastery.toString());
-        shown.verdicts.append(std::move(verdicts));
+        shown.notes.append(std::move(verdicts));
     }
 }
 
 } // namespace
 
-ShownReport shownReport(const Report &report, const Selection &madeFor, QDate date)
+QStringList ShownReport::headers() const
+{
+    QStringList texts;
+    texts.reserve(columns.size());
+    for (const ReportColumn &column : columns)
+        texts.append(column.header);
+    return texts;
+}
+
+QStringList ShownReport::titleLines() const
+{
+    return subjectLines + parameterLines + QStringList{dateLine(date)};
+}
+
+ShownReport shownReport(const MadeReport &made)
 {
     ShownReport shown;
-    shown.kind = reportKind(report);
-    shown.selection = madeFor;
-    shown.date = date;
-    if (const auto *classReport = std::get_if<ClassReport>(&report))
-        renderClass(*classReport, shown);
-    else
-        renderTeacher(std::get<TeacherReport>(report), shown);
-    shown.value = report;
+    shown.date = made.date;
+    std::visit(Overloaded{
+                   [&](const ClassReport &report) { renderClass(report, made.selection, shown); },
+                   [&](const TeacherReport &report) { renderTeacher(report, made.selection, shown); },
+               },
+               made.value);
     return shown;
 }
 
@@ -98,30 +144,6 @@ QStringList cellTexts(const ReportRow &row)
     for (const ReportCell &cell : row)
         texts.append(cell.text);
     return texts;
-}
-
-QString reportHeading(const ShownReport &report)
-{
-    return report.kind == ReportKind::Class ? QStringLiteral("Мониторинг знаний учащихся: данные по классу")
-                                            : QStringLiteral("Мониторинг знаний учащихся: данные по учителю");
-}
-
-QStringList reportTitleLines(const ShownReport &report)
-{
-    const Selection &s = report.selection;
-    const auto classNumber = readNumber(s.classText);
-    const bool halfYear = classNumber && store::isHalfYearClass(*classNumber);
-    QStringList lines;
-    lines << QStringLiteral("Учебный год: ") + s.year << QStringLiteral("Учитель: ") + s.teacher
-          << QStringLiteral("Предмет: ") + s.subject;
-    if (report.kind == ReportKind::Class) {
-        lines << QStringLiteral("Класс: ") + s.classText
-              << (halfYear ? QStringLiteral("Полугодие: ") : QStringLiteral("Четверть: ")) + s.quarter
-              << QStringLiteral("Часов в неделю: ") + s.hours;
-    }
-    lines << QStringLiteral("Уровень: ") + s.level << QStringLiteral("Категория предмета: ") + s.category
-          << QStringLiteral("Дата: ") + report.date.toString(QStringLiteral("dd.MM.yyyy"));
-    return lines;
 }
 
 } // namespace monitor

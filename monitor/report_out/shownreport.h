@@ -1,7 +1,6 @@
 #pragma once
 
 #include "monitor/report.h"
-#include "monitor/selection.h"
 
 #include <QDate>
 #include <QList>
@@ -10,12 +9,13 @@
 
 #include <optional>
 
-// The report the grid shows, as one table: what copying, saving, printing
-// and the charts work from. It is rendered from the report's value with
-// the texts the grid's captions show, cell by cell.
+// A report as one table of named columns: what copying, saving, printing
+// and the screen reader's table are made from, whatever the report. Each
+// kind of report renders its value into it with the texts the window shows
+// for each cell.
 namespace monitor {
 
-// One cell: the text the grid shows, and the number it shows, if any.
+// One cell: the text the window shows, and the number it shows, if any.
 struct ReportCell
 {
     QString text;
@@ -29,36 +29,47 @@ struct ReportCell
 };
 using ReportRow = QList<ReportCell>;
 
-struct YearVerdicts
+struct ReportColumn
 {
-    QString year;
-    QStringList lines; // the verdicts shown under the year, in order
-    friend bool operator==(const YearVerdicts &, const YearVerdicts &) = default;
+    QString header;        // the header caption, runs of spaces folded
+    double printWidth = 0; // share of the printed table's width in percent; 0: as the page lays it out
+    bool centred = false;  // printed centred, as the window shows the numbers
+    friend bool operator==(const ReportColumn &, const ReportColumn &) = default;
+};
+
+// Text under the table: a heading and its lines.
+struct ReportNote
+{
+    QString heading;
+    QStringList lines;
+    friend bool operator==(const ReportNote &, const ReportNote &) = default;
 };
 
 struct ShownReport
 {
-    ReportKind kind = ReportKind::Class;
-    Selection selection;          // the selection the report was made for
-    QDate date;                   // the day it was made
-    QStringList headers;          // one per column, runs of spaces folded
-    QList<ReportRow> rows;        // one per pupil or year, as many cells as headers
-    ReportRow classRow;           // class report: "По классу:" and the class values; else empty
-    QList<qsizetype> lines;       // the grid's line of each row, then of the class row
-    QList<YearVerdicts> verdicts; // teacher report: one per year row
-    std::optional<Report> value;  // the report the table was rendered from
+    QString title;               // "Мониторинг знаний учащихся: данные по классу"
+    QString subject;             // what the report is of, for a listener: "Данные по классу"
+    QStringList subjectLines;    // what it is of: "Учебный год: 2010-2011", …
+    QStringList parameterLines;  // what it was made with: "Уровень: Базовый", …
+    QDate date;                  // the day it was made
+    QString fileBaseName;        // a file name without suffix, made of the selection
+    QList<ReportColumn> columns; // left to right
+    QList<ReportRow> rows;       // as many cells as columns each
+    ReportRow totalRow;          // under the rows, in bold (the class row); empty for none
+    QList<qsizetype> lines;      // the window's line of each row, then of the total row
+    QString notesTitle;          // over the notes: "Выводы"
+    QList<ReportNote> notes;     // under the table, one per row where the report has them
 
-    qsizetype columnCount() const { return headers.size(); }
+    qsizetype columnCount() const { return columns.size(); }
+    QStringList headers() const;
+    // Every line of the title: the subject and parameter lines, then the day.
+    QStringList titleLines() const;
 };
 
-// The table of a report as the grid shows it.
-ShownReport shownReport(const Report &report, const Selection &madeFor, QDate date);
+// The table of a report made for a selection on a day.
+ShownReport shownReport(const MadeReport &made);
 
 // The texts of a row's cells.
 QStringList cellTexts(const ReportRow &row);
-
-// Title lines of a printed report: what it is and the selection it was made for.
-QString reportHeading(const ShownReport &report);
-QStringList reportTitleLines(const ShownReport &report);
 
 } // namespace monitor

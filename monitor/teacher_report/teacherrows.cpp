@@ -58,27 +58,6 @@ QStringList valueTexts(const TeacherYearRow &row)
             numberText(v.learning), numberText(v.dispersion), numberText(v.variation)};
 }
 
-QStringList columnTexts(const QList<TeacherYearRow> &rows)
-{
-    QList<QStringList> texts;
-    texts.reserve(rows.size());
-    for (const TeacherYearRow &row : rows)
-        texts.append(valueTexts(row));
-    QStringList columns(7, QString());
-    for (qsizetype column = 0; column < columns.size(); ++column) {
-        qsizetype size = 0;
-        for (qsizetype r = 0; r < rows.size(); ++r)
-            size += (column == 0 ? rows[r].year : texts[r].at(column - 1)).size() + 1;
-        columns[column].reserve(size);
-    }
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        columns[0].append(rows[r].year).append(u'\r');
-        for (qsizetype i = 0; i < 6; ++i)
-            columns[i + 1].append(texts[r].at(i)).append(u'\r');
-    }
-    return columns;
-}
-
 QStringView unevennessVerdict(double c, double a)
 {
     if (c >= 0.4 && a > 3.7)
@@ -130,26 +109,6 @@ QStringView masteryVerdict(double d, QStringView level)
         return u"  уровень усвоения учебного материала за данный период- низкий. ";
     }
     return {};
-}
-
-QString verdictsText(const QList<TeacherYearRow> &rows)
-{
-    qsizetype size = 0;
-    for (const TeacherYearRow &row : rows)
-        size += row.year.size() + row.unevenness.size() + row.mastery.size() + 4;
-
-    QString text;
-    text.reserve(size);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            text.append(u"\n\n");
-        text.append(rows[i].year);
-        if (!rows[i].unevenness.isEmpty())
-            text.append(u'\n').append(rows[i].unevenness);
-        if (!rows[i].mastery.isEmpty())
-            text.append(u'\n').append(rows[i].mastery);
-    }
-    return text;
 }
 
 } // namespace monitor::teacherreport

@@ -25,18 +25,9 @@ QList<TeacherYearRow> teacherRows(const QList<YearMarks> &rows, const LevelWeigh
 // Number texts of A, P, Q, D, V, C; empty texts without values.
 QStringList valueTexts(const TeacherYearRow &row);
 
-// The seven column texts: year pieces, then A, P, Q, D, V, C; every line
-// ends with a CR.
-QStringList columnTexts(const QList<TeacherYearRow> &rows);
-
 // Exactly one text holds for any C and A.
 QStringView unevennessVerdict(double variation, double average);
 // Empty for a level without mastery verdicts.
 QStringView masteryVerdict(double learning, QStringView level);
-
-// The verdict panel: per row the year piece on its own line, then its
-// unevenness and mastery verdicts, one per line; a blank line between rows.
-// A row with fewer than two marks shows its year alone.
-QString verdictsText(const QList<TeacherYearRow> &rows);
 
 } // namespace monitor::teacherreport

@@ -1,7 +1,7 @@
 #include "common/appsetup.h"
 #include "common/captionlabel.h"
 #include "common/signatureline.h"
-#include "monitor/gridcolumns.h"
+#include "monitor/grid/gridcolumns.h"
 #include "monitor/monitorwindow.h"
 #include "store/codepage1251.h"
 #include "tests/support/messageboxes.h"

@@ -263,9 +263,10 @@ private Q_SLOTS:
     void descriptionSaysWhatTheTableHolds()
     {
         workedClass();
-        monitor::ShownReport teacher = *m_window->shownReport();
-        teacher.kind = monitor::ReportKind::Teacher;
-        teacher.selection.year = u"Общий"_qs;
+        monitor::MadeReport made = *m_window->madeReport();
+        made.value = monitor::TeacherReport{};
+        made.selection.year = u"Общий"_qs;
+        const monitor::ShownReport teacher = monitor::shownReport(made);
         QCOMPARE(monitor::gridTable(teacher).description,
                  u"Данные по учителю. Учебный год: Общий; Учитель: Петрова; Предмет: Алгебра; Уровень: Базовый; "
                  u"Категория предмета: 1"_qs);

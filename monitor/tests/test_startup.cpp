@@ -90,16 +90,17 @@ private Q_SLOTS:
         QFETCH(QString, classText);
         QFETCH(bool, found);
         const ClassCheck check = checkClassList(*cp1251::encode(lists), year, classText);
+        const GridChange change = grid::change(check);
         QCOMPARE(check.found, found);
         if (found) {
             QCOMPARE(check.pupils, QStringList({QStringLiteral("Орлова Анна"), QStringLiteral("Белов Илья")}));
-            QVERIFY(check.change.captions.isEmpty());
-            QVERIFY(check.change.message.isEmpty());
+            QVERIFY(change.captions.isEmpty());
+            QVERIFY(change.message.isEmpty());
         } else {
-            QCOMPARE(check.change.message, QStringLiteral("Используйте переключатель {Класс}"));
-            QCOMPARE(check.change.captions.size(), 12);
-            QCOMPARE(labelled(check.change).captionOf(QStringLiteral("Label3")), std::optional<QString>(QString()));
-            QVERIFY(!labelled(check.change).captionOf(QStringLiteral("Label4")));
+            QCOMPARE(change.message, QStringLiteral("Используйте переключатель {Класс}"));
+            QCOMPARE(change.captions.size(), 12);
+            QCOMPARE(labelled(change).captionOf(QStringLiteral("Label3")), std::optional<QString>(QString()));
+            QVERIFY(!labelled(change).captionOf(QStringLiteral("Label4")));
         }
     }
 };

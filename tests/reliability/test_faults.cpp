@@ -185,7 +185,7 @@ class TestFaults final : public QObject
         for (const auto &[name, text] : combos)
             window.findChild<QComboBox *>(QString::fromUtf16(name))->setEditText(text);
         auto *classes = window.findChild<QListWidget *>(QStringLiteral("List2"));
-        classes->setCurrentItem(classes->findItems(selection.classText, Qt::MatchExactly).value(0));
+        classes->setCurrentItem(classes->findItems(selection.classText.text, Qt::MatchExactly).value(0));
     }
 
 private Q_SLOTS:

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "monitor/class_report/classreport.h"
-#include "monitor/gridcolumns.h"
-#include "monitor/teacher_report/teacherreport.h"
+#include "monitor/grid/gridcolumns.h"
+#include "monitor/grid/gridrender.h"
 
 #include <QList>
 #include <QPoint>
@@ -61,25 +60,11 @@ inline LabelledChange labelled(const monitor::GridChange &change)
     return named;
 }
 
-// The change the window applies for a report's result.
-inline monitor::GridChange gridChangeOf(const monitor::ClassReportResult &result)
-{
-    if (const auto *refusal = std::get_if<monitor::Refusal>(&result))
-        return refusal->change;
-    return monitor::classreport::gridChange(std::get<monitor::ClassReport>(result));
-}
-inline monitor::GridChange gridChangeOf(const monitor::TeacherReportResult &result)
-{
-    if (const auto *refusal = std::get_if<monitor::Refusal>(&result))
-        return refusal->change;
-    return monitor::teacherreport::gridChange(std::get<monitor::TeacherReport>(result));
-}
-
 inline LabelledChange labelled(const monitor::ClassReportResult &result)
 {
-    return labelled(gridChangeOf(result));
+    return labelled(monitor::grid::change(result));
 }
 inline LabelledChange labelled(const monitor::TeacherReportResult &result)
 {
-    return labelled(gridChangeOf(result));
+    return labelled(monitor::grid::change(result));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitor/class_report/classreport.h"
-#include "monitor/report_out/shownreport.h"
+#include "monitor/report.h"
 #include "monitor/teacher_report/teacherreport.h"
 #include "store/codepage1251.h"
 #include "tests/support/workedschool.h"
@@ -24,13 +24,13 @@ inline QByteArray bytes(const QString &text)
     return cp1251::encode(text).value_or(QByteArray());
 }
 
-// The report as the window shows it after the run; nothing for a refusal.
+// The report as the window holds it after the run; nothing for a refusal.
 template <typename Result>
-std::optional<monitor::ShownReport> shownReport(const Result &result, const monitor::Selection &madeFor)
+std::optional<monitor::MadeReport> madeReport(const Result &result, const monitor::Selection &madeFor)
 {
     if (std::holds_alternative<monitor::Refusal>(result))
         return std::nullopt;
-    return monitor::shownReport(monitor::Report(std::get<1>(result)), madeFor, QDate(2024, 5, 20));
+    return monitor::MadeReport{std::get<1>(result), madeFor, QDate(2024, 5, 20)};
 }
 
 inline monitor::Selection classSelection()
@@ -43,16 +43,16 @@ inline monitor::Selection teacherSelection(const QString &year = u"Общий"_q
     return {year, u"Петрова"_qs, u"Алгебра"_qs, {}, u"1"_qs, u"3"_qs, u"Базовый"_qs, u"1"_qs};
 }
 
-inline std::optional<monitor::ShownReport> workedClass()
+inline std::optional<monitor::MadeReport> workedClass()
 {
     const monitor::Selection s = classSelection();
-    return shownReport(monitor::runClassReport(bytes(classLists()), bytes(gradeBook()), s), s);
+    return madeReport(monitor::runClassReport(bytes(classLists()), bytes(gradeBook()), s), s);
 }
 
-inline std::optional<monitor::ShownReport> teacherReport(const QString &more = {})
+inline std::optional<monitor::MadeReport> teacherReport(const QString &more = {})
 {
     const monitor::Selection s = teacherSelection();
-    return shownReport(monitor::runTeacherReport(bytes(gradeBook(more)), s), s);
+    return madeReport(monitor::runTeacherReport(bytes(gradeBook(more)), s), s);
 }
 
 } // namespace chartfixture

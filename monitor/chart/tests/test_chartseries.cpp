@@ -1,6 +1,7 @@
 #include "monitor/chart/chartseries.h"
 #include "monitor/chart/tests/chartfixture.h"
 #include "monitor/class_report/grade.h"
+#include "monitor/report_out/shownreport.h"
 
 #include <QTest>
 
@@ -65,7 +66,7 @@ private Q_SLOTS:
 
     void halfYearClassTitle()
     {
-        ShownReport report;
+        MadeReport report{ClassReport{}, {}, {}};
         report.selection = {u"2011-2012"_qs, u"Иванова"_qs, u"Физика"_qs, u"10"_qs, u"2"_qs, {}, {}, {}};
         QCOMPARE(chartModel(report).title, QStringLiteral("Данные по классу: 10 класс, Физика, 2 полугодие"));
     }
@@ -102,15 +103,16 @@ private Q_SLOTS:
         const auto report = chartfixture::teacherReport(kGapYears);
         QVERIFY(report);
         const auto points = std::get<TeacherChart>(chartModel(*report).content).points;
-        QCOMPARE(points.size(), report->rows.size());
+        const ShownReport shown = shownReport(*report);
+        QCOMPARE(points.size(), shown.rows.size());
         for (qsizetype i = 0; i < points.size(); ++i) {
-            const ReportRow &row = report->rows.at(i);
+            const ReportRow &row = shown.rows.at(i);
             QCOMPARE(points.at(i).average, row.at(1).number);
             QCOMPARE(points.at(i).success, row.at(2).number);
             QCOMPARE(points.at(i).quality, row.at(3).number);
         }
-        QCOMPARE(report->rows.at(2).at(1).text, QString());
-        QCOMPARE(report->rows.at(3).at(1).text, QStringLiteral(" 3.66"));
+        QCOMPARE(shown.rows.at(2).at(1).text, QString());
+        QCOMPARE(shown.rows.at(3).at(1).text, QStringLiteral(" 3.66"));
     }
 
     // What a screen reader says of the chart: the numbers it draws.

@@ -93,7 +93,7 @@ private Q_SLOTS:
 
         classReport();
         QVERIFY(m_window->shownReport());
-        QCOMPARE(m_chart->model(), chartModel(*m_window->shownReport()));
+        QCOMPARE(m_chart->model(), chartModel(*m_window->madeReport()));
         QVERIFY(std::holds_alternative<ClassChart>(m_chart->model().content));
         QCOMPARE(chartActions(), QList<bool>({true, true, true}));
         QVERIFY(m_chart->windowTitle().contains(u"7 класс"_qs));

@@ -1,6 +1,7 @@
 #include "monitor/class_report/classsummary.h"
 #include "monitor/class_report/grade.h"
 #include "monitor/class_report/indicators.h"
+#include "monitor/grid/gridrender.h"
 #include "monitor/numbertext.h"
 
 #include <QTest>
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(bool, notAssessed);
         const RecommendedGrade grade = recommendedGrade(marks, hours, absence, average);
-        QCOMPARE(gradeLine(place, grade), line);
+        QCOMPARE(grid::gradeLine(place, grade), line);
         QCOMPARE(grade.notAssessed(), notAssessed);
     }
 
@@ -261,11 +262,11 @@ private Q_SLOTS:
         ClassSums sums;
         for (const ClassValues &row : rows)
             addToClassSums(sums, row);
-        ClassColumns columns;
+        grid::ClassColumns columns;
         columns.names = QStringLiteral("а\rб");
         columns.values.fill(QStringLiteral("x\r"));
         columns.grades = QStringLiteral(" 1. 5(+) отл.\r");
-        appendClassRow(columns, classRowValues(sums, pupils));
+        grid::appendClassRow(columns, classRowValues(sums, pupils));
         QCOMPARE(columns.names, QStringLiteral("а\rб\r\rПо классу:\r"));
         for (int c = 0; c < 9; ++c)
             QCOMPARE(columns.values[c], QStringLiteral("x\r\r") + classTexts[c] + QLatin1Char('\r'));

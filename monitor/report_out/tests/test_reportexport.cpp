@@ -232,11 +232,12 @@ private Q_SLOTS:
         QFETCH(int, pages);
         QFETCH(int, chartPage);
         QFETCH(bool, fullSize);
-        ShownReport report;
-        report.headers = workedschool::classHeaders();
+        // A class report's table, its columns as that report lays them out.
+        ShownReport report = shownReport({ClassReport{}, {}, {}});
+        report.rows.clear();
         for (int i = 0; i < pupils; ++i)
             report.rows.append(ReportRow(kClassRows.at(i % 9).cbegin(), kClassRows.at(i % 9).cend()));
-        report.classRow = ReportRow(kClassRows.last().cbegin(), kClassRows.last().cend());
+        report.totalRow = ReportRow(kClassRows.last().cbegin(), kClassRows.last().cend());
 
         const QString path = m_dir->filePath(u"chart.pdf"_qs);
         QRectF drawn; // in millimetres

@@ -50,7 +50,7 @@ private Q_SLOTS:
         QFETCH(QString, exported);
         QFETCH(QString, csv);
         ShownReport report;
-        report.headers = {u"h"_qs};
+        report.columns = {{u"h"_qs}};
         report.rows = {{cell}};
         QCOMPARE(reportCsv(report), QByteArray("\xEF\xBB\xBF") + (u"h\r\n"_qs + csv + u"\r\n"_qs).toUtf8());
         QCOMPARE(reportTsv(report), u"h\n"_qs + exported + u"\n"_qs);
@@ -83,21 +83,20 @@ private Q_SLOTS:
 
     void emptySelectionStillNamesTheFile()
     {
-        ShownReport report;
-        report.kind = ReportKind::Teacher;
+        MadeReport report{TeacherReport{}, {}, {}};
         report.selection.teacher = QStringLiteral("/:*");
-        QCOMPARE(reportFileBaseName(report), QStringLiteral("Отчёт"));
-        report.kind = ReportKind::Class;
+        QCOMPARE(shownReport(report).fileBaseName, QStringLiteral("Отчёт"));
+        report.value = ClassReport{};
         report.selection = {u"2010-2011"_qs, u"Петрова"_qs, u"Алгебра"_qs, u"11"_qs, u"2"_qs, {}, {}, {}};
-        QCOMPARE(reportFileBaseName(report), QStringLiteral("2010-2011 11 класс Алгебра 2 полугодие"));
+        QCOMPARE(shownReport(report).fileBaseName, QStringLiteral("2010-2011 11 класс Алгебра 2 полугодие"));
     }
 
     void csvQuotesFieldsThatNeedIt()
     {
         ShownReport report;
-        report.headers = {u"Имя"_qs, u"Знач."_qs};
+        report.columns = {{u"Имя"_qs}, {u"Знач."_qs}};
         report.rows = {{u"Ли; \"Бо\""_qs, ReportCell(u" .5"_qs, 0.5)}};
-        report.classRow = {u"По классу:"_qs, ReportCell(u" 1"_qs, 1)};
+        report.totalRow = {u"По классу:"_qs, ReportCell(u" 1"_qs, 1)};
         QCOMPARE(reportCsv(report),
                  QByteArray("\xEF\xBB\xBF")
                      + u"Имя;Знач.\r\n\"Ли; \"\"Бо\"\"\";\"0,5\"\r\nПо классу:;1\r\n"_qs.toUtf8());
@@ -110,14 +109,14 @@ private Q_SLOTS:
         TeacherReport value{u"Петрова"_qs, {}};
         value.rows.append({u"2010-2011"_qs, 3, TeacherValues{1, 1, 1, 1, 1, 1}, u" Первый. ", u" Второй. "});
         value.rows.append({u"2011-2012"_qs, 0, std::nullopt, {}, {}});
-        const ShownReport report = shownReport(value, {}, {});
-        QCOMPARE(report.headers.first(), QStringLiteral("Учитель: Петрова"));
+        const ShownReport report = shownReport({value, {}, {}});
+        QCOMPARE(report.headers().first(), QStringLiteral("Учитель: Петрова"));
         QCOMPARE(report.rows.size(), 2);
         QCOMPARE(cellTexts(report.rows.at(1)), (QStringList{u"2011-2012"_qs, {}, {}, {}, {}, {}, {}}));
-        QVERIFY(report.classRow.isEmpty());
-        QCOMPARE(report.verdicts.size(), 2);
-        QCOMPARE(report.verdicts.at(0), (YearVerdicts{u"2010-2011"_qs, {u" Первый. "_qs, u" Второй. "_qs}}));
-        QCOMPARE(report.verdicts.at(1), (YearVerdicts{u"2011-2012"_qs, {}}));
+        QVERIFY(report.totalRow.isEmpty());
+        QCOMPARE(report.notes.size(), 2);
+        QCOMPARE(report.notes.at(0), (ReportNote{u"2010-2011"_qs, {u" Первый. "_qs, u" Второй. "_qs}}));
+        QCOMPARE(report.notes.at(1), (ReportNote{u"2011-2012"_qs, {}}));
     }
 };
 

@@ -1,5 +1,5 @@
 #include "monitor/class_report/classreport.h"
-#include "monitor/gridcolumns.h"
+#include "monitor/grid/gridcolumns.h"
 #include "monitor/numbertext.h"
 #include "monitor/report_out/reporttext.h"
 #include "monitor/report_out/shownreport.h"
@@ -122,24 +122,23 @@ private Q_SLOTS:
     void exportedCellsAreTheCaptions()
     {
         QFETCH(Report, report);
-        const bool isClass = reportKind(report) == ReportKind::Class;
-        const GridChange change = isClass ? classreport::gridChange(std::get<ClassReport>(report))
-                                          : teacherreport::gridChange(std::get<TeacherReport>(report));
+        const bool isClass = std::holds_alternative<ClassReport>(report);
+        const GridChange change = grid::change(report);
         const Captions grid = captionsAfter(change);
-        const ShownReport shown = shownReport(report, isClass ? classSelection() : allYears(), QDate(2024, 5, 20));
+        const ShownReport shown = shownReport({report, isClass ? classSelection() : allYears(), QDate(2024, 5, 20)});
         const qsizetype columns = isClass ? kGridColumnCount : 7;
         QCOMPARE(shown.columnCount(), columns);
 
         QList<ReportRow> lines = shown.rows;
         if (isClass) {
             lines.append(ReportRow(columns)); // the empty line above the class row
-            lines.append(shown.classRow);
+            lines.append(shown.totalRow);
         }
         QStringList tsv = reportTsv(shown).split(u'\n');
         QCOMPARE(tsv.takeLast(), QString());
         QCOMPARE(tsv.size(), shown.rows.size() + 1 + (isClass ? 1 : 0));
         for (qsizetype c = 0; c < columns; ++c) {
-            QCOMPARE(shown.headers.at(c), grid.headers[std::size_t(c)].simplified());
+            QCOMPARE(shown.headers().at(c), grid.headers[std::size_t(c)].simplified());
             const QStringList captionLines = grid.bodies[std::size_t(c)].split(u'\r');
             // Past the last row only empty lines (each body ends with a CR;
             // the grade column has no class value).
@@ -166,7 +165,7 @@ private Q_SLOTS:
         for (qsizetype r = 0; r < shown.rows.size(); ++r)
             QCOMPARE(tsv.at(r + 1), copied(shown.rows.at(r)));
         if (isClass)
-            QCOMPARE(tsv.last(), copied(shown.classRow));
+            QCOMPARE(tsv.last(), copied(shown.totalRow));
     }
 };
 

@@ -1,95 +1,17 @@
 #include "monitor/teacher_report/teacherreport.h"
 #include "monitor/teacher_report/teacherrows.h"
 #include "monitor/teacher_report/teachersheets.h"
-#include "tests/support/labelledchange.h"
+#include "tests/support/teacherbook.h"
 
 #include "monitor/numbertext.h"
-#include "store/codepage1251.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace monitor;
 using namespace monitor::teacherreport;
+using namespace teacherbook;
 
 namespace {
-
-// The verdict texts, to the character.
-const QString kSplitClass =
-    QString::fromUtf16(u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обуче"
-                       u"ния пущен на самотёк. Учащимся   не уделялось должного внимания, и как следствие они не по"
-                       u"лучили необходимых знаний.В классе существует резкое разделение учащихся на {ЭЛИТУ} и элем"
-                       u"ентарно {ЗАПУЩЕННЫХ} детей. ");
-const QString kUneven =
-    QString::fromUtf16(u" Крайняя неравномерность оценок свидетельствует о просчётах учителя,вероятно процесс обуче"
-                       u"ния пущен на самотёк. Учащимся  в  не уделялось должного внимания, и как следствие они не "
-                       u"получили необходимых знаний. ");
-const QString kBiased =
-    QString::fromUtf16(u" Анализ свидетельствует о необъективности текущих оценок, выставленных   учащимся за данны"
-                       u"й период. ");
-const QString kReal =
-    QString::fromUtf16(u" Анализ свидетельствует о реальной успеваемости  учащихся  за данный период. ");
-const QString kNearCritical =
-    QString::fromUtf16(u" Анализ свидетельствует о подходе к критической успеваемости учащихся  за данный период. ");
-const QString kCritical =
-    QString::fromUtf16(u" Анализ свидетельствует о критической успеваемости  учащихся  за данный период. ");
-const QString kProfHighest = QString::fromUtf16(u" уровень усвоения учебного материала за данный период- высший. ");
-const QString kProfEnough =
-    QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- достаточный. ");
-const QString kProfFair =
-    QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- удовлетворительный.");
-const QString kProfLow = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- низкий.");
-const QString kBaseHighest = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- высший. ");
-const QString kBaseEnough =
-    QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- достаточный. ");
-const QString kBaseFair =
-    QString::fromUtf16(u" уровень усвоения учебного материала за данный период- удовлетворительный. ");
-const QString kBaseLow = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- низкий.");
-const QString kHumHighest = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- высший. ");
-const QString kHumEnough = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- достаточный. ");
-const QString kHumFair =
-    QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- удовлетворительный. ");
-const QString kHumLow = QString::fromUtf16(u"  уровень усвоения учебного материала за данный период- низкий. ");
-
-QByteArray bytes(const QString &text)
-{
-    return cp1251::encode(text).value();
-}
-
-// One grade-sheet record as gradebook writes it, with its line end.
-QByteArray sheet(const QString &year, const QString &teacherName, const QString &subject, const QString &quarter,
-                 const QString &classCode, const QStringList &entries)
-{
-    QString text = year + u'|' + teacherName + u'|' + subject + u'|';
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            text += u'\r';
-        text += quarter + u'\\' + classCode + QString::number(i + 1).rightJustified(2, u'0') + entries[i];
-    }
-    text += u"\rокончание|\r\n";
-    return bytes(text);
-}
-
-// A sheet of Петров in История for class 7, first quarter.
-QByteArray history(const QString &year, const QStringList &entries)
-{
-    return sheet(year, u"Петров"_qs, u"История"_qs, u"1"_qs, u"07"_qs, entries);
-}
-
-Selection select(const QString &year, const QString &teacherName = u"Петров"_qs, const QString &subject = u"История"_qs,
-                 const QString &level = u"Базовый"_qs)
-{
-    Selection selection;
-    selection.year = year;
-    selection.teacher = teacherName;
-    selection.subject = subject;
-    selection.classText = u"7"_qs;
-    selection.quarter = u"1"_qs;
-    selection.hours = u"3"_qs;
-    selection.level = level;
-    selection.category = u"1"_qs;
-    return selection;
-}
 
 // Rows as "year=marks".
 QStringList rowTexts(const QList<YearMarks> &rows)
@@ -98,19 +20,6 @@ QStringList rowTexts(const QList<YearMarks> &rows)
     for (const YearMarks &row : rows)
         texts.append(row.year + u'=' + QString::fromLatin1(row.marks));
     return texts;
-}
-
-QStringList captionTexts(const LabelledChange &change)
-{
-    QStringList texts;
-    for (const auto &[label, caption] : change.captions)
-        texts.append(label + u'=' + caption);
-    return texts;
-}
-
-QStringList stepTwoAndFive()
-{
-    return {u"Label15="_qs, u"Label19="_qs, u"Label20="_qs, u"Label2="_qs};
 }
 
 } // namespace
@@ -131,16 +40,10 @@ private Q_SLOTS:
     void gathering();
     void malformedBook_data();
     void malformedBook();
-    void stops_data();
-    void stops();
-    void teacherLayout();
     void unevenness_data();
     void unevenness();
     void mastery_data();
     void mastery();
-    void verdictPanel_data();
-    void verdictPanel();
-    void generalReportIsLinear();
 };
 
 void TestTeacherReport::levelWeights_data()
@@ -325,98 +228,6 @@ void TestTeacherReport::malformedBook()
     runTeacherReport(QByteArrayView(exact), selection);
 }
 
-void TestTeacherReport::stops_data()
-{
-    QTest::addColumn<QByteArray>("book");
-    QTest::addColumn<Selection>("selection");
-    QTest::addColumn<QStringList>("captions");
-
-    const QByteArray book = history(u"2010-2011"_qs, {u"5432"_qs}) + history(u"2011-2012"_qs, {u"5"_qs})
-        + history(u"2012-2013"_qs, {u"44"_qs});
-    const QStringList noData =
-        stepTwoAndFive() + QStringList{u"Label15="_qs, u"Label16="_qs, u"Label17="_qs,          u"Label18="_qs,
-                                       u"Label19="_qs, u"Label20="_qs, u"Label21="_qs,          u"Label22="_qs,
-                                       u"Label10="_qs, u"Label3="_qs,  u"Label2=Нет данных!"_qs};
-
-    Selection empty = select(QString(), QString(), QString(), QString());
-    empty.category.clear();
-    QTest::newRow("all five texts empty")
-        << book << empty << QStringList{u"Label15="_qs, u"Label19="_qs, u"Label20="_qs};
-    Selection levelOnly = empty;
-    levelOnly.level = u"Базовый"_qs;
-    QTest::newRow("only the level") << book << levelOnly << noData;
-    Selection categoryOnly = empty;
-    categoryOnly.category = u"1"_qs;
-    QTest::newRow("only the coefficient") << book << categoryOnly << noData;
-    QTest::newRow("no sheet in the year") << book << select(u"2013-2014"_qs) << noData;
-    QTest::newRow("only 0 and 1") << history(u"2010-2011"_qs, {u"0"_qs, u"11"_qs}) << select(u"2010-2011"_qs) << noData;
-    QTest::newRow("general without sheets") << book << select(u"Общий"_qs, u"Сидоров"_qs) << noData;
-    QTest::newRow("one mark, one year") << book << select(u"2011-2012"_qs) << stepTwoAndFive();
-    QTest::newRow("one mark in the second of three years: nothing shown")
-        << book << select(u"Общий"_qs) << stepTwoAndFive();
-}
-
-void TestTeacherReport::stops()
-{
-    QFETCH(QByteArray, book);
-    QFETCH(Selection, selection);
-    QFETCH(QStringList, captions);
-    const LabelledChange change = labelled(runTeacherReport(book, selection));
-    QCOMPARE(captionTexts(change), captions);
-    QCOMPARE(change.verdicts, std::optional<QString>(QString()));
-    QVERIFY(change.visibility.isEmpty());
-    QVERIFY(change.fonts.isEmpty());
-    QVERIFY(!change.frame6Pos);
-    QVERIFY(change.message.isEmpty());
-}
-
-void TestTeacherReport::teacherLayout()
-{
-    const QByteArray book = history(u"2010-2011"_qs, {u"54"_qs, u"32"_qs}) + history(u"2011-2012"_qs, {u"0"_qs});
-    const LabelledChange change = labelled(runTeacherReport(book, select(u"Общий"_qs)));
-
-    const QStringList captions = stepTwoAndFive()
-        + QStringList{u"Label2=2010-2011\r2011-2012\r"_qs,
-                      u"Label15= 3.5\r\r"_qs,
-                      u"Label16= 75\r\r"_qs,
-                      u"Label17= 50\r\r"_qs,
-                      u"Label18= .3\r\r"_qs,
-                      u"Label19= 1.66\r\r"_qs,
-                      u"Label20= .36\r\r"_qs,
-                      u"Label3=     Учитель:     Петров"_qs,
-                      u"Label4=Рейтинг учебных достижений"_qs,
-                      u"Label5=Процент успев."_qs,
-                      u"Label6=Процент качества знаний."_qs,
-                      u"Label7=Степень обученности."_qs,
-                      u"Label8=Дисперсия стабильности успеваемости."_qs,
-                      u"Label9=Коэффициент вариации."_qs};
-    QCOMPARE(captionTexts(change), captions);
-    const QList<LabelFont> fonts = {{u"Label4"_qs, std::nullopt, 8},
-                                    {u"Label6"_qs, u"Ms Sans Serif"_qs, 10},
-                                    {u"Label7"_qs, std::nullopt, 8},
-                                    {u"Label8"_qs, std::nullopt, 8},
-                                    {u"Label9"_qs, std::nullopt, 8}};
-    QCOMPARE(change.fonts, fonts);
-    const QList<std::pair<QString, bool>> visibility = {
-        {u"Label21"_qs, false}, {u"Label22"_qs, false}, {u"Label10"_qs, false},
-        {u"Label12"_qs, false}, {u"Label13"_qs, false}, {u"Label14"_qs, false},
-        {u"Label11"_qs, false}, {u"Label23"_qs, false}, {u"VerdictPanel"_qs, true}};
-    QCOMPARE(change.visibility, visibility);
-    QCOMPARE(change.frame6Pos, std::optional<QPoint>(QPoint(200, 185)));
-    QCOMPARE(change.verdicts,
-             std::optional<QString>(u"2010-2011\n"_qs + kCritical + u"\n"_qs + kBaseFair + u"\n\n2011-2012"_qs));
-    QVERIFY(!change.clearClassSelection);
-    QVERIFY(!change.clearQuarter);
-    QVERIFY(change.message.isEmpty());
-
-    // One year picked from the list: one line per column, each ended by CR.
-    const LabelledChange single =
-        labelled(runTeacherReport(book, select(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs, u"Профильный"_qs)));
-    QCOMPARE(single.captionOf(u"Label2"_qs), std::optional<QString>(u"2010-2011\r"_qs));
-    QCOMPARE(single.captionOf(u"Label18"_qs), std::optional<QString>(u" .54\r"_qs));
-    QCOMPARE(single.captionOf(u"Label3"_qs), std::optional<QString>(u"     Учитель:     Петров"_qs));
-}
-
 void TestTeacherReport::unevenness_data()
 {
     QTest::addColumn<double>("c");
@@ -485,50 +296,6 @@ void TestTeacherReport::mastery()
     QFETCH(QString, level);
     QFETCH(QString, text);
     QCOMPARE(masteryVerdict(d, level).toString(), text);
-}
-
-void TestTeacherReport::verdictPanel_data()
-{
-    QTest::addColumn<QString>("level");
-    QTest::addColumn<QString>("text");
-    // 2010-2011: 5432 (C .36, D .3); 2011-2012: none; 2012-2013: 5555 (C 0, D .64).
-    QTest::newRow("base") << u"Базовый"_qs
-                          << u"2010-2011\n"_qs + kCritical + u'\n' + kBaseFair + u"\n\n2011-2012\n\n2012-2013\n"_qs
-            + kBiased + u'\n' + kBaseHighest;
-    QTest::newRow("no mastery verdicts at another level")
-        << u"Иной"_qs << u"2010-2011\n"_qs + kCritical + u"\n\n2011-2012\n\n2012-2013\n"_qs + kBiased;
-}
-
-void TestTeacherReport::verdictPanel()
-{
-    QFETCH(QString, level);
-    QFETCH(QString, text);
-    const QByteArray book = history(u"2010-2011"_qs, {u"5432"_qs}) + history(u"2012-2013"_qs, {u"5555"_qs});
-    const LabelledChange change =
-        labelled(runTeacherReport(book, select(u"2010-20112011-20122012-2013"_qs, u"Петров"_qs, u"История"_qs, level)));
-    QCOMPARE(change.verdicts, std::optional<QString>(text));
-}
-
-void TestTeacherReport::generalReportIsLinear()
-{
-    // Sheets of two years in turn: every sheet starts a year piece. Rescanning
-    // the book per piece would take hours here.
-    constexpr int kSheets = 40000;
-    QByteArray book;
-    const QByteArray other =
-        sheet(u"2010-2011"_qs, u"Сидоров"_qs, u"Физика"_qs, u"2"_qs, u"08"_qs, QStringList(25, u"5432054320"_qs));
-    const QByteArray even = history(u"2010-2011"_qs, QStringList(25, u"5432054320"_qs));
-    const QByteArray odd = history(u"2011-2012"_qs, QStringList(25, u"4444333322"_qs));
-    book.reserve(kSheets * (other.size() + even.size()));
-    for (int i = 0; i < kSheets; ++i)
-        book += other + (i % 2 == 0 ? even : odd);
-
-    QElapsedTimer timer;
-    timer.start();
-    const LabelledChange change = labelled(runTeacherReport(book, select(u"Общий"_qs)));
-    const qint64 elapsed = timer.elapsed();
-    QCOMPARE(change.captionOf(u"Label2"_qs)->count(u'\r'), kSheets);
-    QVERIFY2(elapsed < 20000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 QTEST_APPLESS_MAIN(TestTeacherReport)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "monitor/gridchange.h"
+#include "monitor/class_report/classreport.h"
+#include "monitor/grid/gridchange.h"
 
 #include <QString>
 
@@ -29,10 +30,11 @@ inline constexpr std::array<GridColumnLayout, kGridColumnCount> kGridColumns = {
     {GridColumn::Quality, u"Label7", u"Label18", u"Процент качества знаний", 424, 81},
     {GridColumn::Absence, u"Label8", u"Label19", u"Процент пропусков занятий", 504, 89},
     {GridColumn::Activity, u"Label9", u"Label20", u"Процент активности", 592, 97},
-    {GridColumn::Learning, u"Label12", u"Label21", u"Степень     обученности учащихся", 696, 97},
-    {GridColumn::Dispersion, u"Label13", u"Label22", u"Дисперсия стабильности успеваемости", 792, 97},
-    {GridColumn::Variation, u"Label14", u"Label10", u"                       Коэффиц. вариации", 888, 89},
-    {GridColumn::Grade, u"Label23", u"Label11", u"    Рекомендуемая оценка ", 976, 121},
+    // The last four start with the class report's captions.
+    {GridColumn::Learning, u"Label12", u"Label21", classreport::kHeaderCaptions[7], 696, 97},
+    {GridColumn::Dispersion, u"Label13", u"Label22", classreport::kHeaderCaptions[8], 792, 97},
+    {GridColumn::Variation, u"Label14", u"Label10", classreport::kHeaderCaptions[9], 888, 89},
+    {GridColumn::Grade, u"Label23", u"Label11", classreport::kHeaderCaptions[10], 976, 121},
 }};
 
 inline const GridColumnLayout &gridColumnLayout(GridColumn column)

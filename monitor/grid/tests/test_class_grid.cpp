@@ -80,9 +80,12 @@ Selection edited(const QStringList &edits)
         const qsizetype eq = edit.indexOf(QLatin1Char('='));
         const QString field = edit.left(eq);
         const QString value = edit.mid(eq + 1);
+        if (field == u"class") {
+            s.classText = value;
+            continue;
+        }
         QString *target = field == u"year" ? &s.year
             : field == u"teacher"          ? &s.teacher
-            : field == u"class"            ? &s.classText
             : field == u"quarter"          ? &s.quarter
             : field == u"hours"            ? &s.hours
             : field == u"level"            ? &s.level
@@ -98,7 +101,7 @@ Selection edited(const QStringList &edits)
 QStringList afterLayout(const LabelledChange &change)
 {
     GridChange layoutChange;
-    classreport::setClassLayout(layoutChange);
+    grid::setClassLayout(layoutChange);
     const LabelledChange layout = labelled(layoutChange);
     if (change.captions.mid(0, layout.captions.size()) != layout.captions)
         return {QStringLiteral("no class layout")};
@@ -145,7 +148,8 @@ QString lines(const std::vector<QStringView> &rows)
 
 } // namespace
 
-class TestClassReport final : public QObject
+// The class report in the grid: what every outcome shows and clears.
+class TestClassGrid final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -448,5 +452,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClassReport)
-#include "test_class_report.moc"
+QTEST_GUILESS_MAIN(TestClassGrid)
+#include "test_class_grid.moc"
