@@ -38,6 +38,8 @@ private Q_SLOTS:
     void indicators();
     void gathering_data();
     void gathering();
+    void refusals_data();
+    void refusals();
     void malformedBook_data();
     void malformedBook();
     void unevenness_data();
@@ -171,6 +173,33 @@ void TestTeacherReport::gathering()
     QFETCH(QString, teacherName);
     QFETCH(QStringList, rows);
     QCOMPARE(rowTexts(gatherYearMarks(book, select(year, teacherName))), rows);
+}
+
+void TestTeacherReport::refusals_data()
+{
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<Selection>("selection");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("year");
+    using Reason = Refusal::Reason;
+    const QByteArray book = history(u"2010-2011"_qs, {u"5432"_qs}) + history(u"2011-2012"_qs, {u"5"_qs});
+    Selection empty = select(QString(), QString(), QString(), QString());
+    empty.category.clear();
+    QTest::newRow("nothing selected") << book << empty << int(Reason::NothingSelected) << QString();
+    QTest::newRow("no sheet in the year") << book << select(u"2013-2014"_qs) << int(Reason::NoMarks) << QString();
+    QTest::newRow("one mark in a year") << book << select(u"Общий"_qs) << int(Reason::SingleMark) << u"2011-2012"_qs;
+}
+
+void TestTeacherReport::refusals()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(Selection, selection);
+    QFETCH(int, reason);
+    QFETCH(QString, year);
+    const TeacherReportResult result = runTeacherReport(book, selection);
+    QVERIFY(std::holds_alternative<Refusal>(result));
+    QCOMPARE(int(std::get<Refusal>(result).reason), reason);
+    QCOMPARE(std::get<Refusal>(result).year, year);
 }
 
 void TestTeacherReport::malformedBook_data()

@@ -1,0 +1,101 @@
+#include "monitor/class_report/classreport.h"
+#include "tests/support/classbook.h"
+
+#include <QTest>
+
+using namespace monitor;
+using namespace classbook;
+using Reason = Refusal::Reason;
+
+Q_DECLARE_METATYPE(monitor::Refusal)
+
+namespace {
+
+Refusal with(Reason reason, double classNumber = 0, double hours = 0, qsizetype pupil = 0)
+{
+    Refusal refusal(reason);
+    refusal.classNumber = classNumber;
+    refusal.hours = hours;
+    refusal.pupil = pupil;
+    return refusal;
+}
+
+} // namespace
+
+// Why the class report stops, as a value: each test of the selection and of
+// the files in its order, with what the reason carries.
+class TestClassRefusals final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<Refusal>("refusal");
+        const auto row = [](const char *name, const QStringList &edits, const Refusal &refusal) {
+            QTest::newRow(name) << edits << refusal;
+        };
+        // clang-format off
+        row("quarter --",                 {u"quarter=--"_qs},                              Reason::QuarterNeeded);
+        row("quarter -- before all else", {u"quarter=--"_qs, u"class="_qs},                Reason::QuarterNeeded);
+        row("no class",                   {u"class="_qs},                                  Reason::IncompleteSelection);
+        row("no level",                   {u"level="_qs},                                  Reason::IncompleteSelection);
+        row("class letters",              {u"class=7а"_qs},                                Reason::IncompleteSelection);
+        row("hours with a dot",           {u"hours=2.0"_qs},                               Reason::IncompleteSelection);
+        row("class 10 quarter 3",         {u"class=10"_qs, u"quarter=3"_qs},               with(Reason::HalfYearClass, 10));
+        row("class 11 quarter 4 hours 8", {u"class=11"_qs, u"quarter=4"_qs, u"hours=8"_qs}, with(Reason::HalfYearClass, 11));
+        row("hours 8",                    {u"hours=8"_qs},                                 with(Reason::HoursOutOfRange, 0, 8));
+        row("hours 0,5",                  {u"hours=0,5"_qs},                               with(Reason::HoursOutOfRange, 0, 0.5));
+        row("quarter 5",                  {u"quarter=5"_qs},                               Reason::QuarterOutOfRange);
+        row("quarter 5 class 4",          {u"quarter=5"_qs, u"class=4"_qs},                Reason::QuarterOutOfRange);
+        row("class 4",                    {u"class=4"_qs},                                 with(Reason::ClassOutOfRange, 4));
+        row("class 12",                   {u"class=12"_qs},                                with(Reason::ClassOutOfRange, 12));
+        row("category without factor",    {u"category=1,2"_qs},                            Reason::NoPlannedLessons);
+        row("quarter without lessons",    {u"quarter=1,5"_qs},                             Reason::NoPlannedLessons);
+        row("no sheet for the teacher",   {u"teacher=Учитель Б"_qs},                       Reason::NoSheet);
+        row("no sheet for the class",     {u"class=9"_qs},                                 Reason::NoSheet);
+        row("sheet but no class list",    {u"class=6"_qs},                                 Reason::NoClassList);
+        row("no list of that year",       {u"year=Общий"_qs},                              Reason::NoClassList);
+        row("sixth pupil, ten entries",   {u"hours=1"_qs},                                 with(Reason::TooManyEntries, 7, 1, 6));
+        row("third pupil in quarter 4",   {u"quarter=4"_qs, u"hours=1"_qs},                with(Reason::TooManyEntries, 7, 1, 3));
+        // clang-format on
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(Refusal, refusal);
+        const ClassReportResult result = runClassReport(classLists(), gradeBook(), edited(edits));
+        QVERIFY(std::holds_alternative<Refusal>(result));
+        const Refusal &got = std::get<Refusal>(result);
+        QCOMPARE(int(got.reason), int(refusal.reason));
+        QCOMPARE(got, refusal);
+    }
+
+    void sheetWithoutEntries()
+    {
+        const ClassReportResult result = classreport::classReport({});
+        QVERIFY(std::holds_alternative<Refusal>(result));
+        QCOMPARE(std::get<Refusal>(result), Refusal(Reason::EmptySheet));
+    }
+
+    void reportsThatRun_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<qsizetype>("pupils");
+        QTest::newRow("worked quarter") << QStringList() << qsizetype(9);
+        QTest::newRow("class text 07") << QStringList{u"class=07"_qs, u"category=1,10"_qs} << qsizetype(9);
+        QTest::newRow("class 10, half-year 2") << QStringList{u"class=10"_qs, u"quarter=2"_qs} << qsizetype(1);
+        QTest::newRow("eight entries, eight lessons") << QStringList{u"hours=2"_qs} << qsizetype(9);
+    }
+    void reportsThatRun()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(qsizetype, pupils);
+        const ClassReportResult result = runClassReport(classLists(), gradeBook(), edited(edits));
+        QVERIFY(std::holds_alternative<ClassReport>(result));
+        QCOMPARE(std::get<ClassReport>(result).pupils.size(), pupils);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClassRefusals)
+#include "test_class_refusals.moc"
