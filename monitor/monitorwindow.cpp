@@ -19,11 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
