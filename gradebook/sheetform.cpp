@@ -50,8 +50,7 @@ QString recordedText(const store::SheetKey &key, QStringView done = u"Запис
     QStringList parts{QString::number(classNumber) + QStringLiteral(" класс")};
     if (!key.subject.isEmpty())
         parts.append(key.subject);
-    parts.append(key.quarter
-                 + (store::isHalfYearClass(classNumber) ? QStringLiteral(" полугодие") : QStringLiteral(" четверть")));
+    parts.append(store::periodText(key.quarter, classNumber));
     return done.toString() + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 

@@ -255,8 +255,7 @@ QString selectionText(const store::SheetKey &key)
             parts.append(field);
     }
     parts.append(QString::number(classNumber) + QStringLiteral(" класс"));
-    parts.append(key.quarter
-                 + (store::isHalfYearClass(classNumber) ? QStringLiteral(" полугодие") : QStringLiteral(" четверть")));
+    parts.append(store::periodText(key.quarter, classNumber));
     return parts.join(QStringLiteral(", "));
 }
 
