@@ -148,30 +148,6 @@ std::optional<StoreError> appendNative(const QString &path, const QByteArray &by
 
 } // namespace
 
-QString StoreError::message() const
-{
-    const QString where = QDir::toNativeSeparators(path);
-    switch (kind) {
-    case Kind::MissingDirectory:
-        return QStringLiteral("Папка данных не найдена:\n%1").arg(where);
-    case Kind::ReadFailed:
-        return QStringLiteral("Не удалось прочитать файл\n%1\n%2").arg(where, detail);
-    case Kind::WriteFailed:
-        return QStringLiteral("Не удалось записать файл\n%1\n%2").arg(where, detail);
-    case Kind::Unrepresentable:
-        return QStringLiteral("Символ %1 нельзя сохранить в файле\n%2\nЗамените его и повторите.")
-            .arg(describeCharacter(detail), where);
-    case Kind::Busy:
-        return QStringLiteral("Файлы данных заняты другой программой:\n%1\nПовторите через несколько секунд.")
-            .arg(where);
-    case Kind::Changed:
-        return QStringLiteral("Запись в файле\n%1\nизменилась, пока вы её исправляли: её изменила или убрала другая "
-                              "программа.\nНичего не изменено.")
-            .arg(where);
-    }
-    return where;
-}
-
 DataStore::DataStore(QString dataDirectory)
     : m_dir(std::move(dataDirectory))
 {}

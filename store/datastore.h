@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/storeerror.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -15,26 +17,6 @@ inline constexpr auto kGradeBookCopyFile = QStringView(u"uhet1.txt");
 inline constexpr auto kWriteLockFile = QStringView(u"zapis.lock");
 // Every correction and removal of a record, with the old record and the new.
 inline constexpr auto kJournalFile = QStringView(u"zhurnal.txt");
-
-// A failed file operation, told in words a teacher can act on.
-struct StoreError
-{
-    enum class Kind { MissingDirectory, ReadFailed, WriteFailed, Unrepresentable, Busy, Changed };
-
-    Kind kind = Kind::ReadFailed;
-    QString path;   // the file (or folder) concerned, in native form
-    QString detail; // the system's reason, or the character that cannot be stored
-
-    // Full text for a warning box: what failed and on which file.
-    QString message() const;
-    friend bool operator==(const StoreError &, const StoreError &) = default;
-};
-
-struct ReadResult
-{
-    QByteArray bytes; // the file's windows-1251 text: byte i is character i
-    std::optional<StoreError> error;
-};
 
 // The only file access of the suite: whole-file reads, appends of one line
 // and whole-file copies inside one data directory. Nothing is cached and no

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace store {
+
+// A failed access to the records, told in words a teacher can act on.
+struct StoreError
+{
+    enum class Kind { MissingDirectory, ReadFailed, WriteFailed, Unrepresentable, Busy, Changed };
+
+    Kind kind = Kind::ReadFailed;
+    QString path;   // the file (or folder) concerned, in native form
+    QString detail; // the system's reason, or the character that cannot be stored
+
+    // Full text for a warning box: what failed and on which file.
+    QString message() const;
+    friend bool operator==(const StoreError &, const StoreError &) = default;
+};
+
+struct ReadResult
+{
+    QByteArray bytes; // the file's windows-1251 text: byte i is character i
+    std::optional<StoreError> error;
+};
+
+} // namespace store
