@@ -26,6 +26,8 @@ QString StoreError::message() const
         return QStringLiteral("Запись в файле\n%1\nизменилась, пока вы её исправляли: её изменила или убрала другая "
                               "программа.\nНичего не изменено.")
             .arg(where);
+    case Kind::Duplicate:
+        return QStringLiteral("Такая запись уже есть в файле\n%1\nНичего не записано.").arg(where);
     }
     return where;
 }

@@ -10,7 +10,7 @@ namespace store {
 // A failed access to the records, told in words a teacher can act on.
 struct StoreError
 {
-    enum class Kind { MissingDirectory, ReadFailed, WriteFailed, Unrepresentable, Busy, Changed };
+    enum class Kind { MissingDirectory, ReadFailed, WriteFailed, Unrepresentable, Busy, Changed, Duplicate };
 
     Kind kind = Kind::ReadFailed;
     QString path;   // the file (or folder) concerned, in native form

@@ -1,0 +1,162 @@
+#include "store/folderstore.h"
+
+#include "store/journal.h"
+#include "store/records.h"
+
+#include <QFileInfo>
+#include <QList>
+
+namespace store {
+
+namespace {
+
+// The files an append's duplicate test searches: for a sheet the copy first.
+QList<QStringView> searchedFiles(Records records)
+{
+    if (records == Records::GradeBook)
+        return {kGradeBookCopyFile, kGradeBookFile};
+    return {FolderStore::fileName(records)};
+}
+
+class FolderSession final : public WriteSession
+{
+public:
+    explicit FolderSession(const DataStore &files)
+        : m_files(files)
+        , m_lock(m_files)
+    {}
+
+    std::optional<StoreError> acquire(int timeoutMs) { return m_lock.acquire(timeoutMs); }
+
+    ReadResult read(Records records) override { return m_files.readWholeFile(FolderStore::fileName(records)); }
+
+    std::optional<StoreError> beginAppend(Records records) override
+    {
+        if (records != Records::GradeBook)
+            return std::nullopt;
+        return m_files.appendLine(kGradeBookCopyFile, QString());
+    }
+
+    WriteResult append(Records records, const QString &key, const QString &record) override
+    {
+        // Every file the test searches is read before any is searched: a
+        // failed read is told even when another file holds the key.
+        const QList<QStringView> searched = searchedFiles(records);
+        QList<QByteArray> texts;
+        for (const QStringView name : searched) {
+            ReadResult text = m_files.readWholeFile(name);
+            if (text.error)
+                return {text.error, {}};
+            texts.append(std::move(text.bytes));
+        }
+        for (qsizetype i = 0; i < searched.size(); ++i) {
+            if (findKey(texts[i], key) >= 0)
+                return {StoreError{StoreError::Kind::Duplicate, m_files.dataFilePath(searched[i]), {}}, {}};
+        }
+        if (auto error = m_files.appendLine(FolderStore::fileName(records), record))
+            return {error, {}};
+        return written(records);
+    }
+
+    WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) override
+    {
+        if (auto error = m_files.replaceBytes(FolderStore::fileName(records), old.position, old.bytes, record))
+            return {error, {}};
+        return written(records);
+    }
+
+    WriteResult remove(Records records, const RecordAt &old) override
+    {
+        const QStringView file = FolderStore::fileName(records);
+        const ReadResult text = m_files.readWholeFile(file);
+        if (text.error)
+            return {text.error, {}};
+        // The record's line end goes with it when the record has a line of its own.
+        QByteArray bytes = old.bytes;
+        const qsizetype end = old.position + bytes.size();
+        if (old.position >= 0 && end <= text.bytes.size()) {
+            const bool ownLine = old.position == 0 || text.bytes[old.position - 1] == '\n';
+            if (ownLine && QByteArrayView(text.bytes).sliced(end).startsWith("\r\n"))
+                bytes += "\r\n";
+        }
+        if (auto error = m_files.replaceBytes(file, old.position, bytes, {}))
+            return {error, {}};
+        return written(records);
+    }
+
+    std::optional<StoreError> journal(Records records, const JournalEntry &entry) override
+    {
+        return m_files.appendBytes(kJournalFile, journalText(named(records, entry)));
+    }
+
+    std::optional<StoreError> journalNotDone(Records records, const JournalEntry &entry, const QString &reason) override
+    {
+        return m_files.appendBytes(kJournalFile, journalFailureText(named(records, entry), reason));
+    }
+
+private:
+    static JournalEntry named(Records records, JournalEntry entry)
+    {
+        entry.file = FolderStore::fileName(records).toString();
+        return entry;
+    }
+
+    // After a change of the grade book its copy is made anew.
+    WriteResult written(Records records) const
+    {
+        if (records != Records::GradeBook)
+            return {};
+        return {{}, m_files.copyFile(kGradeBookFile, kGradeBookCopyFile)};
+    }
+
+    DataStore m_files;
+    WriteLock m_lock;
+};
+
+} // namespace
+
+FolderStore::FolderStore(DataStore files)
+    : m_files(std::move(files))
+{}
+
+FolderStore::FolderStore(QString dataDirectory)
+    : m_files(std::move(dataDirectory))
+{}
+
+FolderStore FolderStore::besideExecutable()
+{
+    return FolderStore(DataStore::besideExecutable());
+}
+
+QStringView FolderStore::fileName(Records records)
+{
+    switch (records) {
+    case Records::ClassLists:
+        return kClassListFile;
+    case Records::GradeBook:
+        return kGradeBookFile;
+    }
+    return kGradeBookFile;
+}
+
+ReadResult FolderStore::read(Records records) const
+{
+    return m_files.readWholeFile(fileName(records));
+}
+
+std::optional<StoreError> FolderStore::unreachable() const
+{
+    if (QFileInfo(m_files.dataDirectory()).isDir())
+        return std::nullopt;
+    return StoreError{StoreError::Kind::MissingDirectory, m_files.dataDirectory(), {}};
+}
+
+WriteStart FolderStore::beginWrite(int lockTimeoutMs) const
+{
+    auto session = std::make_unique<FolderSession>(m_files);
+    if (auto error = session->acquire(lockTimeoutMs))
+        return {nullptr, error};
+    return {std::move(session), std::nullopt};
+}
+
+} // namespace store

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "store/journal.h"
+#include "store/storeerror.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Where the three programs keep their records, whatever keeps them: readers
+// take the class lists or the grade book as one windows-1251 text, writers
+// work in a session that holds the store's write lock.
+namespace store {
+
+enum class Records {
+    ClassLists, // one record per class and year: "|2011-2012;0701Орлова Анна,…|"
+    GradeBook,  // one record per grade sheet: "2011-2012|teacher|subject|2\0701545…окончание|"
+};
+
+// A record as a read in the session found it.
+struct RecordAt
+{
+    QString key;             // what it is found by: a sheet's key, a class list's "|" year ";" class code
+    qsizetype position = -1; // 0-based index of its first byte in the text read
+    QByteArray bytes;        // the whole record, without its line end
+};
+
+// What a write of a record came to.
+struct WriteResult
+{
+    // Why nothing was written: Duplicate when a record of the key is stored
+    // already, Changed when the record no longer stands as it was read.
+    std::optional<StoreError> error;
+    // The record is written, but what the store does after it failed: for
+    // a warning that says so.
+    std::optional<StoreError> warning;
+};
+
+// The writes of one writer, from the reads its tests need to its last write,
+// under the store's write lock: no other writer, in this program or another,
+// writes in between. The lock goes with the session.
+class WriteSession
+{
+public:
+    virtual ~WriteSession() = default;
+    WriteSession(const WriteSession &) = delete;
+    WriteSession &operator=(const WriteSession &) = delete;
+
+    // As RecordStore::read, under the lock.
+    virtual ReadResult read(Records records) = 0;
+
+    // An attempt to append a record of `records` begins, before the record
+    // is built and whatever comes of it; a store may keep a trace of it.
+    virtual std::optional<StoreError> beginAppend(Records records) = 0;
+
+    // Appends the record unless one of `key` is stored already (Duplicate).
+    // A character windows-1251 lacks is refused before anything is written.
+    virtual WriteResult append(Records records, const QString &key, const QString &record) = 0;
+
+    // Replaces the record `old` by `record`, every other record as it was.
+    virtual WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) = 0;
+
+    // Removes the record `old`, every other record as it was.
+    virtual WriteResult remove(Records records, const RecordAt &old) = 0;
+
+    // The journal's entry for a change of `records` about to be made; the
+    // store fills in `entry.file`.
+    virtual std::optional<StoreError> journal(Records records, const JournalEntry &entry) = 0;
+
+    // After a change that failed: the journal's note that `entry` was not
+    // carried out, and why.
+    virtual std::optional<StoreError> journalNotDone(Records records, const JournalEntry &entry,
+                                                     const QString &reason) = 0;
+
+protected:
+    WriteSession() = default;
+};
+
+// A write session, or why none was opened.
+struct WriteStart
+{
+    std::unique_ptr<WriteSession> session;
+    std::optional<StoreError> error;
+};
+
+class RecordStore
+{
+public:
+    virtual ~RecordStore() = default;
+
+    // The whole text of `records`, read at this moment; nothing is cached.
+    // No record yet reads as the empty text.
+    virtual ReadResult read(Records records) const = 0;
+
+    // What keeps the store from being reached at all, for a writer to tell
+    // before it asks for a session; nothing when it can be reached.
+    virtual std::optional<StoreError> unreachable() const = 0;
+
+    // Takes the write lock: waits up to `lockTimeoutMs` for another writer
+    // to finish, then reports Busy.
+    virtual WriteStart beginWrite(int lockTimeoutMs) const = 0;
+
+protected:
+    RecordStore() = default;
+    RecordStore(const RecordStore &) = default;
+    RecordStore &operator=(const RecordStore &) = default;
+};
+
+} // namespace store
