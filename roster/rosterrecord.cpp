@@ -5,9 +5,9 @@
 #include "store/journal.h"
 #include "store/linebreaks.h"
 #include "store/records.h"
+#include "store/recordstore.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace roster {
@@ -150,25 +150,24 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
     return result;
 }
 
-std::optional<QString> appendClassList(const store::DataStore &store, const RosterRecord &record, int lockTimeoutMs)
+std::optional<QString> appendClassList(const store::RecordStore &store, const RosterRecord &record, int lockTimeoutMs)
 {
     // Told before the lock, which would only say that it cannot be created.
-    if (!QFileInfo(store.dataDirectory()).isDir())
-        return store::StoreError{store::StoreError::Kind::MissingDirectory, store.dataDirectory(), {}}.message();
-    store::WriteLock lock(store);
-    if (auto error = lock.acquire(lockTimeoutMs))
+    if (auto error = store.unreachable())
         return error->message();
-    const store::ReadResult file = store.readWholeFile(store::kClassListFile);
-    if (file.error)
-        return file.error->message();
+    const store::WriteStart write = store.beginWrite(lockTimeoutMs);
+    if (write.error)
+        return write.error->message();
     // Readers only ever use the first list of a year and class.
-    if (store::findClassKey(file.bytes, record.year, record.classCode) >= 0) {
+    const store::WriteResult appended =
+        write.session->append(store::Records::ClassLists, store::classKey(record.year, record.classCode), record.text);
+    if (appended.error && appended.error->kind == store::StoreError::Kind::Duplicate) {
         return QStringLiteral("Список %1 класса за %2 учебный год уже записан.\nЧтобы исправить его, нажмите "
                               "«Исправить» (F2): записанные имена появятся в поле списка.")
             .arg(QString::number(record.classCode.toInt()), record.year);
     }
-    if (auto error = store.appendLine(store::kClassListFile, record.text))
-        return error->message();
+    if (appended.error)
+        return appended.error->message();
     return std::nullopt;
 }
 
@@ -207,7 +206,7 @@ QStringList namesOf(const QByteArray &record)
 
 } // namespace
 
-OpenedList openClassList(const store::DataStore &store, QStringView year, QStringView classText)
+OpenedList openClassList(const store::RecordStore &store, QStringView year, QStringView classText)
 {
     OpenedList opened;
     opened.year = year.toString();
@@ -219,7 +218,7 @@ OpenedList openClassList(const store::DataStore &store, QStringView year, QStrin
         return opened;
     }
     const QString classCode = store::classCode(classText);
-    const store::ReadResult file = store.readWholeFile(store::kClassListFile);
+    const store::ReadResult file = store.read(store::Records::ClassLists);
     if (file.error) {
         opened.warning = file.error->message();
         return opened;
@@ -292,17 +291,19 @@ ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecor
     return correction;
 }
 
-ListReplace replaceClassList(const store::DataStore &store, const RecordedList &opened, const RosterRecord &built,
+ListReplace replaceClassList(const store::RecordStore &store, const RecordedList &opened, const RosterRecord &built,
                              const QString &journalAction, int lockTimeoutMs)
 {
     const QString kept = QStringLiteral("\n\nСписок не исправлен, имена остались в поле.");
+    constexpr auto lists = store::Records::ClassLists;
     ListReplace result;
-    store::WriteLock lock(store);
-    if (auto error = lock.acquire(lockTimeoutMs)) {
-        result.warning = error->message() + kept;
+    const store::WriteStart write = store.beginWrite(lockTimeoutMs);
+    if (write.error) {
+        result.warning = write.error->message() + kept;
         return result;
     }
-    const store::ReadResult file = store.readWholeFile(store::kClassListFile);
+    store::WriteSession &session = *write.session;
+    const store::ReadResult file = session.read(lists);
     if (file.error) {
         result.warning = file.error->message() + kept;
         return result;
@@ -321,16 +322,16 @@ ListReplace replaceClassList(const store::DataStore &store, const RecordedList &
     entry.program = QStringLiteral("roster");
     entry.user = store::loginName();
     entry.action = journalAction;
-    entry.file = store::kClassListFile.toString();
     entry.before = opened.record;
     entry.after = *cp1251::encode(built.text);
-    if (auto error = store.appendBytes(store::kJournalFile, store::journalText(entry))) {
+    if (auto error = session.journal(lists, entry)) {
         result.warning = QStringLiteral("Журнал исправлений дополнить не удалось:\n%1").arg(error->message()) + kept;
         return result;
     }
-    if (auto error = store.replaceBytes(store::kClassListFile, opened.position, opened.record, *entry.after)) {
+    const store::RecordAt old{store::classKey(opened.year, opened.classCode), opened.position, opened.record};
+    if (const auto error = session.replace(lists, old, *entry.after).error) {
         // The journal's entry said it was done: told otherwise, if the disk lets it.
-        store.appendBytes(store::kJournalFile, store::journalFailureText(entry, error->message().simplified()));
+        session.journalNotDone(lists, entry, error->message().simplified());
         result.warning = error->message() + kept;
         return result;
     }

@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace store {
-class DataStore;
+class RecordStore;
 }
 
 // The class-list record built from the three entries of the window: school
@@ -43,10 +43,10 @@ struct RosterRecord
 // "2011-2012".
 RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringView names);
 
-// Appends a built record to spisok.txt under the suite's write lock, unless a
-// list of the same year and class is already in the file. Returns the
-// warning to show, or nothing once the record is on disk.
-std::optional<QString> appendClassList(const store::DataStore &store, const RosterRecord &record,
+// Appends a built record to the class lists in a write session, unless a
+// list of the same year and class is on record. Returns the warning to show,
+// or nothing once the record is stored.
+std::optional<QString> appendClassList(const store::RecordStore &store, const RosterRecord &record,
                                        int lockTimeoutMs = 3000);
 
 // ---- Correcting a recorded list ---------------------------------------------
@@ -78,7 +78,7 @@ inline constexpr auto kReplaceTypedQuestion = QStringView(u"В поле набр
 // Исправить: the recorded list of the year and class typed. The year is
 // cleaned of spaces as ЗАПИСЬ cleans it; a list that is not a whole record
 // (no closing bar, a line break inside) is not taken.
-OpenedList openClassList(const store::DataStore &store, QStringView year, QStringView classText);
+OpenedList openClassList(const store::RecordStore &store, QStringView year, QStringView classText);
 
 // The note under the names while a list is open for correction.
 QString correctionNote(const RecordedList &list);
@@ -94,9 +94,9 @@ struct ListCorrection
 };
 ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecord &built);
 
-// The correction the teacher said Yes to, under the write lock: the list
-// must still stand where and as it was read, the journal gets the old and
-// the new record, then spisok.txt is rewritten in place. The warning to show,
+// The correction the teacher said Yes to, in a write session: the list must
+// still stand where and as it was read, the journal gets the old and the new
+// record, then the list is replaced. The warning to show,
 // or nothing once the list is on disk; `stale` tells that the recorded list
 // is no longer the one opened.
 struct ListReplace
@@ -104,7 +104,7 @@ struct ListReplace
     std::optional<QString> warning;
     bool stale = false;
 };
-ListReplace replaceClassList(const store::DataStore &store, const RecordedList &opened, const RosterRecord &built,
+ListReplace replaceClassList(const store::RecordStore &store, const RecordedList &opened, const RosterRecord &built,
                              const QString &journalAction, int lockTimeoutMs = 3000);
 
 } // namespace roster

@@ -92,7 +92,7 @@ public:
 
 } // namespace
 
-RosterWindow::RosterWindow(store::DataStore store, QWidget *parent)
+RosterWindow::RosterWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent)
     : common::SuiteWindow(kOuterSize, parent)
     , m_store(std::move(store))
 {
@@ -265,7 +265,7 @@ void RosterWindow::recordList()
         return;
     }
     // The names stay until the list is safely on disk.
-    if (const auto warning = appendClassList(m_store, record)) {
+    if (const auto warning = appendClassList(*m_store, record)) {
         common::showWarning(this, *warning);
         return;
     }
@@ -281,7 +281,7 @@ void RosterWindow::correctList(const RosterRecord &record)
     }
     if (!common::askYesNo(this, correction.question))
         return;
-    const ListReplace replaced = replaceClassList(m_store, *m_correction, record, correction.journalAction);
+    const ListReplace replaced = replaceClassList(*m_store, *m_correction, record, correction.journalAction);
     if (replaced.stale || !replaced.warning)
         endCorrection();
     if (replaced.warning) {
@@ -296,7 +296,7 @@ void RosterWindow::openList()
     // Names typed for another purpose are not dropped unasked.
     if (!m_names->toPlainText().isEmpty() && !common::askYesNo(this, kReplaceTypedQuestion.toString()))
         return;
-    const OpenedList opened = openClassList(m_store, m_year->currentText(), m_class->currentText());
+    const OpenedList opened = openClassList(*m_store, m_year->currentText(), m_class->currentText());
     if (opened.yearCleaned)
         m_year->setEditText(opened.year);
     if (!opened.list) {

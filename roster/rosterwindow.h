@@ -1,9 +1,11 @@
 #pragma once
 
 #include "roster/rosterrecord.h"
-#include "store/datastore.h"
+#include "store/recordstore.h"
 
 #include "common/suitewindow.h"
+
+#include <memory>
 
 class QComboBox;
 class QListWidget;
@@ -23,7 +25,7 @@ class RosterWindow final : public common::SuiteWindow
 {
     Q_OBJECT
 public:
-    explicit RosterWindow(store::DataStore store, QWidget *parent = nullptr);
+    explicit RosterWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent = nullptr);
 
     // The names as typed, every line break as CR LF.
     QString namesText() const;
@@ -47,7 +49,7 @@ private:
     void endCorrection();
     void correctList(const RosterRecord &record);
 
-    store::DataStore m_store;
+    std::shared_ptr<const store::RecordStore> m_store;
     QComboBox *m_year = nullptr;
     QComboBox *m_class = nullptr;
     QListWidget *m_numbers = nullptr;

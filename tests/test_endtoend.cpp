@@ -7,6 +7,7 @@
 #include "monitor/monitorwindow.h"
 #include "roster/rosterwindow.h"
 #include "store/codepage1251.h"
+#include "store/folderstore.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
@@ -23,6 +24,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -94,7 +96,7 @@ private Q_SLOTS:
 
         // roster: year 2011-2012, class 7, three names.
         {
-            roster::RosterWindow roster(data);
+            roster::RosterWindow roster(std::make_shared<store::FolderStore>(data));
             roster.show();
             QVERIFY(QTest::qWaitForWindowExposed(&roster));
             setCombo(&roster, "Combo1", u"2011-2012"_qs);

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QString, program);
         QFETCH(QString, box);
         QTemporaryDir dir;
-        const auto window = programWindow(program, store::DataStore(dir.path()));
+        const auto window = programWindow(program, std::make_shared<store::FolderStore>(dir.path()));
         QWidget *control = window->findChild<QWidget *>(box);
         QVERIFY(control);
         if (auto *combo = qobject_cast<QComboBox *>(control))

@@ -4,6 +4,7 @@
 #include "gradebook/gradebookwindow.h"
 #include "monitor/monitorwindow.h"
 #include "roster/rosterwindow.h"
+#include "store/folderstore.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,14 +19,14 @@ int main(int argc, char *argv[])
     const QString program = args.size() == 3 ? args.takeFirst() : QStringLiteral("monitor");
     if (args.size() != 2)
         return 2;
-    const store::DataStore data(args.at(0));
+    const auto data = std::make_shared<const store::FolderStore>(args.at(0));
     std::unique_ptr<QWidget> window;
     if (program == u"gradebook") {
-        window = std::make_unique<gradebook::GradebookWindow>(data);
+        window = std::make_unique<gradebook::GradebookWindow>(data->files());
     } else if (program == u"roster") {
         window = std::make_unique<roster::RosterWindow>(data);
     } else if (program == u"monitor") {
-        auto monitor = std::make_unique<monitor::MonitorWindow>(data);
+        auto monitor = std::make_unique<monitor::MonitorWindow>(data->files());
         monitor->loadStartupLists();
         window = std::move(monitor);
     } else {

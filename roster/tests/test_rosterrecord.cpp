@@ -2,6 +2,7 @@
 
 #include "store/codepage1251.h"
 #include "store/datastore.h"
+#include "store/folderstore.h"
 #include "tests/support/testfiles.h"
 
 #include <QFile>
@@ -27,7 +28,7 @@ QString lines(int count, int from = 1)
 // The warning of an append, or the empty text once it is on disk.
 QString appendWarning(const store::DataStore &store, const RosterRecord &record, int lockTimeoutMs = 3000)
 {
-    return appendClassList(store, record, lockTimeoutMs).value_or(QString());
+    return appendClassList(store::FolderStore(store), record, lockTimeoutMs).value_or(QString());
 }
 
 } // namespace
@@ -283,7 +284,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const store::DataStore store(dir.path());
         QVERIFY(writeText(store.dataFilePath(store::kClassListFile), file));
-        const OpenedList opened = roster::openClassList(store, year, classText);
+        const OpenedList opened = roster::openClassList(store::FolderStore(store), year, classText);
         QCOMPARE(opened.warning, warning);
         QCOMPARE(opened.names, names);
         QCOMPARE(opened.year, QString(year).remove(QLatin1Char(' ')));
@@ -407,7 +408,7 @@ private Q_SLOTS:
         const QByteArray before = cp(others + kWorked + QStringLiteral("\r\n") + others);
         QVERIFY(writeBytes(path, before));
         QVERIFY(writeBytes(store.dataFilePath(store::kJournalFile), "\r\n"));
-        const OpenedList opened = roster::openClassList(store, u"2011-2012", u"7");
+        const OpenedList opened = roster::openClassList(store::FolderStore(store), u"2011-2012", u"7");
         QVERIFY(opened.list);
         const RosterRecord built = buildRosterRecord(u"2011-2012", u"7", opened.names + QStringLiteral("\r\nКим Ян"));
         const QString corrected =
@@ -426,7 +427,8 @@ private Q_SLOTS:
             QVERIFY(disk->remountReadOnly());
             expected = before;
         }
-        const ListReplace replaced = roster::replaceClassList(store, *opened.list, built, QStringLiteral("Исправлен"));
+        const ListReplace replaced =
+            roster::replaceClassList(store::FolderStore(store), *opened.list, built, QStringLiteral("Исправлен"));
         QCOMPARE(replaced.warning.has_value(), !warning.isEmpty());
         if (replaced.warning)
             QVERIFY2(replaced.warning->contains(warning), qPrintable(*replaced.warning));

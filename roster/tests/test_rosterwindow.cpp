@@ -2,6 +2,7 @@
 
 #include "common/appsetup.h"
 #include "common/captionlabel.h"
+#include "store/folderstore.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
@@ -38,7 +39,7 @@ class Form
 {
 public:
     explicit Form(const QString &dataDirectory)
-        : window(store::DataStore(dataDirectory))
+        : window(std::make_shared<store::FolderStore>(dataDirectory))
     {
         window.show();
         window.activateWindow();

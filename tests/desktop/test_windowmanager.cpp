@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QString, program);
         QFETCH(QSize, outer);
         QTemporaryDir dir;
-        const auto window = programWindow(program, store::DataStore(dir.path()));
+        const auto window = programWindow(program, std::make_shared<store::FolderStore>(dir.path()));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         std::optional<QRect> framed;

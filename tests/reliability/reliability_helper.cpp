@@ -28,6 +28,7 @@
 #include "monitor/teacher_report/teacherreport.h"
 #include "roster/rosterrecord.h"
 #include "store/datastore.h"
+#include "store/folderstore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -164,7 +165,7 @@ int correctLoop(const store::DataStore &store)
     }
 }
 
-int recordClassList(const store::DataStore &store, const QString &goFile)
+int recordClassList(const store::RecordStore &store, const QString &goFile)
 {
     const roster::RosterRecord record =
         roster::buildRosterRecord(u"2011-2012", u"7", u"Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
@@ -358,6 +359,7 @@ int main(int argc, char *argv[])
     }
     const QString &command = args[0];
     const store::DataStore store(args[1]);
+    const store::FolderStore folder(store);
     const auto arg = [&](qsizetype i) { return args.value(i); };
     int result = 2;
     if (command == u"append" && args.size() == 5)
@@ -365,7 +367,7 @@ int main(int argc, char *argv[])
     else if (command == u"record" && args.size() == 4)
         result = record(store, arg(2), arg(3));
     else if (command == u"roster" && args.size() == 3)
-        result = recordClassList(store, arg(2));
+        result = recordClassList(folder, arg(2));
     else if (command == u"correct" && args.size() == 4)
         result = correct(store, arg(2), arg(3));
     else if (command == u"remove" && args.size() == 3)

@@ -14,6 +14,7 @@
 #include "monitor/monitorwindow.h"
 #include "roster/rosterrecord.h"
 #include "store/datastore.h"
+#include "store/folderstore.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -343,7 +344,7 @@ private Q_SLOTS:
                 const roster::RosterRecord record =
                     roster::buildRosterRecord(u"2011-2012", u"8", u"Юрьев Ян\r\nЯковлев Яков");
                 QVERIFY(record.built());
-                if (auto message = roster::appendClassList(store, record))
+                if (auto message = roster::appendClassList(store::FolderStore(store), record))
                     warnings.append(*message);
             } else if (action.startsWith(u"gradebook")) {
                 gradebook::SheetForm form = workedForm(QStringLiteral("Учитель А"));
