@@ -57,7 +57,7 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
 
 } // namespace
 
-GradebookWindow::GradebookWindow(store::DataStore store, QWidget *parent)
+GradebookWindow::GradebookWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent)
     : common::SuiteWindow(kOuterSize, parent)
     , m_store(std::move(store))
 {
@@ -363,20 +363,20 @@ void GradebookWindow::endCorrection()
 
 void GradebookWindow::loadPupilList()
 {
-    applyChange(gradebook::loadPupilList(m_store, form()));
+    applyChange(gradebook::loadPupilList(*m_store, form()));
 }
 
 void GradebookWindow::recordSheet()
 {
     if (!m_correction) {
-        applyChange(gradebook::recordSheet(m_store, form()));
+        applyChange(gradebook::recordSheet(*m_store, form()));
         return;
     }
-    const RewritePlan plan = planCorrection(m_store, form(), *m_correction);
+    const RewritePlan plan = planCorrection(*m_store, form(), *m_correction);
     if (!plan.rewrite)
         applyChange(plan.refusal);
     else if (common::askYesNo(this, plan.rewrite->question))
-        applyChange(applyRewrite(m_store, *plan.rewrite));
+        applyChange(applyRewrite(*m_store, *plan.rewrite));
 }
 
 void GradebookWindow::correctSheet()
@@ -385,16 +385,16 @@ void GradebookWindow::correctSheet()
     const QString typed = m_marks->toPlainText();
     if (!typed.isEmpty() && typed != kOnRecordText && !common::askYesNo(this, kReplaceTypedQuestion.toString()))
         return;
-    applyChange(openRecordedSheet(m_store, form(), !m_record->isHidden()));
+    applyChange(openRecordedSheet(*m_store, form(), !m_record->isHidden()));
 }
 
 void GradebookWindow::removeSheet()
 {
-    const RewritePlan plan = planRemoval(m_store, form(), !m_record->isHidden());
+    const RewritePlan plan = planRemoval(*m_store, form(), !m_record->isHidden());
     if (!plan.rewrite)
         applyChange(plan.refusal);
     else if (common::askYesNo(this, plan.rewrite->question))
-        applyChange(applyRewrite(m_store, *plan.rewrite));
+        applyChange(applyRewrite(*m_store, *plan.rewrite));
 }
 
 void GradebookWindow::alignWithMarks()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "gradebook/sheetform.h"
-#include "store/datastore.h"
+#include "store/recordstore.h"
 
 #include "common/suitewindow.h"
+
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -25,7 +27,7 @@ class GradebookWindow final : public common::SuiteWindow
 {
     Q_OBJECT
 public:
-    explicit GradebookWindow(store::DataStore store, QWidget *parent = nullptr);
+    explicit GradebookWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent = nullptr);
 
     SheetForm form() const;
     void applyChange(const FormChange &change);
@@ -58,7 +60,7 @@ private:
     // the marks box, however far it is scrolled.
     void alignWithMarks();
 
-    store::DataStore m_store;
+    std::shared_ptr<const store::RecordStore> m_store;
     QComboBox *m_year = nullptr;
     QLineEdit *m_teacher = nullptr;
     QLineEdit *m_subject = nullptr;

@@ -2,8 +2,10 @@
 
 #include "gradebook/sheetrecord.h"
 #include "store/codepage1251.h"
+#include "store/datastore.h"
 #include "store/journal.h"
 #include "store/records.h"
+#include "store/recordstore.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -95,10 +97,10 @@ void applySelection(const SelectionCheck &check, const SheetForm &form, FormChan
 
 } // namespace
 
-FormChange loadPupilList(const store::DataStore &store, const SheetForm &form)
+FormChange loadPupilList(const store::RecordStore &store, const SheetForm &form)
 {
     FormChange change;
-    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
+    const store::ReadResult classLists = store.read(store::Records::ClassLists);
     if (classLists.error) {
         change.message = classLists.error->message();
         return change;
@@ -126,7 +128,7 @@ FormChange loadPupilList(const store::DataStore &store, const SheetForm &form)
     return change;
 }
 
-FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int lockTimeoutMs)
+FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, int lockTimeoutMs)
 {
     FormChange change;
     // Before anything is read or written: a field the record cannot carry.
@@ -137,17 +139,18 @@ FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int
     // One writer at a time from the reads the press tests to the copy, so
     // that two windows never both find the sheet missing and both append it;
     // everything tested is read after the lock is taken.
-    store::WriteLock lock(store);
-    if (auto error = lock.acquire(lockTimeoutMs)) {
-        change.message = notRecorded(error->message());
+    const store::WriteStart write = store.beginWrite(lockTimeoutMs);
+    if (write.error) {
+        change.message = notRecorded(write.error->message());
         return change;
     }
-    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
+    store::WriteSession &session = *write.session;
+    const store::ReadResult classLists = session.read(store::Records::ClassLists);
     if (classLists.error) {
         change.message = notRecorded(classLists.error->message());
         return change;
     }
-    if (auto error = store.appendLine(store::kGradeBookCopyFile, QString())) {
+    if (auto error = session.beginAppend(store::Records::GradeBook)) {
         change.message = notRecorded(error->message());
         return change;
     }
@@ -187,31 +190,23 @@ FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int
 
     // Until the record is on disk the marks stay in the box: every failure
     // below leaves the teacher's typing where it was.
-    const store::ReadResult copy = store.readWholeFile(store::kGradeBookCopyFile);
-    const store::ReadResult book = copy.error ? store::ReadResult{} : store.readWholeFile(store::kGradeBookFile);
-    if (const auto &error = copy.error ? copy.error : book.error) {
-        change.recordShown.reset();
-        change.message = notRecorded(error->message());
-        return change;
-    }
-    // uhet.txt is searched too: a sheet brought in while uhet1.txt lacked it
-    // would otherwise be recorded a second time and never read.
-    if (isSheetOnRecord(copy.bytes, key) || isSheetOnRecord(book.bytes, key)) {
+    const store::WriteResult appended = session.append(store::Records::GradeBook, key.text(), build.record);
+    if (appended.error && appended.error->kind == store::StoreError::Kind::Duplicate) {
         change.marks = kOnRecordText.toString();
         change.hint = QStringLiteral("Эта ведомость уже записана. Чтобы исправить её, нажмите ВВОД, затем «Исправить» "
                                      "(F2).");
         return change;
     }
-    if (auto error = store.appendLine(store::kGradeBookFile, build.record)) {
+    if (appended.error) {
         change.recordShown.reset();
-        change.message = notRecorded(error->message());
+        change.message = notRecorded(appended.error->message());
         return change;
     }
     change.marks = QString();
     change.recorded = recordedText(key);
-    if (auto error = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile)) {
+    if (appended.warning) {
         change.message = QStringLiteral("Ведомость записана в файл uhet.txt, но его копию обновить не удалось:\n%1")
-                             .arg(error->message());
+                             .arg(appended.warning->message());
     }
     return change;
 }
@@ -241,11 +236,11 @@ std::optional<store::SheetKey> selectedKey(const SheetForm &form, bool listLoade
     return store::SheetKey{form.year, form.teacher, form.subject, check.quarter, check.classCode};
 }
 
-// The recorded sheet of the key in uhet.txt, or the warning why there is none.
-std::optional<RecordedSheet> readRecordedSheet(const store::DataStore &store, const store::SheetKey &key,
+// The recorded sheet of the key in the grade book, or the warning why there is none.
+std::optional<RecordedSheet> readRecordedSheet(const store::RecordStore &store, const store::SheetKey &key,
                                                FormChange &change)
 {
-    const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+    const store::ReadResult book = store.read(store::Records::GradeBook);
     if (book.error) {
         change.message = book.error->message();
         return std::nullopt;
@@ -293,13 +288,13 @@ QString correctionNote(const store::SheetKey &key)
     return QStringLiteral("Исправление ведомости: %1. Измените оценки и нажмите «Запись».").arg(selectionText(key));
 }
 
-FormChange openRecordedSheet(const store::DataStore &store, const SheetForm &form, bool listLoaded)
+FormChange openRecordedSheet(const store::RecordStore &store, const SheetForm &form, bool listLoaded)
 {
     FormChange change;
     const auto key = selectedKey(form, listLoaded, change);
     if (!key)
         return change;
-    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
+    const store::ReadResult classLists = store.read(store::Records::ClassLists);
     if (classLists.error) {
         change.message = classLists.error->message();
         return change;
@@ -320,11 +315,11 @@ FormChange openRecordedSheet(const store::DataStore &store, const SheetForm &for
     return change;
 }
 
-RewritePlan planCorrection(const store::DataStore &store, const SheetForm &form, const RecordedSheet &opened)
+RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &form, const RecordedSheet &opened)
 {
     RewritePlan plan;
     const store::SheetKey &key = opened.key;
-    const store::ReadResult classLists = store.readWholeFile(store::kClassListFile);
+    const store::ReadResult classLists = store.read(store::Records::ClassLists);
     if (classLists.error) {
         plan.refusal = keepCorrecting(notRecorded(classLists.error->message()));
         return plan;
@@ -370,7 +365,7 @@ RewritePlan planCorrection(const store::DataStore &store, const SheetForm &form,
     return plan;
 }
 
-RewritePlan planRemoval(const store::DataStore &store, const SheetForm &form, bool listLoaded)
+RewritePlan planRemoval(const store::RecordStore &store, const SheetForm &form, bool listLoaded)
 {
     RewritePlan plan;
     const auto key = selectedKey(form, listLoaded, plan.refusal);
@@ -391,19 +386,21 @@ RewritePlan planRemoval(const store::DataStore &store, const SheetForm &form, bo
     return plan;
 }
 
-FormChange applyRewrite(const store::DataStore &store, const SheetRewrite &rewrite, int lockTimeoutMs)
+FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rewrite, int lockTimeoutMs)
 {
     const store::SheetKey &key = rewrite.sheet.key;
     const bool removal = !rewrite.newRecord;
     const QString undone = removal ? QStringLiteral("Ведомость не удалена.")
                                    : QStringLiteral("Ведомость не исправлена, оценки остались в поле.");
+    constexpr auto sheets = store::Records::GradeBook;
     FormChange change;
-    store::WriteLock lock(store);
-    if (auto error = lock.acquire(lockTimeoutMs)) {
-        change.message = error->message() + QStringLiteral("\n\n") + undone;
+    const store::WriteStart write = store.beginWrite(lockTimeoutMs);
+    if (write.error) {
+        change.message = write.error->message() + QStringLiteral("\n\n") + undone;
         return change;
     }
-    const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+    store::WriteSession &session = *write.session;
+    const store::ReadResult book = session.read(sheets);
     if (book.error) {
         change.message = book.error->message() + QStringLiteral("\n\n") + undone;
         return change;
@@ -437,24 +434,19 @@ FormChange applyRewrite(const store::DataStore &store, const SheetRewrite &rewri
     entry.program = QStringLiteral("gradebook");
     entry.user = store::loginName();
     entry.action = rewrite.journalAction;
-    entry.file = store::kGradeBookFile.toString();
     entry.before = rewrite.sheet.record;
     entry.after = rewrite.newRecord;
-    if (auto error = store.appendBytes(store::kJournalFile, store::journalText(entry))) {
+    if (auto error = session.journal(sheets, entry)) {
         change.message =
             QStringLiteral("Журнал исправлений дополнить не удалось:\n%1\n\n%2").arg(error->message(), undone);
         return change;
     }
-    // A removal takes the record's line end along, when the record has a line of its own.
-    QByteArray oldBytes = rewrite.sheet.record;
-    const qsizetype end = rewrite.sheet.position + oldBytes.size();
-    const bool ownLine = rewrite.sheet.position == 0 || book.bytes[rewrite.sheet.position - 1] == '\n';
-    if (removal && ownLine && QByteArrayView(book.bytes).sliced(end).startsWith("\r\n"))
-        oldBytes += "\r\n";
-    if (auto error = store.replaceBytes(store::kGradeBookFile, rewrite.sheet.position, oldBytes,
-                                        rewrite.newRecord.value_or(QByteArray()))) {
+    const store::RecordAt old{key.text(), rewrite.sheet.position, rewrite.sheet.record};
+    const store::WriteResult written =
+        removal ? session.remove(sheets, old) : session.replace(sheets, old, *rewrite.newRecord);
+    if (const auto &error = written.error) {
         // The journal's entry said it was done: told otherwise, if the disk lets it.
-        store.appendBytes(store::kJournalFile, store::journalFailureText(entry, error->message().simplified()));
+        session.journalNotDone(sheets, entry, error->message().simplified());
         change.message = error->message() + QStringLiteral("\n\n") + undone;
         return change;
     }
@@ -466,9 +458,10 @@ FormChange applyRewrite(const store::DataStore &store, const SheetRewrite &rewri
         change.recordShown = false;
         change.recorded = recordedText(key, u"Исправлено");
     }
-    if (auto error = store.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile)) {
-        change.message = QStringLiteral("Ведомость %1 в файле uhet.txt, но его копию обновить не удалось:\n%2")
-                             .arg(removal ? QStringLiteral("удалена") : QStringLiteral("исправлена"), error->message());
+    if (const auto &warning = written.warning) {
+        change.message =
+            QStringLiteral("Ведомость %1 в файле uhet.txt, но его копию обновить не удалось:\n%2")
+                .arg(removal ? QStringLiteral("удалена") : QStringLiteral("исправлена"), warning->message());
     }
     return change;
 }

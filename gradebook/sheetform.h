@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gradebook/sheetrecord.h"
-#include "store/datastore.h"
+#include "store/recordstore.h"
 
 #include <QString>
 #include <QStringView>
@@ -9,8 +9,8 @@
 #include <optional>
 
 // The two button handlers of the grade-sheet window on Qt Core: they take
-// what the controls hold, do the file work through the DataStore and return
-// what the window has to change.
+// what the controls hold, read and write the records through the RecordStore
+// and return what the window has to change.
 namespace gradebook {
 
 inline constexpr auto kNoListMessage = QStringView(u"Нет списка. Сначала заполните список, открыв приложение roster");
@@ -73,16 +73,15 @@ struct RewritePlan
 };
 
 // ВВОД: loads the pupils of the chosen class into the pupil list.
-FormChange loadPupilList(const store::DataStore &store, const SheetForm &form);
+FormChange loadPupilList(const store::RecordStore &store, const SheetForm &form);
 
-// Запись: tests the sheet and appends it to uhet.txt, in the order the
-// duplicate test relies on: read spisok.txt, an empty line to uhet1.txt,
-// build, read uhet1.txt (and uhet.txt), append to uhet.txt, copy it to
-// uhet1.txt. The file work runs under the data directory's write lock.
+// Запись: tests the sheet and appends it to the grade book, in one write
+// session and in the order the duplicate test relies on: read the class
+// lists, begin the append, build, append unless the key is on record.
 // A refusal that the teacher can mend (a failed read or write, a busy lock,
 // a character the record cannot carry, more lines than pupils, too many
 // pupils) keeps the marks and the record button.
-FormChange recordSheet(const store::DataStore &store, const SheetForm &form, int lockTimeoutMs = 3000);
+FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, int lockTimeoutMs = 3000);
 
 inline constexpr auto kReplaceTypedQuestion =
     QStringView(u"В поле оценок набраны оценки. Заменить их оценками записанной ведомости?");
@@ -90,23 +89,22 @@ inline constexpr auto kReplaceTypedQuestion =
 // Исправить: after ВВОД (`listLoaded`: Запись is shown), the recorded sheet
 // of the selection opened in the marks box, one line per entry as the
 // teacher typed it.
-FormChange openRecordedSheet(const store::DataStore &store, const SheetForm &form, bool listLoaded);
+FormChange openRecordedSheet(const store::RecordStore &store, const SheetForm &form, bool listLoaded);
 
 // Запись while the `opened` sheet is open for correction: the sheet built
 // from the marks box, to replace the opened one once the teacher says Yes.
-RewritePlan planCorrection(const store::DataStore &store, const SheetForm &form, const RecordedSheet &opened);
+RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &form, const RecordedSheet &opened);
 
 // Удалить: after ВВОД, the recorded sheet of the selection, to be removed
 // once the teacher says Yes.
-RewritePlan planRemoval(const store::DataStore &store, const SheetForm &form, bool listLoaded);
+RewritePlan planRemoval(const store::RecordStore &store, const SheetForm &form, bool listLoaded);
 
-// The rewrite the teacher said Yes to, under the write lock: the sheet must
+// The rewrite the teacher said Yes to, in a write session: the sheet must
 // still stand where and as it was read (another program may have corrected
 // or removed it meanwhile: then nothing is written and the teacher is told).
-// The journal gets the old and the new record first, then uhet.txt is
-// rewritten in place and uhet1.txt made a copy of it. Every failure keeps
-// the marks box.
-FormChange applyRewrite(const store::DataStore &store, const SheetRewrite &rewrite, int lockTimeoutMs = 3000);
+// The journal gets the old and the new record first, then the sheet is
+// replaced or removed. Every failure keeps the marks box.
+FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rewrite, int lockTimeoutMs = 3000);
 
 // The note under the sheet while it is open for correction.
 QString correctionNote(const store::SheetKey &key);

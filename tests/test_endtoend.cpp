@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         // gradebook: quarter 2 with the marks typed key by key, then quarter 1.
         {
-            gradebook::GradebookWindow book(data);
+            gradebook::GradebookWindow book(std::make_shared<store::FolderStore>(data));
             book.show();
             QVERIFY(QTest::qWaitForWindowExposed(&book));
             setCombo(&book, "Combo1", u"2011-2012"_qs);
@@ -199,7 +199,7 @@ private Q_SLOTS:
         MessageBoxCatcher boxes;
         boxes.answer(QMessageBox::Yes);
         {
-            gradebook::GradebookWindow book(data);
+            gradebook::GradebookWindow book(std::make_shared<store::FolderStore>(data));
             book.show();
             QVERIFY(QTest::qWaitForWindowExposed(&book));
             setCombo(&book, "Combo1", u"2011-2012"_qs);

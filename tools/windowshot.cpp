@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     const auto data = std::make_shared<const store::FolderStore>(args.at(0));
     std::unique_ptr<QWidget> window;
     if (program == u"gradebook") {
-        window = std::make_unique<gradebook::GradebookWindow>(data->files());
+        window = std::make_unique<gradebook::GradebookWindow>(data);
     } else if (program == u"roster") {
         window = std::make_unique<roster::RosterWindow>(data);
     } else if (program == u"monitor") {

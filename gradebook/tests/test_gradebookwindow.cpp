@@ -5,6 +5,7 @@
 #include "gradebook/sheetrecord.h"
 #include "gradebook/sheetwidgets.h"
 #include "store/datastore.h"
+#include "store/folderstore.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
@@ -66,7 +67,7 @@ class Sheet
 public:
     explicit Sheet(const QString &dataDir)
         : m_dir(dataDir)
-        , window(store::DataStore(dataDir))
+        , window(std::make_shared<store::FolderStore>(dataDir))
     {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))

@@ -78,7 +78,7 @@ int append(const store::DataStore &store, const QString &goFile, int writer, int
     return 0;
 }
 
-int record(const store::DataStore &store, const QString &goFile, const QString &teacher)
+int record(const store::RecordStore &store, const QString &goFile, const QString &teacher)
 {
     gradebook::SheetForm form = reliability::workedForm(teacher);
     const gradebook::FormChange loaded = gradebook::loadPupilList(store, form);
@@ -102,7 +102,7 @@ void printChange(const gradebook::FormChange &change)
 }
 
 // The worked sheet of Учитель А as Исправить opens it, ready for `marks`.
-std::optional<gradebook::RewritePlan> planCorrection(const store::DataStore &store, const QString &marks)
+std::optional<gradebook::RewritePlan> planCorrection(const store::RecordStore &store, const QString &marks)
 {
     gradebook::SheetForm form = reliability::workedForm(QStringLiteral("Учитель А"));
     const gradebook::FormChange opened = gradebook::openRecordedSheet(store, form, true);
@@ -119,7 +119,7 @@ std::optional<gradebook::RewritePlan> planCorrection(const store::DataStore &sto
     return plan;
 }
 
-int correct(const store::DataStore &store, const QString &goFile, const QString &marks)
+int correct(const store::RecordStore &store, const QString &goFile, const QString &marks)
 {
     const auto plan = planCorrection(store, marks);
     if (!plan)
@@ -129,7 +129,7 @@ int correct(const store::DataStore &store, const QString &goFile, const QString 
     return 0;
 }
 
-int removeSheet(const store::DataStore &store, const QString &goFile)
+int removeSheet(const store::RecordStore &store, const QString &goFile)
 {
     const gradebook::RewritePlan plan =
         gradebook::planRemoval(store, reliability::workedForm(QStringLiteral("Учитель А")), true);
@@ -142,7 +142,7 @@ int removeSheet(const store::DataStore &store, const QString &goFile)
     return 0;
 }
 
-int correctLoop(const store::DataStore &store)
+int correctLoop(const store::RecordStore &store)
 {
     say("ready");
     for (;;) {
@@ -220,7 +220,7 @@ int lockLoop(const store::DataStore &store, const QString &goFile, int count)
     return 0;
 }
 
-int recordLoop(const store::DataStore &store, int first, int count)
+int recordLoop(const store::RecordStore &store, int first, int count)
 {
     say("ready");
     for (int n = first; n < first + count; ++n) {
@@ -365,21 +365,21 @@ int main(int argc, char *argv[])
     if (command == u"append" && args.size() == 5)
         result = append(store, arg(2), arg(3).toInt(), arg(4).toInt());
     else if (command == u"record" && args.size() == 4)
-        result = record(store, arg(2), arg(3));
+        result = record(folder, arg(2), arg(3));
     else if (command == u"roster" && args.size() == 3)
         result = recordClassList(folder, arg(2));
     else if (command == u"correct" && args.size() == 4)
-        result = correct(store, arg(2), arg(3));
+        result = correct(folder, arg(2), arg(3));
     else if (command == u"remove" && args.size() == 3)
-        result = removeSheet(store, arg(2));
+        result = removeSheet(folder, arg(2));
     else if (command == u"correctloop" && args.size() == 2)
-        result = correctLoop(store);
+        result = correctLoop(folder);
     else if (command == u"copyloop" && args.size() == 2)
         result = copyLoop(store);
     else if (command == u"lockloop" && args.size() == 4)
         result = lockLoop(store, arg(2), arg(3).toInt());
     else if (command == u"recordloop" && args.size() == 4)
-        result = recordLoop(store, arg(2).toInt(), arg(3).toInt());
+        result = recordLoop(folder, arg(2).toInt(), arg(3).toInt());
     else if (command == u"readloop" && args.size() == 3)
         result = readLoop(store, arg(2));
     else if (command == u"bigreport" && args.size() == 2)

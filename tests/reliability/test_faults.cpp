@@ -297,6 +297,7 @@ private Q_SLOTS:
         }
         writeHealthyFiles(dir);
         const store::DataStore store(dir);
+        const store::FolderStore folder(store);
         const QString path = file.isEmpty() ? QString() : dir + QLatin1Char('/') + file;
 
         // monitor's window is open with the selection made before the fault.
@@ -344,13 +345,13 @@ private Q_SLOTS:
                 const roster::RosterRecord record =
                     roster::buildRosterRecord(u"2011-2012", u"8", u"Юрьев Ян\r\nЯковлев Яков");
                 QVERIFY(record.built());
-                if (auto message = roster::appendClassList(store::FolderStore(store), record))
+                if (auto message = roster::appendClassList(folder, record))
                     warnings.append(*message);
             } else if (action.startsWith(u"gradebook")) {
                 gradebook::SheetForm form = workedForm(QStringLiteral("Учитель А"));
                 form.pupilList = kWorkedNames.toString();
-                const gradebook::FormChange change = action.endsWith(u"ВВОД") ? gradebook::loadPupilList(store, form)
-                                                                              : gradebook::recordSheet(store, form);
+                const gradebook::FormChange change = action.endsWith(u"ВВОД") ? gradebook::loadPupilList(folder, form)
+                                                                              : gradebook::recordSheet(folder, form);
                 if (!change.message.isEmpty())
                     warnings.append(change.message);
                 // A refusal keeps the marks; ВВОД without one loads the pupils.
@@ -494,7 +495,7 @@ private Q_SLOTS:
         } else {
             gradebook::SheetForm form = workedForm(QStringLiteral("Учитель после"));
             form.pupilList = kWorkedNames.toString();
-            const gradebook::FormChange change = gradebook::recordSheet(store::DataStore(m_dir), form);
+            const gradebook::FormChange change = gradebook::recordSheet(store::FolderStore(m_dir), form);
             QCOMPARE(change.message, QString());
             QCOMPARE(change.marks, QString());
             QCOMPARE(fileBytes(copyPath), fileBytes(bookPath));
@@ -556,13 +557,13 @@ private Q_SLOTS:
               int(entries));
 
         gradebook::SheetForm form = workedForm(QStringLiteral("Учитель А"));
-        const gradebook::FormChange opened = gradebook::openRecordedSheet(store::DataStore(m_dir), form, true);
+        const gradebook::FormChange opened = gradebook::openRecordedSheet(store::FolderStore(m_dir), form, true);
         QVERIFY(opened.opened);
         form.marks = opened.opened->record == kWorkedRecord.chopped(2) ? QStringLiteral("5\r\n4\r\n3")
                                                                        : QStringLiteral("545\r\n4034\r\n55");
-        const gradebook::RewritePlan plan = gradebook::planCorrection(store::DataStore(m_dir), form, *opened.opened);
+        const gradebook::RewritePlan plan = gradebook::planCorrection(store::FolderStore(m_dir), form, *opened.opened);
         QVERIFY(plan.rewrite);
-        const gradebook::FormChange change = gradebook::applyRewrite(store::DataStore(m_dir), *plan.rewrite, 0);
+        const gradebook::FormChange change = gradebook::applyRewrite(store::FolderStore(m_dir), *plan.rewrite, 0);
         QCOMPARE(change.message, QString());
         QVERIFY(versions.contains(fileBytes(bookPath)));
         QCOMPARE(fileBytes(m_dir + QStringLiteral("/uhet1.txt")), fileBytes(bookPath));
@@ -592,7 +593,7 @@ private Q_SLOTS:
 
             gradebook::SheetForm form = workedForm(teacherName(round));
             form.pupilList = kWorkedNames.toString();
-            const gradebook::FormChange change = gradebook::recordSheet(store::DataStore(m_dir), form, 0);
+            const gradebook::FormChange change = gradebook::recordSheet(store::FolderStore(m_dir), form, 0);
             QCOMPARE(change.message, QString());
             QCOMPARE(change.marks, QString());
         }

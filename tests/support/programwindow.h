@@ -17,6 +17,6 @@ inline std::unique_ptr<QWidget> programWindow(const QString &program,
     if (program == u"roster")
         return std::make_unique<roster::RosterWindow>(data);
     if (program == u"gradebook")
-        return std::make_unique<gradebook::GradebookWindow>(data->files());
+        return std::make_unique<gradebook::GradebookWindow>(data);
     return std::make_unique<monitor::MonitorWindow>(data->files());
 }
