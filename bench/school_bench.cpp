@@ -5,7 +5,7 @@
 #include "monitor/grid/gridrender.h"
 #include "monitor/startup.h"
 #include "monitor/teacher_report/teacherreport.h"
-#include "store/datastore.h"
+#include "store/folderstore.h"
 #include "tools/schoolgen.h"
 
 #include <QTemporaryDir>
@@ -105,14 +105,14 @@ struct Texts
 
 Texts readFiles(const Book &book, bool withClassLists)
 {
-    const store::DataStore store(book.dir);
+    const store::FolderStore store(book.dir);
     Texts texts;
     if (withClassLists) {
-        store::ReadResult lists = store.readWholeFile(store::kClassListFile);
+        store::ReadResult lists = store.read(store::Records::ClassLists);
         texts.classLists = std::move(lists.bytes);
         texts.error = lists.error;
     }
-    store::ReadResult grades = store.readWholeFile(store::kGradeBookFile);
+    store::ReadResult grades = store.read(store::Records::GradeBook);
     texts.gradeBook = std::move(grades.bytes);
     if (!texts.error)
         texts.error = grades.error;

@@ -52,7 +52,7 @@ QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, c
 
 } // namespace
 
-MonitorWindow::MonitorWindow(store::DataStore store, QWidget *parent)
+MonitorWindow::MonitorWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent)
     : common::SuiteWindow(kOuterSize, parent)
     , m_store(std::move(store))
 {
@@ -380,9 +380,9 @@ bool MonitorWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-std::optional<QByteArray> MonitorWindow::readOrWarn(QStringView fileName)
+std::optional<QByteArray> MonitorWindow::readOrWarn(store::Records records)
 {
-    store::ReadResult result = m_store.readWholeFile(fileName);
+    store::ReadResult result = m_store->read(records);
     if (result.error) {
         common::showWarning(this, result.error->message());
         return std::nullopt;
@@ -393,7 +393,7 @@ std::optional<QByteArray> MonitorWindow::readOrWarn(QStringView fileName)
 void MonitorWindow::loadStartupLists()
 {
     // A missing grade book leaves both lists empty: the window works without them.
-    const store::ReadResult book = m_store.readWholeFile(store::kGradeBookFile);
+    const store::ReadResult book = m_store->read(store::Records::GradeBook);
     const StartupLists lists = buildStartupLists(book.bytes, m_year->currentText());
     m_teacher->addItems(lists.teachers);
     m_teacher->setEditText(lists.teacherText);
@@ -405,7 +405,7 @@ void MonitorWindow::loadStartupLists()
 
 void MonitorWindow::checkClassPick()
 {
-    const auto classLists = readOrWarn(store::kClassListFile);
+    const auto classLists = readOrWarn(store::Records::ClassLists);
     if (!classLists)
         return;
     const Selection current = selection();
@@ -416,10 +416,10 @@ void MonitorWindow::checkClassPick()
 
 void MonitorWindow::runClassReport()
 {
-    const auto classLists = readOrWarn(store::kClassListFile);
+    const auto classLists = readOrWarn(store::Records::ClassLists);
     if (!classLists)
         return;
-    const auto gradeBook = readOrWarn(store::kGradeBookFile);
+    const auto gradeBook = readOrWarn(store::Records::GradeBook);
     if (!gradeBook)
         return;
     const Selection madeFor = selection();
@@ -428,7 +428,7 @@ void MonitorWindow::runClassReport()
 
 void MonitorWindow::runTeacherReport()
 {
-    const auto gradeBook = readOrWarn(store::kGradeBookFile);
+    const auto gradeBook = readOrWarn(store::Records::GradeBook);
     if (!gradeBook)
         return;
     const Selection madeFor = selection();

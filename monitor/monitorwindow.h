@@ -6,10 +6,11 @@
 #include "monitor/report_out/reportdocument.h"
 #include "monitor/report_out/shownreport.h"
 #include "monitor/selection.h"
-#include "store/datastore.h"
+#include "store/recordstore.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -36,7 +37,7 @@ class MonitorWindow final : public common::SuiteWindow
 {
     Q_OBJECT
 public:
-    explicit MonitorWindow(store::DataStore store, QWidget *parent = nullptr);
+    explicit MonitorWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent = nullptr);
 
     Selection selection() const;
     void applyChange(const GridChange &change);
@@ -84,8 +85,8 @@ private:
                                           const QColor &background, const QString &family, qreal size,
                                           Qt::Alignment alignment, bool header);
     void clearClassSelection();
-    // The file's bytes, or nothing after a warning box that names it.
-    std::optional<QByteArray> readOrWarn(QStringView fileName);
+    // The records' text, or nothing after a warning box that says why.
+    std::optional<QByteArray> readOrWarn(store::Records records);
     void updateGridScroll();
     // Scrolls the grid so that the table's row is in view.
     void scrollToRow(int row);
@@ -98,7 +99,7 @@ private:
     common::CaptionLabel *label(GridCell cell) const;
     ReportChart reportChart() const;
 
-    store::DataStore m_store;
+    std::shared_ptr<const store::RecordStore> m_store;
     QGroupBox *m_frame1 = nullptr;
     QComboBox *m_year = nullptr;
     QComboBox *m_teacher = nullptr;

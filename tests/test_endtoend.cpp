@@ -56,7 +56,7 @@ void setCombo(QWidget *window, const char *name, const QString &text)
 // report over every year.
 QStringList reportCaptions(const store::DataStore &data)
 {
-    monitor::MonitorWindow monitor(data);
+    monitor::MonitorWindow monitor(std::make_shared<store::FolderStore>(data));
     monitor.loadStartupLists();
     monitor.show();
     if (!QTest::qWaitForWindowExposed(&monitor))
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(data.dataFilePath(u"uhet1.txt")), sheets);
 
         // monitor: the class report of quarter 2 at 3 hours, then the teacher report.
-        monitor::MonitorWindow monitor(data);
+        monitor::MonitorWindow monitor(std::make_shared<store::FolderStore>(data));
         monitor.loadStartupLists();
         monitor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&monitor));

@@ -3,6 +3,7 @@
 #include "common/appsetup.h"
 #include "monitor/monitorwindow.h"
 #include "store/codepage1251.h"
+#include "store/folderstore.h"
 #include "store/records.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/monitordriver.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -53,7 +56,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         for (const QString &name : {u"spisok.txt"_qs, u"uhet.txt"_qs})
             QVERIFY(QFile::copy(kTop + u"/sample/"_qs + name, dir.filePath(name)));
-        monitor::MonitorWindow window{store::DataStore(dir.path())};
+        monitor::MonitorWindow window{std::make_shared<store::FolderStore>(dir.path())};
         window.loadStartupLists();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

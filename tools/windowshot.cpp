@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     } else if (program == u"roster") {
         window = std::make_unique<roster::RosterWindow>(data);
     } else if (program == u"monitor") {
-        auto monitor = std::make_unique<monitor::MonitorWindow>(data->files());
+        auto monitor = std::make_unique<monitor::MonitorWindow>(data);
         monitor->loadStartupLists();
         window = std::move(monitor);
     } else {

@@ -5,6 +5,7 @@
 #include "monitor/chart/chartwindow.h"
 #include "monitor/monitorwindow.h"
 #include "roster/rosterwindow.h"
+#include "store/folderstore.h"
 #include "tests/support/monitordriver.h"
 #include "tests/support/programwindow.h"
 #include "tests/support/testfiles.h"
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(writeText(dir.filePath(u"spisok.txt"_qs), workedschool::classLists()));
         QVERIFY(writeText(dir.filePath(u"uhet.txt"_qs), workedschool::gradeBook()));
-        monitor::MonitorWindow window{store::DataStore(dir.path())};
+        monitor::MonitorWindow window{std::make_shared<store::FolderStore>(dir.path())};
         window.loadStartupLists();
         window.move(area.left() + mainLeft, area.top());
         window.show();

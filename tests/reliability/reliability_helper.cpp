@@ -245,12 +245,12 @@ struct Reports
     LabelledChange teacherReport;
 };
 
-std::optional<Reports> runReports(const store::DataStore &store, const monitor::Selection &classSelection,
+std::optional<Reports> runReports(const store::RecordStore &store, const monitor::Selection &classSelection,
                                   const monitor::Selection &teacherSelection, QString *error)
 {
     Reports reports;
     {
-        const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+        const store::ReadResult book = store.read(store::Records::GradeBook);
         if (book.error) {
             *error = book.error->message();
             return std::nullopt;
@@ -260,8 +260,8 @@ std::optional<Reports> runReports(const store::DataStore &store, const monitor::
         reports.lists = monitor::buildStartupLists(book.bytes, classSelection.year);
     }
     {
-        const store::ReadResult lists = store.readWholeFile(store::kClassListFile);
-        const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+        const store::ReadResult lists = store.read(store::Records::ClassLists);
+        const store::ReadResult book = store.read(store::Records::GradeBook);
         if (lists.error || book.error) {
             *error = (lists.error ? lists.error : book.error)->message();
             return std::nullopt;
@@ -269,7 +269,7 @@ std::optional<Reports> runReports(const store::DataStore &store, const monitor::
         reports.classReport = labelled(monitor::runClassReport(lists.bytes, book.bytes, classSelection));
     }
     {
-        const store::ReadResult book = store.readWholeFile(store::kGradeBookFile);
+        const store::ReadResult book = store.read(store::Records::GradeBook);
         if (book.error) {
             *error = book.error->message();
             return std::nullopt;
@@ -288,7 +288,7 @@ monitor::Selection selectionFromEnvironment(const char *prefix)
                               value("QUARTER"), value("HOURS"),   value("LEVEL"),   value("CATEGORY")};
 }
 
-int readLoop(const store::DataStore &store, const QString &stopFile)
+int readLoop(const store::RecordStore &store, const QString &stopFile)
 {
     const monitor::Selection classSelection = reliability::workedReportSelection(reliability::teacherName(0));
     monitor::Selection teacherSelection = classSelection;
@@ -318,7 +318,7 @@ int readLoop(const store::DataStore &store, const QString &stopFile)
     return 0;
 }
 
-int bigReport(const store::DataStore &store)
+int bigReport(const store::RecordStore &store)
 {
     QString error;
     const auto reports =
@@ -381,9 +381,9 @@ int main(int argc, char *argv[])
     else if (command == u"recordloop" && args.size() == 4)
         result = recordLoop(folder, arg(2).toInt(), arg(3).toInt());
     else if (command == u"readloop" && args.size() == 3)
-        result = readLoop(store, arg(2));
+        result = readLoop(folder, arg(2));
     else if (command == u"bigreport" && args.size() == 2)
-        result = bigReport(store);
+        result = bigReport(folder);
     else
         std::fprintf(stderr, "reliability_helper: unknown command or wrong arguments\n");
     std::fflush(stdout);

@@ -307,7 +307,7 @@ private Q_SLOTS:
         const monitor::Selection selection = workedReportSelection(QStringLiteral("Учитель Б"));
         MessageBoxCatcher boxes;
         if (monitor && !startUp) {
-            window = std::make_unique<monitor::MonitorWindow>(store);
+            window = std::make_unique<monitor::MonitorWindow>(std::make_shared<store::FolderStore>(store));
             window->loadStartupLists();
             window->show();
             select(*window, selection);
@@ -360,7 +360,7 @@ private Q_SLOTS:
                 else if (action.endsWith(u"ВВОД"))
                     QCOMPARE(change.pupilList, std::optional<QString>(kWorkedNames.toString()));
             } else if (startUp) {
-                window = std::make_unique<monitor::MonitorWindow>(store);
+                window = std::make_unique<monitor::MonitorWindow>(std::make_shared<store::FolderStore>(store));
                 window->loadStartupLists();
                 window->show();
             } else if (action == u"monitor class pick") {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitor/monitorwindow.h"
-#include "store/datastore.h"
+#include "store/folderstore.h"
 #include "tests/support/monitordriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/workedschool.h"
@@ -30,7 +30,7 @@ protected:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(writeText(m_dir->filePath(QStringLiteral("spisok.txt")), classLists));
         QVERIFY(writeText(m_dir->filePath(QStringLiteral("uhet.txt")), gradeBook));
-        m_window = std::make_unique<monitor::MonitorWindow>(store::DataStore(m_dir->path()));
+        m_window = std::make_unique<monitor::MonitorWindow>(std::make_shared<store::FolderStore>(m_dir->path()));
         m_window->loadStartupLists();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

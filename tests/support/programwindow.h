@@ -18,5 +18,5 @@ inline std::unique_ptr<QWidget> programWindow(const QString &program,
         return std::make_unique<roster::RosterWindow>(data);
     if (program == u"gradebook")
         return std::make_unique<gradebook::GradebookWindow>(data);
-    return std::make_unique<monitor::MonitorWindow>(data->files());
+    return std::make_unique<monitor::MonitorWindow>(data);
 }
