@@ -6,13 +6,8 @@
 function(school_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;UNDER_WM" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
-    # Shared helpers: message boxes, typing, files, a small tmpfs.
-    target_compile_definitions(${name} PRIVATE SCHOOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    # Tests compare against plain literals; the programs keep the strict casts.
-    if(NOT MSVC)
-        target_compile_options(${name} PRIVATE -UQT_NO_CAST_FROM_ASCII)
-    endif()
+    # tests/support: the shared helpers, the source path, plain literals.
+    target_link_libraries(${name} PRIVATE test_support ${T_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
     if(NOT T_UNDER_WM)
         add_test(NAME ${name} COMMAND ${name})
