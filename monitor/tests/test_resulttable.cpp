@@ -19,27 +19,14 @@ using common::CaptionLabel;
 
 namespace {
 
-// The worked class as a screen reader reads it, the class row last.
-const QList<QStringList> kClassRows = {
-    {u"Ученик 1"_qs, u"33"_qs, u"5"_qs, u"100"_qs, u"100"_qs, u"0"_qs, u"33"_qs, u".64"_qs, u"0"_qs, u"0"_qs,
-     u"1. 5(+) отл."_qs},
-    {u"Ученик 2"_qs, u"33"_qs, u"4.75"_qs, u"100"_qs, u"100"_qs, u"0"_qs, u"33"_qs, u".56"_qs, u".25"_qs, u".1"_qs,
-     u"2. 5 отл."_qs},
-    {u"Ученик 3"_qs, u"33"_qs, u"3.75"_qs, u"100"_qs, u"75"_qs, u"0"_qs, u"33"_qs, u".31"_qs, u".25"_qs, u".13"_qs,
-     u"3. 4(-) хор."_qs},
-    {u"Ученик 4"_qs, u"25"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"0"_qs, u"25"_qs, u".07"_qs, u"0"_qs, u"0"_qs,
-     u"4. н/а-оценки"_qs},
-    {u"Ученик 5"_qs, u"1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"37"_qs, u"16"_qs, u".64"_qs, u"0"_qs, u"0"_qs,
-     u"5. н/а-оценки"_qs},
-    {u"Ученик 6"_qs, u"1"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"50"_qs, u"16"_qs, u".64"_qs, u"0"_qs, u"0"_qs,
-     u"6. н/а-проп."_qs},
-    {u"Ученик 7"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"7 ----"_qs},
-    {u"Ученик 8"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"8 ----"_qs},
-    {u"Ученик 9"_qs, u"33"_qs, u"2.75"_qs, u"75"_qs, u"0"_qs, u"0"_qs, u"33"_qs, u".13"_qs, u".25"_qs, u".18"_qs,
-     u"9. 3(-) удовл."_qs},
-    {u"По классу:"_qs, u"17.66"_qs, u"3.13"_qs, u"63.88"_qs, u"52.77"_qs, u"9.66"_qs, u"21"_qs, u".33"_qs, u".08"_qs,
-     u".04"_qs, QString()},
-};
+// The worked class as a screen reader reads it, the class row last: the
+// numbers as the grid writes them (".64"), the texts with spaces folded.
+const QList<QStringList> kClassRows = workedschool::classRowTexts(
+    [](double value) {
+        const QString text = QString::number(value);
+        return text.startsWith(u"0."_qs) ? text.mid(1) : text;
+    },
+    [](const QString &text) { return text.simplified(); });
 
 QList<QStringList> cellNames(QAccessibleTableInterface *table)
 {

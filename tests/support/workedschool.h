@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The worked school of the monitor tests: nine pupils of class 7 with their
 // sheet of 2010-2011 (quarter 1), and a second year of the same teacher and
@@ -38,6 +40,44 @@ inline const QStringList &classHeaders()
                                         u"Коэффиц. вариации"_qs,
                                         u"Рекомендуемая оценка"_qs};
     return headers;
+}
+
+// The class report of the worked class, row by row, the class row last and
+// without a grade: a double is a number, a QString a text as the grid holds it.
+inline const QList<QVariantList> &classRows()
+{
+    const QString none = u"-"_qs;
+    // clang-format off
+    static const QList<QVariantList> rows = {
+        {u"Ученик 1"_qs, 33.0, 5.0,  100.0, 100.0, 0.0,  33.0, 0.64, 0.0,  0.0,  u"1. 5(+) отл."_qs},
+        {u"Ученик 2"_qs, 33.0, 4.75, 100.0, 100.0, 0.0,  33.0, 0.56, 0.25, 0.1,  u"2. 5 отл."_qs},
+        {u"Ученик 3"_qs, 33.0, 3.75, 100.0, 75.0,  0.0,  33.0, 0.31, 0.25, 0.13, u"3. 4(-) хор."_qs},
+        {u"Ученик 4"_qs, 25.0, none, none,  none,  0.0,  25.0, 0.07, 0.0,  0.0,  u"4. н/а-оценки"_qs},
+        {u"Ученик 5"_qs, 1.0,  none, none,  none,  37.0, 16.0, 0.64, 0.0,  0.0,  u"5. н/а-оценки"_qs},
+        {u"Ученик 6"_qs, 1.0,  none, none,  none,  50.0, 16.0, 0.64, 0.0,  0.0,  u"6. н/а-проп."_qs},
+        {u"Ученик 7"_qs, none, none, none,  none,  none, none, none, none, none, u"7  ----"_qs},
+        {u"Ученик 8"_qs, none, none, none,  none,  none, none, none, none, none, u"8  ----"_qs},
+        {u"Ученик 9"_qs, 33.0, 2.75, 75.0,  0.0,   0.0,  33.0, 0.13, 0.25, 0.18, u"9. 3(-) удовл."_qs},
+        {u"По классу:"_qs, 17.66, 3.13, 63.88, 52.77, 9.66, 21.0, 0.33, 0.08, 0.04},
+    };
+    // clang-format on
+    return rows;
+}
+
+// The class rows as texts in the report's columns: a number through `number`,
+// a text through `text`, the class row's grade empty.
+template <typename Number, typename Text>
+QList<QStringList> classRowTexts(Number number, Text text)
+{
+    QList<QStringList> rows;
+    for (const QVariantList &cells : classRows()) {
+        QStringList row;
+        for (const QVariant &cell : cells)
+            row.append(cell.typeId() == QMetaType::Double ? number(cell.toDouble()) : text(cell.toString()));
+        row.resize(classHeaders().size());
+        rows.append(row);
+    }
+    return rows;
 }
 
 // The two sheets, then `more`.

@@ -1,6 +1,7 @@
 #include "common/appsetup.h"
 #include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/workedschool.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,23 +23,13 @@ namespace {
 
 using Row = QVariantList; // a double is a numeric cell, a string a text cell
 
-const QList<Row> kWorkedClass = {
-    {u"Список учащихся"_qs, u"Рейтинг (%)"_qs, u"Рейтинг учебных достижений"_qs, u"Процент успев."_qs,
-     u"Процент качества знаний"_qs, u"Процент пропусков занятий"_qs, u"Процент активности"_qs,
-     u"Степень обученности учащихся"_qs, u"Дисперсия стабильности успеваемости"_qs, u"Коэффиц. вариации"_qs,
-     u"Рекомендуемая оценка"_qs},
-    {u"Ученик 1"_qs, 33.0, 5.0, 100.0, 100.0, 0.0, 33.0, 0.64, 0.0, 0.0, u"1. 5(+) отл."_qs},
-    {u"Ученик 2"_qs, 33.0, 4.75, 100.0, 100.0, 0.0, 33.0, 0.56, 0.25, 0.1, u"2. 5 отл."_qs},
-    {u"Ученик 3"_qs, 33.0, 3.75, 100.0, 75.0, 0.0, 33.0, 0.31, 0.25, 0.13, u"3. 4(-) хор."_qs},
-    {u"Ученик 4"_qs, 25.0, u"-"_qs, u"-"_qs, u"-"_qs, 0.0, 25.0, 0.07, 0.0, 0.0, u"4. н/а-оценки"_qs},
-    {u"Ученик 5"_qs, 1.0, u"-"_qs, u"-"_qs, u"-"_qs, 37.0, 16.0, 0.64, 0.0, 0.0, u"5. н/а-оценки"_qs},
-    {u"Ученик 6"_qs, 1.0, u"-"_qs, u"-"_qs, u"-"_qs, 50.0, 16.0, 0.64, 0.0, 0.0, u"6. н/а-проп."_qs},
-    {u"Ученик 7"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"7  ----"_qs},
-    {u"Ученик 8"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"-"_qs, u"8  ----"_qs},
-    {u"Ученик 9"_qs, 33.0, 2.75, 75.0, 0.0, 0.0, 33.0, 0.13, 0.25, 0.18, u"9. 3(-) удовл."_qs},
-    // The class row has no grade.
-    {u"По классу:"_qs, 17.66, 3.13, 63.88, 52.77, 9.66, 21.0, 0.33, 0.08, 0.04},
-};
+// The header, then the class rows.
+const QList<Row> kWorkedClass = [] {
+    Row header;
+    for (const QString &caption : workedschool::classHeaders())
+        header.append(caption);
+    return QList<Row>{header} + workedschool::classRows();
+}();
 
 // One cell of a sheet as Calc stored it.
 struct SheetCell
