@@ -1196,28 +1196,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("beeps");
 
-        QTest::newRow("marks and Enter") << "0123\n45"
-                                         << ""
-                                         << "0123\n45" << 0;
-        QTest::newRow("six") << "6"
-                             << ""
-                             << "" << 1;
-        QTest::newRow("latin letter") << "5a"
-                                      << ""
-                                      << "5" << 1;
-        QTest::newRow("cyrillic letter") << "б4"
-                                         << ""
-                                         << "4" << 1;
-        QTest::newRow("space") << "5 4"
-                               << ""
-                               << "54" << 1;
-        QTest::newRow("paste 12a3") << ""
-                                    << "12a3"
-                                    << "123" << 1;
-        QTest::newRow("paste lines") << "5"
-                                     << "4\r\n3\n"
-                                     << "54\n3\n"
-                                     << 0;
+        // clang-format off
+        QTest::newRow("marks and Enter") << "0123\n45" << ""         << "0123\n45" << 0;
+        QTest::newRow("six")             << "6"        << ""         << ""         << 1;
+        QTest::newRow("latin letter")    << "5a"       << ""         << "5"        << 1;
+        QTest::newRow("cyrillic letter") << "б4"       << ""         << "4"        << 1;
+        QTest::newRow("space")           << "5 4"      << ""         << "54"       << 1;
+        QTest::newRow("paste 12a3")      << ""         << "12a3"     << "123"      << 1;
+        QTest::newRow("paste lines")     << "5"        << "4\r\n3\n" << "54\n3\n"  << 0;
+        // clang-format on
     }
 
     void keyFilter()

@@ -43,88 +43,58 @@ private Q_SLOTS:
 
         const QString t = QStringLiteral("Учитель А");
         const QString s = QStringLiteral("История");
-        QTest::newRow("class 7 is 07") << "7"
-                                       << "2" << t << s << true << Failure::None << "07"
-                                       << "";
-        QTest::newRow("class 10 stays") << "10"
-                                        << "1" << t << s << true << Failure::None << "10"
-                                        << "";
-        QTest::newRow("class 07 as typed") << "07"
-                                           << "4" << t << s << true << Failure::None << "07"
-                                           << "";
-        QTest::newRow("class empty comes first") << ""
-                                                 << ""
-                                                 << ""
-                                                 << "" << true << Failure::ClassEmpty << ""
-                                                 << "cl";
-        QTest::newRow("quarter empty before teacher") << "7"
-                                                      << ""
-                                                      << ""
-                                                      << "" << true << Failure::QuarterEmpty << ""
-                                                      << "ql";
-        QTest::newRow("subject empty before ranges") << "4"
-                                                     << "9" << t << "" << true << Failure::TeacherOrSubjectEmpty << ""
-                                                     << "";
-        QTest::newRow("teacher empty") << "7"
-                                       << "1"
-                                       << "" << s << true << Failure::TeacherOrSubjectEmpty << ""
-                                       << "";
-        QTest::newRow("record skips teacher test") << "7"
-                                                   << "1"
-                                                   << ""
-                                                   << "" << false << Failure::None << "07"
-                                                   << "";
-        QTest::newRow("quarter 5") << "7"
-                                   << "5" << t << s << true << Failure::QuarterOutOfRange << ""
-                                   << "ql";
-        QTest::newRow("quarter 0") << "7"
-                                   << "0" << t << s << true << Failure::QuarterOutOfRange << ""
-                                   << "ql";
-        QTest::newRow("quarter test before class test") << "12"
-                                                        << "5" << t << s << true << Failure::QuarterOutOfRange << ""
-                                                        << "ql";
-        QTest::newRow("class 4") << "4"
-                                 << "1" << t << s << true << Failure::ClassOutOfRange << ""
-                                 << "cl";
-        QTest::newRow("class 12") << "12"
-                                  << "1" << t << s << true << Failure::ClassOutOfRange << ""
-                                  << "cl";
-        QTest::newRow("class 5 and 11 pass") << "5"
-                                             << "3" << t << s << true << Failure::None << "05"
-                                             << "";
-        QTest::newRow("class 11 quarter 3") << "11"
-                                            << "3" << t << s << true << Failure::HalfYearQuarter << "11"
-                                            << "q";
-        QTest::newRow("class 10 quarter 4") << "10"
-                                            << "4" << t << s << false << Failure::HalfYearQuarter << "10"
-                                            << "q";
-        QTest::newRow("class 11 quarter 2") << "11"
-                                            << "2" << t << s << true << Failure::None << "11"
-                                            << "";
-        QTest::newRow("class 9 quarter 4") << "9"
-                                           << "4" << t << s << true << Failure::None << "09"
-                                           << "";
-        QTest::newRow("class with a space") << "7 "
-                                            << "1" << t << s << true << Failure::ClassOutOfRange << ""
-                                            << "cl";
-        QTest::newRow("class 7,0") << "7,0"
-                                   << "1" << t << s << true << Failure::ClassOutOfRange << ""
-                                   << "cl";
-        QTest::newRow("class letter") << "a"
-                                      << "1" << t << s << true << Failure::ClassOutOfRange << ""
-                                      << "cl";
-        QTest::newRow("class signed") << "+7"
-                                      << "1" << t << s << true << Failure::ClassOutOfRange << ""
-                                      << "cl";
-        QTest::newRow("quarter 1,5") << "7"
-                                     << "1,5" << t << s << true << Failure::QuarterOutOfRange << ""
-                                     << "ql";
-        QTest::newRow("quarter 01") << "7"
-                                    << "01" << t << s << true << Failure::QuarterOutOfRange << ""
-                                    << "ql";
-        QTest::newRow("huge number") << "99999999999999999999999"
-                                     << "1" << t << s << true << Failure::ClassOutOfRange << ""
-                                     << "cl";
+        // clang-format off
+        QTest::newRow("class 7 is 07")
+            << "7"   << "2"   << t  << s  << true  << Failure::None                  << "07" << "";
+        QTest::newRow("class 10 stays")
+            << "10"  << "1"   << t  << s  << true  << Failure::None                  << "10" << "";
+        QTest::newRow("class 07 as typed")
+            << "07"  << "4"   << t  << s  << true  << Failure::None                  << "07" << "";
+        QTest::newRow("class empty comes first")
+            << ""    << ""    << "" << "" << true  << Failure::ClassEmpty            << ""   << "cl";
+        QTest::newRow("quarter empty before teacher")
+            << "7"   << ""    << "" << "" << true  << Failure::QuarterEmpty          << ""   << "ql";
+        QTest::newRow("subject empty before ranges")
+            << "4"   << "9"   << t  << "" << true  << Failure::TeacherOrSubjectEmpty << ""   << "";
+        QTest::newRow("teacher empty")
+            << "7"   << "1"   << "" << s  << true  << Failure::TeacherOrSubjectEmpty << ""   << "";
+        QTest::newRow("record skips teacher test")
+            << "7"   << "1"   << "" << "" << false << Failure::None                  << "07" << "";
+        QTest::newRow("quarter 5")
+            << "7"   << "5"   << t  << s  << true  << Failure::QuarterOutOfRange     << ""   << "ql";
+        QTest::newRow("quarter 0")
+            << "7"   << "0"   << t  << s  << true  << Failure::QuarterOutOfRange     << ""   << "ql";
+        QTest::newRow("quarter test before class test")
+            << "12"  << "5"   << t  << s  << true  << Failure::QuarterOutOfRange     << ""   << "ql";
+        QTest::newRow("class 4")
+            << "4"   << "1"   << t  << s  << true  << Failure::ClassOutOfRange       << ""   << "cl";
+        QTest::newRow("class 12")
+            << "12"  << "1"   << t  << s  << true  << Failure::ClassOutOfRange       << ""   << "cl";
+        QTest::newRow("class 5 and 11 pass")
+            << "5"   << "3"   << t  << s  << true  << Failure::None                  << "05" << "";
+        QTest::newRow("class 11 quarter 3")
+            << "11"  << "3"   << t  << s  << true  << Failure::HalfYearQuarter       << "11" << "q";
+        QTest::newRow("class 10 quarter 4")
+            << "10"  << "4"   << t  << s  << false << Failure::HalfYearQuarter       << "10" << "q";
+        QTest::newRow("class 11 quarter 2")
+            << "11"  << "2"   << t  << s  << true  << Failure::None                  << "11" << "";
+        QTest::newRow("class 9 quarter 4")
+            << "9"   << "4"   << t  << s  << true  << Failure::None                  << "09" << "";
+        QTest::newRow("class with a space")
+            << "7 "  << "1"   << t  << s  << true  << Failure::ClassOutOfRange       << ""   << "cl";
+        QTest::newRow("class 7,0")
+            << "7,0" << "1"   << t  << s  << true  << Failure::ClassOutOfRange       << ""   << "cl";
+        QTest::newRow("class letter")
+            << "a"   << "1"   << t  << s  << true  << Failure::ClassOutOfRange       << ""   << "cl";
+        QTest::newRow("class signed")
+            << "+7"  << "1"   << t  << s  << true  << Failure::ClassOutOfRange       << ""   << "cl";
+        QTest::newRow("quarter 1,5")
+            << "7"   << "1,5" << t  << s  << true  << Failure::QuarterOutOfRange     << ""   << "ql";
+        QTest::newRow("quarter 01")
+            << "7"   << "01"  << t  << s  << true  << Failure::QuarterOutOfRange     << ""   << "ql";
+        QTest::newRow("huge number")
+            << "99999999999999999999999" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
+        // clang-format on
     }
 
     void checkSelection()
@@ -476,20 +446,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kept");
         QTest::addColumn<bool>("dropped");
 
-        QTest::newRow("marks") << "012345"
-                               << "012345" << false;
-        QTest::newRow("12a3") << "12a3"
-                              << "123" << true;
-        QTest::newRow("six") << "6"
-                             << "" << true;
-        QTest::newRow("space") << "5 4"
-                               << "54" << true;
-        QTest::newRow("line breaks kept") << "5\r\n4\n3\r2"
-                                          << "5\n4\n3\n2" << false;
-        QTest::newRow("tab") << "5\t4"
-                             << "54" << true;
-        QTest::newRow("cyrillic") << "5оценка"
-                                  << "5" << true;
+        // clang-format off
+        QTest::newRow("marks")            << "012345"       << "012345"     << false;
+        QTest::newRow("12a3")             << "12a3"         << "123"        << true;
+        QTest::newRow("six")              << "6"            << ""           << true;
+        QTest::newRow("space")            << "5 4"          << "54"         << true;
+        QTest::newRow("line breaks kept") << "5\r\n4\n3\r2" << "5\n4\n3\n2" << false;
+        QTest::newRow("tab")              << "5\t4"         << "54"         << true;
+        QTest::newRow("cyrillic")         << "5оценка"      << "5"          << true;
+        // clang-format on
     }
 
     void filterMarks()

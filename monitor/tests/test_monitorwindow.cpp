@@ -56,26 +56,18 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("size");
         QTest::addColumn<bool>("bold");
         const QString ms = QStringLiteral("MS Sans Serif");
-        QTest::newRow("Frame1") << "Frame1"
-                                << "QGroupBox" << QRect(64, 64, 977, 81) << ms << 9.75 << true;
-        QTest::newRow("Combo6") << "Combo6"
-                                << "QComboBox" << QRect(72, 96, 121, 28) << ms << 12.0 << true;
-        QTest::newRow("Combo8") << "Combo8"
-                                << "QComboBox" << QRect(208, 96, 153, 24) << ms << 9.75 << true;
-        QTest::newRow("Combo7") << "Combo7"
-                                << "QComboBox" << QRect(368, 96, 153, 24) << ms << 9.75 << true;
-        QTest::newRow("List2") << "List2"
-                               << "QListWidget" << QRect(536, 96, 49, 24) << ms << 12.0 << true;
-        QTest::newRow("Combo2") << "Combo2"
-                                << "QComboBox" << QRect(608, 96, 49, 28) << ms << 12.0 << true;
-        QTest::newRow("Combo3") << "Combo3"
-                                << "QComboBox" << QRect(696, 96, 57, 28) << ms << 12.0 << true;
-        QTest::newRow("Combo4") << "Combo4"
-                                << "QComboBox" << QRect(776, 96, 105, 24) << ms << 9.75 << true;
-        QTest::newRow("Combo5") << "Combo5"
-                                << "QComboBox" << QRect(920, 96, 81, 28) << ms << 12.0 << true;
-        QTest::newRow("Frame6") << "Frame6"
-                                << "QFrame" << QRect(8, 184, 689, 417) << QString() << 0.0 << false;
+        // clang-format off
+        QTest::newRow("Frame1") << "Frame1" << "QGroupBox"   << QRect(64, 64, 977, 81)  << ms        << 9.75 << true;
+        QTest::newRow("Combo6") << "Combo6" << "QComboBox"   << QRect(72, 96, 121, 28)  << ms        << 12.0 << true;
+        QTest::newRow("Combo8") << "Combo8" << "QComboBox"   << QRect(208, 96, 153, 24) << ms        << 9.75 << true;
+        QTest::newRow("Combo7") << "Combo7" << "QComboBox"   << QRect(368, 96, 153, 24) << ms        << 9.75 << true;
+        QTest::newRow("List2")  << "List2"  << "QListWidget" << QRect(536, 96, 49, 24)  << ms        << 12.0 << true;
+        QTest::newRow("Combo2") << "Combo2" << "QComboBox"   << QRect(608, 96, 49, 28)  << ms        << 12.0 << true;
+        QTest::newRow("Combo3") << "Combo3" << "QComboBox"   << QRect(696, 96, 57, 28)  << ms        << 12.0 << true;
+        QTest::newRow("Combo4") << "Combo4" << "QComboBox"   << QRect(776, 96, 105, 24) << ms        << 9.75 << true;
+        QTest::newRow("Combo5") << "Combo5" << "QComboBox"   << QRect(920, 96, 81, 28)  << ms        << 12.0 << true;
+        QTest::newRow("Frame6") << "Frame6" << "QFrame"      << QRect(8, 184, 689, 417) << QString() << 0.0  << false;
+        // clang-format on
         const struct
         {
             const char *header;
@@ -105,18 +97,14 @@ private Q_SLOTS:
             QTest::newRow(columns[i].body) << columns[i].body << "common::CaptionLabel"
                                            << QRect(left, 240, columns[i].width, 361) << ms << 9.75 << true;
         }
-        QTest::newRow("Label1") << "Label1"
-                                << "common::CaptionLabel" << QRect(64, 616, 177, 113) << "Tahoma" << 12.0 << true;
-        QTest::newRow("Frame2") << "Frame2"
-                                << "QGroupBox" << QRect(472, 632, 161, 73) << ms << 9.75 << true;
-        QTest::newRow("Command1") << "Command1"
-                                  << "QPushButton" << QRect(512, 656, 73, 41) << ms << 8.25 << false;
-        QTest::newRow("Frame5") << "Frame5"
-                                << "QGroupBox" << QRect(712, 632, 161, 73) << ms << 9.75 << true;
-        QTest::newRow("Command3") << "Command3"
-                                  << "QPushButton" << QRect(768, 656, 57, 33) << ms << 8.25 << false;
-        QTest::newRow("Command2") << "Command2"
-                                  << "QPushButton" << QRect(976, 656, 97, 33) << ms << 9.75 << true;
+        // clang-format off
+        QTest::newRow("Label1")   << "Label1"   << "common::CaptionLabel" << QRect(64, 616, 177, 113) << "Tahoma" << 12.0 << true;
+        QTest::newRow("Frame2")   << "Frame2"   << "QGroupBox"            << QRect(472, 632, 161, 73) << ms       << 9.75 << true;
+        QTest::newRow("Command1") << "Command1" << "QPushButton"          << QRect(512, 656, 73, 41)  << ms       << 8.25 << false;
+        QTest::newRow("Frame5")   << "Frame5"   << "QGroupBox"            << QRect(712, 632, 161, 73) << ms       << 9.75 << true;
+        QTest::newRow("Command3") << "Command3" << "QPushButton"          << QRect(768, 656, 57, 33)  << ms       << 8.25 << false;
+        QTest::newRow("Command2") << "Command2" << "QPushButton"          << QRect(976, 656, 97, 33)  << ms       << 9.75 << true;
+        // clang-format on
     }
     void controls()
     {
@@ -156,32 +144,36 @@ private Q_SLOTS:
         QTest::addColumn<int>("alignment");
         const QColor cyan(128, 255, 255), pale(192, 255, 255), green(192, 255, 192);
         const int centre = Qt::AlignHCenter | Qt::AlignTop;
-        QTest::newRow("Label3") << "Label3" << QString() << green << centre;
-        QTest::newRow("Label4") << "Label4"
-                                << "Рейтинг (%)" << cyan << centre;
-        QTest::newRow("Label5") << "Label5"
-                                << "Рейтинг учебных достижений " << pale << centre;
-        QTest::newRow("Label6") << "Label6"
-                                << "Процент успев." << cyan << centre;
-        QTest::newRow("Label7") << "Label7"
-                                << "Процент качества знаний" << pale << centre;
-        QTest::newRow("Label8") << "Label8"
-                                << "Процент пропусков занятий" << cyan << centre;
-        QTest::newRow("Label9") << "Label9"
-                                << "Процент активности" << pale << centre;
-        QTest::newRow("Label12") << "Label12"
-                                 << "Степень     обученности учащихся" << pale << centre;
-        QTest::newRow("Label13") << "Label13"
-                                 << "Дисперсия стабильности успеваемости" << cyan << int(Qt::AlignLeft | Qt::AlignTop);
-        QTest::newRow("Label14") << "Label14"
-                                 << "                       Коэффиц. вариации" << pale << centre;
-        QTest::newRow("Label23") << "Label23"
-                                 << "    Рекомендуемая оценка " << cyan << centre;
-        QTest::newRow("Label2") << "Label2" << QString() << green << int(Qt::AlignRight | Qt::AlignTop);
-        QTest::newRow("Label11") << "Label11" << QString() << QColor() << int(Qt::AlignLeft | Qt::AlignTop);
-        QTest::newRow("Label1") << "Label1"
-                                << "Введите все необходимые данные и нажмите            кнопку           ВВОД"
-                                << QColor(192, 192, 255) << centre;
+        // clang-format off
+        QTest::newRow("Label3")
+            << "Label3"  << QString()                     << green    << centre;
+        QTest::newRow("Label4")
+            << "Label4"  << "Рейтинг (%)"                 << cyan     << centre;
+        QTest::newRow("Label5")
+            << "Label5"  << "Рейтинг учебных достижений " << pale     << centre;
+        QTest::newRow("Label6")
+            << "Label6"  << "Процент успев."              << cyan     << centre;
+        QTest::newRow("Label7")
+            << "Label7"  << "Процент качества знаний"     << pale     << centre;
+        QTest::newRow("Label8")
+            << "Label8"  << "Процент пропусков занятий"   << cyan     << centre;
+        QTest::newRow("Label9")
+            << "Label9"  << "Процент активности"          << pale     << centre;
+        QTest::newRow("Label12")
+            << "Label12" << "Степень     обученности учащихся" << pale << centre;
+        QTest::newRow("Label13")
+            << "Label13" << "Дисперсия стабильности успеваемости" << cyan << int(Qt::AlignLeft | Qt::AlignTop);
+        QTest::newRow("Label14")
+            << "Label14" << "                       Коэффиц. вариации" << pale << centre;
+        QTest::newRow("Label23")
+            << "Label23" << "    Рекомендуемая оценка "   << cyan     << centre;
+        QTest::newRow("Label2")
+            << "Label2"  << QString()                     << green    << int(Qt::AlignRight | Qt::AlignTop);
+        QTest::newRow("Label11")
+            << "Label11" << QString()                     << QColor() << int(Qt::AlignLeft | Qt::AlignTop);
+        QTest::newRow("Label1")
+            << "Label1"  << "Введите все необходимые данные и нажмите            кнопку           ВВОД" << QColor(192, 192, 255) << centre;
+        // clang-format on
     }
     void captionsAndColours()
     {

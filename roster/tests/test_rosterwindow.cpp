@@ -525,16 +525,18 @@ private Q_SLOTS:
         const QString typed = QStringLiteral("Орлова Анна\r\nБелов Илия\r\nЗайцев Олег\r\nКим Ян");
         const QString refused =
             QStringLiteral("Список не исправлен: учащихся нельзя убирать из списка или переставлять");
-        QTest::newRow("a name spelt anew, a pupil added") << "rename" << true << "" << corrected << "";
-        QTest::newRow("answered No") << "rename" << false << ""
-                                     << "" << typed;
-        QTest::newRow("two pupils swapped") << "swap" << true << refused << ""
-                                            << "Белов Илья\r\nОрлова Анна\r\nЗайцев Олег";
-        QTest::newRow("a pupil removed") << "remove" << true << refused << ""
-                                         << "Орлова Анна\r\nЗайцев Олег";
-        QTest::newRow("another year: a new list") << "year" << true << ""
-                                                  << ""
-                                                  << "";
+        // clang-format off
+        QTest::newRow("a name spelt anew, a pupil added")
+            << "rename" << true  << ""      << corrected << "";
+        QTest::newRow("answered No")
+            << "rename" << false << ""      << ""        << typed;
+        QTest::newRow("two pupils swapped")
+            << "swap"   << true  << refused << ""        << "Белов Илья\r\nОрлова Анна\r\nЗайцев Олег";
+        QTest::newRow("a pupil removed")
+            << "remove" << true  << refused << ""        << "Орлова Анна\r\nЗайцев Олег";
+        QTest::newRow("another year: a new list")
+            << "year"   << true  << ""      << ""        << "";
+        // clang-format on
     }
 
     void correctList()
