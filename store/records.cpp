@@ -2,7 +2,10 @@
 
 #include "store/codepage1251.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <cstring>
 
 namespace store {
 
@@ -94,6 +97,132 @@ QString SheetKey::text() const
 {
     return year + QLatin1Char('|') + teacher + QLatin1Char('|') + subject + QLatin1Char('|') + quarter
         + QLatin1Char('\\') + classCode;
+}
+
+namespace {
+
+// CR and the end word: what a whole record's entries are followed by, before
+// its closing bar.
+QByteArray sheetTail()
+{
+    return '\r' + *cp1251::encode(kEndWord);
+}
+
+// Up to the first CR, or all of the text.
+qsizetype lineLength(QByteArrayView text)
+{
+    const void *cr = text.isEmpty() ? nullptr : std::memchr(text.data(), '\r', text.size());
+    return cr ? static_cast<const char *>(cr) - text.data() : text.size();
+}
+
+SheetRecordView readRecord(QByteArrayView record, qsizetype position, QByteArrayView tail)
+{
+    SheetRecordView view;
+    view.position = position;
+    view.record = record;
+    const qsizetype bar1 = record.indexOf('|');
+    const qsizetype bar2 = bar1 < 0 ? -1 : record.indexOf('|', bar1 + 1);
+    const qsizetype bar3 = bar2 < 0 ? -1 : record.indexOf('|', bar2 + 1);
+    if (bar3 < 0)
+        return view;
+    view.hasHeader = true;
+    view.year = record.first(bar1);
+    view.teacher = record.sliced(bar1 + 1, bar2 - bar1 - 1);
+    view.subject = record.sliced(bar2 + 1, bar3 - bar2 - 1);
+
+    const qsizetype closing = record.indexOf('|', bar3 + 1);
+    const qsizetype bodyEnd = closing < 0 ? record.size() : closing;
+    QByteArrayView entries = record.sliced(bar3 + 1, bodyEnd - bar3 - 1);
+    const bool ended = entries.endsWith(tail);
+    if (ended)
+        entries.chop(tail.size());
+    view.entriesText = entries;
+
+    const qsizetype firstEnd = lineLength(entries);
+    const qsizetype backslash = entries.first(firstEnd).indexOf('\\');
+    if (backslash < 0 || firstEnd - backslash - 1 < kClassCodeLength)
+        return view;
+    view.quarter = entries.first(backslash);
+    view.classCode = entries.sliced(backslash + 1, kClassCodeLength);
+    view.key = record.first(bar3 + 1 + backslash + 1 + kClassCodeLength);
+    view.complete = ended && closing == record.size() - 1;
+    return view;
+}
+
+} // namespace
+
+SheetEntries::Iterator::Iterator(QByteArrayView text, QByteArrayView quarter, QByteArrayView classCode)
+    : m_rest(text)
+    , m_quarter(quarter)
+    , m_classCode(classCode)
+    , m_done(text.isEmpty())
+{
+    m_length = lineLength(m_rest);
+}
+
+SheetEntry SheetEntries::Iterator::operator*() const
+{
+    // Compared by hand: library calls cost more than these few bytes.
+    const QByteArrayView entry = m_rest.first(m_length);
+    const qsizetype headLength = m_quarter.size() + 1;
+    if (m_classCode.isEmpty() || entry.size() < headLength || entry[m_quarter.size()] != '\\'
+        || !std::equal(m_quarter.begin(), m_quarter.end(), entry.begin()))
+        return {{}, entry};
+    const QByteArrayView rest = entry.sliced(headLength);
+    if (rest.size() < kClassCodeLength || rest[0] != m_classCode[0] || rest[1] != m_classCode[1])
+        return {{}, rest};
+    const qsizetype codeLength = std::min(kPupilCodeLength, rest.size());
+    return {rest.first(codeLength), rest.sliced(codeLength)};
+}
+
+SheetEntries::Iterator &SheetEntries::Iterator::operator++()
+{
+    if (m_length == m_rest.size()) {
+        m_done = true;
+        return *this;
+    }
+    m_rest = m_rest.sliced(m_length + 1);
+    m_length = lineLength(m_rest);
+    return *this;
+}
+
+void forEachSheetRecord(QByteArrayView book, const std::function<void(const SheetRecordView &)> &visit,
+                        KeyMarking marking)
+{
+    const QByteArray tail = sheetTail();
+    QSet<QByteArrayView> keys;
+    // Room for records of a class of 25 or so: growing the set by rehashing
+    // would double the cost of a large book.
+    if (marking == KeyMarking::FirstOfKey)
+        keys.reserve(book.size() / 512);
+    qsizetype start = 0;
+    while (start < book.size()) {
+        // The record runs to the next CR LF; a lone LF is part of it.
+        qsizetype lineFeed = book.indexOf('\n', start);
+        bool loneLineFeed = false;
+        while (lineFeed >= 0 && (lineFeed == start || book[lineFeed - 1] != '\r')) {
+            loneLineFeed = true;
+            lineFeed = book.indexOf('\n', lineFeed + 1);
+        }
+        qsizetype end = lineFeed - 1;
+        qsizetype next = lineFeed + 1;
+        if (lineFeed < 0) {
+            end = next = book.size();
+            if (end > start && book[end - 1] == '\r')
+                --end; // the book ends after the CR of a line end
+        }
+        if (end > start) {
+            SheetRecordView view = readRecord(book.sliced(start, end - start), start, tail);
+            view.complete = view.complete && !loneLineFeed;
+            if (marking == KeyMarking::FirstOfKey && !view.key.isEmpty()) {
+                const qsizetype known = keys.size();
+                keys.insert(view.key);
+                view.firstOfKey = keys.size() > known;
+            }
+            visit(view);
+        }
+        start = next;
+    }
 }
 
 QString describeCharacter(QStringView ch)

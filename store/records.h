@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+#include <iterator>
 #include <optional>
 
 // Layout of the two shared record formats: class lists in spisok.txt and grade
@@ -93,6 +95,108 @@ struct SheetKey
     qsizetype headerLength() const { return year.size() + teacher.size() + subject.size() + 3; }
     friend bool operator==(const SheetKey &, const SheetKey &) = default;
 };
+
+// ---- Walking the grade book -----------------------------------------------
+
+// One pupil entry of a grade sheet: quarter, "\", pupil code, marks.
+struct SheetEntry
+{
+    // The characters after the "\" when they open with the record's class
+    // code: four, fewer in an entry cut short. Empty for an entry without a
+    // pupil code, whose marks follow the "\".
+    QByteArrayView pupilCode;
+    // One character per mark. An entry that does not open with the record's
+    // quarter and "\" is all marks, as the class report reads it.
+    QByteArrayView marks;
+};
+
+// The pupil entries of a record in order: its entries text split at each CR.
+// An empty text holds no entry.
+class SheetEntries
+{
+public:
+    class Iterator
+    {
+    public:
+        using value_type = SheetEntry;
+        using difference_type = std::ptrdiff_t;
+
+        Iterator() = default;
+        SheetEntry operator*() const;
+        Iterator &operator++();
+        void operator++(int) { ++*this; }
+        bool operator==(std::default_sentinel_t) const { return m_done; }
+
+    private:
+        friend class SheetEntries;
+        Iterator(QByteArrayView text, QByteArrayView quarter, QByteArrayView classCode);
+
+        QByteArrayView m_rest; // from the current entry to the end of the text
+        QByteArrayView m_quarter;
+        QByteArrayView m_classCode;
+        qsizetype m_length = 0; // of the current entry
+        bool m_done = true;
+    };
+
+    SheetEntries(QByteArrayView text, QByteArrayView quarter, QByteArrayView classCode)
+        : m_text(text)
+        , m_quarter(quarter)
+        , m_classCode(classCode)
+    {}
+    Iterator begin() const { return Iterator(m_text, m_quarter, m_classCode); }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    QByteArrayView m_text;
+    QByteArrayView m_quarter;
+    QByteArrayView m_classCode;
+};
+
+// One line of the grade book, its bytes compared and sliced, nothing decoded.
+// The parts are views into the book.
+struct SheetRecordView
+{
+    qsizetype position = 0; // offset of the record's first byte in the book
+    QByteArrayView record;  // the record's bytes without its line end
+
+    // Three bars stand in the record: year, teacher and subject are the
+    // fields before them. Without them every part below is empty.
+    bool hasHeader = false;
+    QByteArrayView year;
+    QByteArrayView teacher;
+    QByteArrayView subject;
+    // The pupil entries: from the third bar up to the CR before the end word,
+    // or without the end word up to the next bar or the record's end.
+    QByteArrayView entriesText;
+    // The first entry's text before its "\" and the two characters after it;
+    // empty when that entry holds no "\" with two characters after it.
+    QByteArrayView quarter;
+    QByteArrayView classCode;
+    // year|teacher|subject|quarter\class code, as SheetKey::text() spells it:
+    // the record's first characters. Empty when it has no quarter and class.
+    QByteArrayView key;
+
+    // The first record of its key in the book: the one the reports read,
+    // unless damaged text before it holds the key's characters. A record
+    // without a key is never the first.
+    bool firstOfKey = false;
+    // The record is whole: it has a key, holds no LF, and the first bar
+    // after the third is its last character and follows CR and the end word.
+    bool complete = false;
+
+    SheetEntries entries() const { return SheetEntries(entriesText, quarter, classCode); }
+};
+
+// Whether a walk marks the first record of each key. Marking keeps a set of
+// every key met; a reader that takes every record leaves it out.
+enum class KeyMarking { FirstOfKey, None };
+
+// Calls `visit` once per record of the grade book, in file order. Records
+// end at CR LF, the last one at the end of the book, where a lone CR after it
+// is a cut line end; a blank line is no record. One linear pass; the views
+// point into `book`.
+void forEachSheetRecord(QByteArrayView book, const std::function<void(const SheetRecordView &)> &visit,
+                        KeyMarking marking = KeyMarking::FirstOfKey);
 
 // A character a field may not hold, as every warning names it: "«|»"; by its
 // code ("с кодом U+000D") when it is not visible; both for a character beyond

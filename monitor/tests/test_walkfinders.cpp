@@ -1,0 +1,113 @@
+#include "monitor/class_report/sheet.h"
+#include "monitor/teacher_report/teachersheets.h"
+#include "store/codepage1251.h"
+#include "store/records.h"
+#include "tests/support/testfiles.h"
+
+#include <QSet>
+#include <QTest>
+
+using store::SheetRecordView;
+
+namespace {
+
+const QString kTail = u"\rокончание|"_qs;
+
+QList<SheetRecordView> walk(QByteArrayView book)
+{
+    QList<SheetRecordView> records;
+    store::forEachSheetRecord(book, [&](const SheetRecordView &record) { records.append(record); });
+    return records;
+}
+
+QList<QByteArray> marksLines(const SheetRecordView &record)
+{
+    QList<QByteArray> lines;
+    for (const store::SheetEntry &entry : record.entries())
+        lines.append(entry.marks.toByteArray());
+    return lines;
+}
+
+} // namespace
+
+// The walk over the grade book against the two reports' own searches.
+class TestWalkFinders final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Every whole first record of its key is the sheet the class report finds,
+    // with the same marks lines; every record of a teacher and subject gives
+    // the teacher report its marks, in file order.
+    void againstFinders_data()
+    {
+        QTest::addColumn<QString>("book");
+        const auto sheet = [](const QString &year, const QString &teacher, const QString &subject,
+                              const QString &entries) {
+            return year + u'|' + teacher + u'|' + subject + u'|' + entries + kTail;
+        };
+        const QString a1 = sheet(u"2010-2011"_qs, u"Иванов"_qs, u"Алгебра"_qs, u"1\\0701545\r1\\0702\r1\\07030"_qs);
+        const QString a1again = sheet(u"2010-2011"_qs, u"Иванов"_qs, u"Алгебра"_qs, u"1\\07012\r1\\070233"_qs);
+        const QString a2 = sheet(u"2010-2011"_qs, u"Иванов"_qs, u"Алгебра"_qs, u"2\\07014\r2\\070255"_qs);
+        const QString b1 = sheet(u"2010-2011"_qs, u"Иванова"_qs, u"Алгебра"_qs, u"1\\11015\r1\\110243"_qs);
+        const QString c1 = sheet(u"2011-2012"_qs, u"Иванов"_qs, u"Геометрия"_qs, u"3\\0501345"_qs);
+        const QString a3 = sheet(u"2011-2012"_qs, u"Иванов"_qs, u"Алгебра"_qs, u"1\\070154\r1\\07024"_qs);
+        const QString cut = u"2010-2011|Иванов|Алгебра|2\\080155\r2\\08024"_qs;
+
+        // clang-format off
+        QTest::newRow("whole records, keys repeated")
+            << a1 + u"\r\n"_qs + b1 + u"\r\n"_qs + a1again + u"\r\n"_qs + c1 + u"\r\n"_qs + a3 + u"\r\n"_qs + a2
+                   + u"\r\n"_qs + a1 + u"\r\n"_qs;
+        QTest::newRow("a damaged record, the last without line end")
+            << a1 + u"\r\n"_qs + cut + u"\r\n"_qs + b1 + u"\r\n"_qs + cut + u"\r\n"_qs + a3 + u"\r\n"_qs + a1again
+                   + u"\r\n"_qs + a2;
+        QTest::newRow("blank lines, a lone CR at the end")
+            << u"\r\n"_qs + c1 + u"\r\n\r\n"_qs + a1 + u"\r\n"_qs + c1 + u"\r\n\r\n"_qs + b1 + u"\r"_qs;
+        // clang-format on
+    }
+    void againstFinders()
+    {
+        QFETCH(QString, book);
+        const QByteArray bytes = cp(book);
+        const QList<SheetRecordView> records = walk(bytes);
+        QSet<std::pair<QByteArray, QByteArray>> names;
+        for (const SheetRecordView &record : records) {
+            QVERIFY(!record.key.isEmpty());
+            names.insert({record.teacher.toByteArray(), record.subject.toByteArray()});
+            const store::SheetKey key{cp1251::decode(record.year), cp1251::decode(record.teacher),
+                                      cp1251::decode(record.subject), cp1251::decode(record.quarter),
+                                      cp1251::decode(record.classCode)};
+            const auto found = monitor::classreport::findSheet(bytes, key);
+            if (!record.firstOfKey) {
+                QVERIFY(found && found->body.data() < record.record.data());
+                continue;
+            }
+            if (!record.complete) {
+                QVERIFY(!found || found->body.data() == record.entriesText.data());
+                continue;
+            }
+            QVERIFY(found);
+            QCOMPARE(found->body.data(), record.entriesText.data());
+            QCOMPARE(monitor::classreport::splitMarksLines(found->body, key.quarter, key.classCode, found->pupilCount),
+                     marksLines(record));
+        }
+
+        for (const auto &[teacher, subject] : names) {
+            monitor::teacherreport::TeacherSheets expected;
+            for (const SheetRecordView &record : records) {
+                if (record.teacher != teacher || record.subject != subject)
+                    continue;
+                const QByteArray year = record.year.toByteArray();
+                if (expected.yearRuns.isEmpty() || expected.yearRuns.last() != year)
+                    expected.yearRuns.append(year);
+                expected.marks[year] += marksLines(record).join();
+            }
+            const auto sheets =
+                monitor::teacherreport::gatherSheets(bytes, cp1251::decode(teacher), cp1251::decode(subject));
+            QCOMPARE(sheets.yearRuns, expected.yearRuns);
+            QCOMPARE(sheets.marks, expected.marks);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestWalkFinders)
+#include "test_walkfinders.moc"
