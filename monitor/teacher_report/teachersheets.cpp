@@ -44,6 +44,50 @@ void appendSheetMarks(QByteArray &marks, QByteArrayView body)
     marks.truncate(start + (out - first));
 }
 
+namespace {
+
+// Calls `found` with every position of `tail` ("|teacher|subject|") in the
+// grade book, in ascending order, overlapping matches included.
+template <typename Found>
+void forEachTailMatch(QByteArrayView gradeBook, QByteArrayView tail, Found found)
+{
+    // A name with a bar, or with a line end that lets a match run into the
+    // next record, is searched for through the whole book.
+    if (tail.count('|') != 3 || tail.contains("\r\n")) {
+        for (qsizetype at = store::findBytes(gradeBook, tail); at >= 0; at = store::findBytes(gradeBook, tail, at + 1))
+            found(at);
+        return;
+    }
+    // Otherwise a match spans three neighbouring bars of one record, with the
+    // teacher and the subject between them.
+    const auto visit = [&](const store::SheetRecordView &sheet) {
+        if (!sheet.hasHeader)
+            return;
+        const QByteArrayView record = sheet.record;
+        qsizetype first = sheet.year.size();
+        qsizetype second = first + 1 + sheet.teacher.size();
+        qsizetype third = second + 1 + sheet.subject.size();
+        for (;;) {
+            if (third - first + 1 == tail.size() && record.sliced(first, tail.size()) == tail)
+                found(sheet.position + first);
+            // A whole record has one bar after its header: its last byte.
+            qsizetype next = -1;
+            if (!sheet.complete)
+                next = record.indexOf('|', third + 1);
+            else if (third < record.size() - 1)
+                next = record.size() - 1;
+            if (next < 0)
+                return;
+            first = second;
+            second = third;
+            third = next;
+        }
+    };
+    store::forEachSheetRecord(gradeBook, visit, store::KeyMarking::None);
+}
+
+} // namespace
+
 TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStringView subject,
                            const std::optional<QList<QByteArray>> &years)
 {
@@ -64,14 +108,14 @@ TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStrin
     QByteArrayView lastYear;
     qsizetype lastBucket = -1;
 
-    for (qsizetype at = store::findBytes(gradeBook, *tail); at >= 0; at = store::findBytes(gradeBook, *tail, at + 1)) {
+    forEachTailMatch(gradeBook, *tail, [&](qsizetype at) {
         if (at < kYearLength)
-            continue; // no year before it: not a sheet
+            return; // no year before it: not a sheet
         const QByteArrayView year = gradeBook.sliced(at - kYearLength, kYearLength);
         if (lastBucket < 0 || year != lastYear) {
             const QByteArray probe = QByteArray::fromRawData(year.data(), year.size());
             if (years && !wanted.contains(probe))
-                continue;
+                return;
             auto found = bucketOf.constFind(probe);
             if (found == bucketOf.constEnd()) {
                 found = bucketOf.insert(QByteArray(year.data(), year.size()), buckets.size());
@@ -87,11 +131,11 @@ TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStrin
         const qsizetype bodyStart = at + tail->size();
         const qsizetype bar = gradeBook.indexOf('|', bodyStart);
         if (bar < 0)
-            continue;
+            return;
         const qsizetype bodyEnd = bar - store::kSheetTailLength;
         if (bodyEnd > bodyStart)
             appendSheetMarks(buckets[lastBucket], gradeBook.sliced(bodyStart, bodyEnd - bodyStart));
-    }
+    });
 
     for (auto it = bucketOf.cbegin(); it != bucketOf.cend(); ++it)
         sheets.marks.insert(it.key(), std::move(buckets[it.value()]));

@@ -28,6 +28,15 @@ QList<QByteArray> marksLines(const SheetRecordView &record)
     return lines;
 }
 
+// "year=marks" per year run, as the teacher report gathers them.
+QStringList gathered(const monitor::teacherreport::TeacherSheets &sheets)
+{
+    QStringList texts;
+    for (const QByteArray &year : sheets.yearRuns)
+        texts.append(cp1251::decode(year) + u'=' + cp1251::decode(sheets.marks.value(year)));
+    return texts;
+}
+
 } // namespace
 
 // The walk over the grade book against the two reports' own searches.
@@ -106,6 +115,48 @@ private Q_SLOTS:
             QCOMPARE(sheets.yearRuns, expected.yearRuns);
             QCOMPARE(sheets.marks, expected.marks);
         }
+    }
+
+    // The teacher report takes every "|teacher|subject|" of the book, also
+    // where the walk's fields do not spell the names: bars in a name or in
+    // the entries, a name across a lone LF or a line end.
+    void gatheringOverWalk_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("teacher");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QStringList>("years");
+        const QString other = u"2012-2013|А|Б|1\\070144"_qs + kTail;
+
+        // clang-format off
+        QTest::newRow("a bar in the teacher") << u"2010-2011|А|Б|В|1\\070155"_qs + kTail + u"\r\n"_qs + other
+            << u"А|Б"_qs << u"В"_qs << QStringList{u"2010-2011=55"_qs};
+        QTest::newRow("a bar in the subject") << u"2010-2011|А|Б|В|1\\070155"_qs + kTail
+            << u"А"_qs << u"Б|В"_qs << QStringList{u"2010-2011=55"_qs};
+        QTest::newRow("a name across a line end")
+            << u"2010-2011|А\r\n2011-2012|Б|В|1\\070155"_qs + kTail << u"А\r\n2011-2012"_qs << u"Б"_qs
+            << QStringList{u"2010-2011="_qs};
+        QTest::newRow("a name across a lone LF") << other + u"\r\n2010-2011|А\nБ|В|1\\070155"_qs + kTail
+            << u"А\nБ"_qs << u"В"_qs << QStringList{u"2010-2011=55"_qs};
+        QTest::newRow("the names after a stray bar in the entries")
+            << u"2011-2012|Х|Y|2010-2011|А|Б|1\\070155"_qs + kTail + u"\r\n"_qs + other
+            << u"А"_qs << u"Б"_qs << QStringList{u"2010-2011=55"_qs, u"2012-2013=44"_qs};
+        QTest::newRow("the subject spelled by a whole record's entries")
+            << u"2010-2011|Х|А|1\\070155"_qs + kTail << u"А"_qs << u"1\\070155"_qs + kTail.chopped(1)
+            << QStringList{u"10-2011|Х="_qs};
+        QTest::newRow("the last record cut after its header") << other + u"\r\n2011-2012|А|Б|"_qs
+            << u"А"_qs << u"Б"_qs << QStringList{u"2012-2013=44"_qs, u"2011-2012="_qs};
+        // clang-format on
+    }
+    void gatheringOverWalk()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, teacher);
+        QFETCH(QString, subject);
+        QFETCH(QStringList, years);
+        const QByteArray text = cp(book);
+        const QByteArray bytes(text.constData(), text.size());
+        QCOMPARE(gathered(monitor::teacherreport::gatherSheets(bytes, teacher, subject)), years);
     }
 };
 
