@@ -72,6 +72,13 @@ qreal captionHeight(const ChartFonts &f)
     return QFontMetricsF(f.caption).height() + 4;
 }
 
+ScaleTick leftTick(const QFontMetricsF &fm, qreal y, const QString &text, qreal left, qreal axisWidth)
+{
+    return {y,
+            placed(fm, text, QRectF(left, y - fm.height() / 2, axisWidth - 8, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter)};
+}
+
 TextPlace notePlace(const QRectF &rect, const QString &text, const QFont &font)
 {
     return placed(QFontMetricsF(font), text, rect, Qt::AlignCenter | Qt::TextWordWrap);

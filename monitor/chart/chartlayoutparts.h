@@ -21,6 +21,10 @@ TextPlace captionPlace(const QRectF &panel, const QString &text, const ChartFont
 // The height a caption takes with the gap under it.
 qreal captionHeight(const ChartFonts &f);
 
+// A line of a scale left of its plot, its text right-aligned in the
+// `axisWidth` from `left`, 8 units short of the plot.
+ScaleTick leftTick(const QFontMetricsF &fm, qreal y, const QString &text, qreal left, qreal axisWidth);
+
 TextPlace notePlace(const QRectF &rect, const QString &text, const QFont &font);
 
 } // namespace monitor::chart::detail

@@ -31,137 +31,251 @@ QString barName(const PupilBar &bar)
     return bar.name.isEmpty() ? QStringLiteral("№ %1").arg(bar.place) : bar.name;
 }
 
+QString notAssessedTag()
+{
+    return QStringLiteral("н/а");
+}
+
+// The bar, the hatch, then the class line while the class has an average.
+LegendLayout pupilLegend(QPointF topLeft, qreal width, std::optional<double> classAverage, const QFont &font)
+{
+    QStringList texts = {QStringLiteral("средний балл ученика"), QStringLiteral("н/а — не аттестован")};
+    if (classAverage)
+        texts.append(QStringLiteral("по классу: ") + valueText(*classAverage));
+    return legendLayout(topLeft, width, texts, font);
+}
+
+// Across the panel: the scale's texts, the plot with a slot per pupil, the
+// texts of the grade bands on its right.
+struct PupilWidths
+{
+    qreal axis = 0;
+    qreal plot = 0;
+    qreal bands = 0;
+    qreal slot = 0;
+};
+
+PupilWidths pupilWidths(qreal panelWidth, qsizetype count, const ChartFonts &f)
+{
+    const QFontMetricsF lm(f.label);
+    const QFontMetricsF sm(f.small);
+    PupilWidths widths;
+    for (const GradeBand &band : gradeBands())
+        widths.bands = std::max(widths.bands, sm.horizontalAdvance(band.text));
+    widths.bands += 12;
+    widths.axis = lm.horizontalAdvance(QStringLiteral("2.5")) + 10;
+    widths.plot = std::max<qreal>(10, panelWidth - widths.axis - widths.bands);
+    widths.slot = widths.plot / qreal(std::max<qsizetype>(count, 1));
+    return widths;
+}
+
+// The names under the bars: wrapped across while every name fits its slot,
+// else upright, cut to a share of the panel's height.
+struct NameRoom
+{
+    bool across = true;
+    qreal height = 0; // the gaps over and under the names included
+};
+
+constexpr int kNameFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+
+NameRoom nameRoom(const QList<PupilBar> &bars, qreal slot, qreal panelHeight, const QFontMetricsF &lm)
+{
+    NameRoom room;
+    for (const PupilBar &bar : bars) {
+        const QRectF need = lm.boundingRect(QRectF(0, 0, slot - 4, 1000), kNameFlags, barName(bar));
+        if (need.width() > slot - 4 + 0.5 || need.height() > 3 * lm.lineSpacing() + 1)
+            room.across = false;
+        room.height = std::max(room.height, need.height());
+    }
+    if (!room.across) {
+        room.height = 0;
+        for (const PupilBar &bar : bars)
+            room.height = std::max(room.height, lm.horizontalAdvance(barName(bar)));
+        room.height = std::min(room.height, panelHeight * 0.3);
+    }
+    room.height += 8;
+    return room;
+}
+
+// The values stand across over their bars while they fit, else upright;
+// `height` is the room above the top of the scale for the value of a bar at 5.
+struct ValueRoom
+{
+    bool across = true;
+    qreal height = 0;
+};
+
+ValueRoom valueRoom(const QList<PupilBar> &bars, qreal slot, const QFontMetricsF &lm)
+{
+    ValueRoom room;
+    qreal length = 0;
+    for (const PupilBar &bar : bars) {
+        if (bar.average) {
+            const qreal width = lm.horizontalAdvance(valueText(*bar.average));
+            room.across = room.across && width <= slot - 2;
+            length = std::max(length, width);
+        }
+    }
+    room.height = room.across ? lm.height() : length + 2;
+    return room;
+}
+
+// The grade bands, carried on under their texts right of the plot; a strip
+// too thin for its text goes without.
+QList<BandPlace> bandPlaces(const QRectF &plot, qreal textWidth, const QFontMetricsF &sm)
+{
+    QList<BandPlace> bands;
+    for (const GradeBand &band : gradeBands()) {
+        const qreal bandTop = scaleY(plot, kLowestAverage, kHighestAverage, band.upper);
+        const qreal bandBottom = scaleY(plot, kLowestAverage, kHighestAverage, band.lower);
+        BandPlace place{QRectF(plot.left(), bandTop, plot.width() + textWidth, bandBottom - bandTop), {}};
+        if (place.strip.height() >= sm.height() - 3) {
+            place.text = placed(sm, band.text, QRectF(plot.right() + 6, bandTop, textWidth - 6, place.strip.height()),
+                                Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        bands.append(place);
+    }
+    return bands;
+}
+
+// 2 to 5 in halves.
+QList<ScaleTick> averageTicks(const QRectF &plot, qreal left, qreal axisWidth, const QFontMetricsF &lm)
+{
+    QList<ScaleTick> ticks;
+    for (int step = 0; step <= 6; ++step) {
+        const double value = kLowestAverage + 0.5 * step;
+        ticks.append(
+            leftTick(lm, scaleY(plot, kLowestAverage, kHighestAverage, value), valueText(value), left, axisWidth));
+    }
+    return ticks;
+}
+
+// What the columns share: their widths and which way their texts go.
+struct ColumnStyle
+{
+    qreal slot = 0;
+    qreal barWidth = 0;
+    qreal tagLength = 0;
+    bool tagsAcross = true;
+    bool valuesAcross = true;
+    NameRoom names;
+};
+
+ColumnStyle columnStyle(qreal slot, bool valuesAcross, const NameRoom &names, const QFontMetricsF &lm)
+{
+    ColumnStyle style;
+    style.slot = slot;
+    style.barWidth = std::min<qreal>(slot * 0.62, 56);
+    style.tagLength = lm.horizontalAdvance(notAssessedTag()) + 8;
+    style.tagsAcross = style.tagLength <= style.barWidth + 4;
+    style.valuesAcross = valuesAcross;
+    style.names = names;
+    return style;
+}
+
+// The bar up to the average, its value across centred over it, or upright
+// reading upwards from just over it.
+void placeAverage(PupilColumn &column, double average, const QRectF &plot, const ColumnStyle &style,
+                  const QFontMetricsF &lm)
+{
+    const qreal cx = column.centre;
+    const qreal barTop = std::min(scaleY(plot, kLowestAverage, kHighestAverage, average), plot.bottom() - 2);
+    column.bar = QRectF(cx - style.barWidth / 2, barTop, style.barWidth, plot.bottom() - barTop);
+    const QString text = valueText(average);
+    const QPointF at(cx, barTop - 2);
+    const qreal width = lm.horizontalAdvance(text) + 4;
+    if (style.valuesAcross) {
+        column.value =
+            placed(lm, text, QRectF(at.x() - width / 2, at.y() - lm.height(), width, lm.height()), Qt::AlignCenter);
+    } else {
+        column.value = placed(lm, text, QRectF(0, -lm.height() / 2, width, lm.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, at, true);
+    }
+}
+
+// No value: the whole column hatched, so that no height reads as a mark, and
+// the tag on it, upright where the bar is too narrow for it.
+void placeNotAssessed(PupilColumn &column, const QRectF &plot, const ColumnStyle &style, const QFontMetricsF &lm)
+{
+    const qreal cx = column.centre;
+    column.bar = QRectF(cx - style.barWidth / 2, plot.top(), style.barWidth, plot.height());
+    const QPointF centre(cx, plot.top() + plot.height() * 0.3);
+    column.tag = placed(lm, notAssessedTag(),
+                        QRectF(-style.tagLength / 2, -lm.height() / 2 - 1, style.tagLength, lm.height() + 2),
+                        Qt::AlignCenter, centre, !style.tagsAcross);
+}
+
+// Under the plot: wrapped across the slot, or upright and cut to the room.
+TextPlace namePlace(const QString &name, qreal cx, const QRectF &plot, const ColumnStyle &style,
+                    const QFontMetricsF &lm)
+{
+    if (style.names.across) {
+        return placed(lm, name, QRectF(cx - style.slot / 2 + 2, plot.bottom() + 5, style.slot - 4, style.names.height),
+                      kNameFlags);
+    }
+    const qreal length = style.names.height - 8;
+    return placed(lm, lm.elidedText(name, Qt::ElideRight, length),
+                  QRectF(-length, -lm.height() / 2, length, lm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                  QPointF(cx, plot.bottom() + 5), true);
+}
+
+QList<PupilColumn> pupilColumns(const QList<PupilBar> &bars, const QRectF &plot, const ColumnStyle &style,
+                                const QFontMetricsF &lm)
+{
+    QList<PupilColumn> columns;
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        const PupilBar &bar = bars.at(i);
+        PupilColumn column;
+        column.centre = plot.left() + style.slot * (qreal(i) + 0.5);
+        column.assessed = bar.average.has_value();
+        if (bar.average)
+            placeAverage(column, *bar.average, plot, style, lm);
+        else
+            placeNotAssessed(column, plot, style, lm);
+        column.name = namePlace(barName(bar), column.centre, plot, style, lm);
+        columns.append(column);
+    }
+    return columns;
+}
+
+// The class row divides by every pupil, those without marks too, so its
+// average may lie under the scale: then the legend alone tells it.
+std::optional<qreal> classLine(const QRectF &plot, std::optional<double> classAverage)
+{
+    if (classAverage && *classAverage >= kLowestAverage && *classAverage <= kHighestAverage)
+        return scaleY(plot, kLowestAverage, kHighestAverage, *classAverage);
+    return std::nullopt;
+}
+
 PupilBarsLayout pupilBarsLayout(const QRectF &panel, const ClassChart &chart, const ChartFonts &f)
 {
     PupilBarsLayout out;
     out.caption = captionPlace(panel, QStringLiteral("Средний балл учащихся"), f);
     qreal y = panel.top() + captionHeight(f);
-
-    QStringList legend = {QStringLiteral("средний балл ученика"), QStringLiteral("н/а — не аттестован")};
-    if (chart.classAverage)
-        legend.append(QStringLiteral("по классу: ") + valueText(*chart.classAverage));
-    out.legend = legendLayout(QPointF(panel.left(), y), panel.width(), legend, f.small);
+    out.legend = pupilLegend(QPointF(panel.left(), y), panel.width(), chart.classAverage, f.small);
     y += out.legend.height + 4;
 
     const QFontMetricsF lm(f.label);
-    const QFontMetricsF sm(f.small);
-    qreal bandWidth = 0;
-    for (const GradeBand &band : gradeBands())
-        bandWidth = std::max(bandWidth, sm.horizontalAdvance(band.text));
-    bandWidth += 12;
-    const qreal axisWidth = lm.horizontalAdvance(QStringLiteral("2.5")) + 10;
-    const qreal plotLeft = panel.left() + axisWidth;
-    const qreal plotWidth = std::max<qreal>(10, panel.width() - axisWidth - bandWidth);
-    const qsizetype count = chart.bars.size();
-    const qreal slot = plotWidth / qreal(std::max<qsizetype>(count, 1));
-
-    // Names under the bars: wrapped across while every name fits its slot, else upright.
-    qreal namesHeight = 0;
-    const int wrapFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-    for (const PupilBar &bar : chart.bars) {
-        const QRectF need = lm.boundingRect(QRectF(0, 0, slot - 4, 1000), wrapFlags, barName(bar));
-        if (need.width() > slot - 4 + 0.5 || need.height() > 3 * lm.lineSpacing() + 1)
-            out.namesAcross = false;
-        namesHeight = std::max(namesHeight, need.height());
-    }
-    if (!out.namesAcross) {
-        namesHeight = 0;
-        for (const PupilBar &bar : chart.bars)
-            namesHeight = std::max(namesHeight, lm.horizontalAdvance(barName(bar)));
-        namesHeight = std::min(namesHeight, panel.height() * 0.3);
-    }
-    namesHeight += 8;
-
-    // The values stand across over their bars while they fit, else upright;
-    // room above the top of the scale for the value of a bar at 5.
-    qreal valueLength = 0;
-    for (const PupilBar &bar : chart.bars) {
-        if (bar.average) {
-            const qreal width = lm.horizontalAdvance(valueText(*bar.average));
-            out.valuesAcross = out.valuesAcross && width <= slot - 2;
-            valueLength = std::max(valueLength, width);
-        }
-    }
-    const qreal top = y + (out.valuesAcross ? lm.height() : valueLength + 2) + 4;
-    const QRectF plot(plotLeft, top, plotWidth, std::max<qreal>(10, panel.bottom() - namesHeight - top));
+    const PupilWidths widths = pupilWidths(panel.width(), chart.bars.size(), f);
+    const NameRoom names = nameRoom(chart.bars, widths.slot, panel.height(), lm);
+    const ValueRoom values = valueRoom(chart.bars, widths.slot, lm);
+    out.namesAcross = names.across;
+    out.valuesAcross = values.across;
+    const qreal top = y + values.height + 4;
+    const QRectF plot(panel.left() + widths.axis, top, widths.plot,
+                      std::max<qreal>(10, panel.bottom() - names.height - top));
     out.plot = plot;
 
-    // The grade bands, carried on under their texts.
-    for (const GradeBand &band : gradeBands()) {
-        const qreal bandTop = scaleY(plot, kLowestAverage, kHighestAverage, band.upper);
-        const qreal bandBottom = scaleY(plot, kLowestAverage, kHighestAverage, band.lower);
-        BandPlace place{QRectF(plot.left(), bandTop, plot.width() + bandWidth, bandBottom - bandTop), {}};
-        if (place.strip.height() >= sm.height() - 3) {
-            place.text = placed(sm, band.text, QRectF(plot.right() + 6, bandTop, bandWidth - 6, place.strip.height()),
-                                Qt::AlignLeft | Qt::AlignVCenter);
-        }
-        out.bands.append(place);
-    }
-
-    for (int step = 0; step <= 6; ++step) {
-        const double value = kLowestAverage + 0.5 * step;
-        const qreal ty = scaleY(plot, kLowestAverage, kHighestAverage, value);
-        out.ticks.append(
-            {ty,
-             placed(lm, valueText(value), QRectF(panel.left(), ty - lm.height() / 2, axisWidth - 8, lm.height()),
-                    Qt::AlignRight | Qt::AlignVCenter)});
-    }
-
-    if (count == 0)
+    out.bands = bandPlaces(plot, widths.bands, QFontMetricsF(f.small));
+    out.ticks = averageTicks(plot, panel.left(), widths.axis, lm);
+    if (chart.bars.isEmpty())
         out.note = notePlace(plot, QStringLiteral("Нет учащихся с двумя и более оценками"), f.label);
 
-    const qreal barWidth = std::min<qreal>(slot * 0.62, 56);
-    const QString notAssessed = QStringLiteral("н/а");
-    const qreal tagLength = lm.horizontalAdvance(notAssessed) + 8;
-    out.tagsAcross = tagLength <= barWidth + 4;
-    for (qsizetype i = 0; i < count; ++i) {
-        const PupilBar &bar = chart.bars.at(i);
-        PupilColumn column;
-        column.centre = plot.left() + slot * (qreal(i) + 0.5);
-        const qreal cx = column.centre;
-        column.assessed = bar.average.has_value();
-        if (bar.average) {
-            const qreal barTop =
-                std::min(scaleY(plot, kLowestAverage, kHighestAverage, *bar.average), plot.bottom() - 2);
-            column.bar = QRectF(cx - barWidth / 2, barTop, barWidth, plot.bottom() - barTop);
-            // Across centred over the bar, or upright reading upwards from just over it.
-            const QString text = valueText(*bar.average);
-            const QPointF at(cx, barTop - 2);
-            const qreal width = lm.horizontalAdvance(text) + 4;
-            if (out.valuesAcross) {
-                column.value = placed(lm, text, QRectF(at.x() - width / 2, at.y() - lm.height(), width, lm.height()),
-                                      Qt::AlignCenter);
-            } else {
-                column.value = placed(lm, text, QRectF(0, -lm.height() / 2, width, lm.height()),
-                                      Qt::AlignLeft | Qt::AlignVCenter, at, true);
-            }
-        } else {
-            // No value: the whole column hatched, so that no height reads as a mark.
-            column.bar = QRectF(cx - barWidth / 2, plot.top(), barWidth, plot.height());
-            // The tag upright where the bar is too narrow for it.
-            const QPointF centre(cx, plot.top() + plot.height() * 0.3);
-            column.tag =
-                placed(lm, notAssessed, QRectF(-tagLength / 2, -lm.height() / 2 - 1, tagLength, lm.height() + 2),
-                       Qt::AlignCenter, centre, !out.tagsAcross);
-        }
-
-        const QString name = barName(bar);
-        if (out.namesAcross) {
-            column.name =
-                placed(lm, name, QRectF(cx - slot / 2 + 2, plot.bottom() + 5, slot - 4, namesHeight), wrapFlags);
-        } else {
-            const qreal length = namesHeight - 8;
-            column.name = placed(lm, lm.elidedText(name, Qt::ElideRight, length),
-                                 QRectF(-length, -lm.height() / 2, length, lm.height()),
-                                 Qt::AlignRight | Qt::AlignVCenter, QPointF(cx, plot.bottom() + 5), true);
-        }
-        out.columns.append(column);
-    }
-
-    // The class row divides by every pupil, those without marks too, so its
-    // average may lie under the scale: then the legend alone tells it.
-    if (chart.classAverage && *chart.classAverage >= kLowestAverage && *chart.classAverage <= kHighestAverage)
-        out.classLine = scaleY(plot, kLowestAverage, kHighestAverage, *chart.classAverage);
+    const ColumnStyle style = columnStyle(widths.slot, values.across, names, lm);
+    out.tagsAcross = style.tagsAcross;
+    out.columns = pupilColumns(chart.bars, plot, style, lm);
+    out.classLine = classLine(plot, chart.classAverage);
     return out;
 }
 
@@ -195,11 +309,7 @@ TallyLayout tallyLayout(const QRectF &panel, const PupilTally &totals, const Cha
     out.plot = plot;
 
     for (double value = 0; value <= high + step / 2; value += step) {
-        const qreal ty = scaleY(plot, 0, high, value);
-        out.ticks.append(
-            {ty,
-             placed(lm, valueText(value), QRectF(panel.left(), ty - lm.height() / 2, axisWidth - 8, lm.height()),
-                    Qt::AlignRight | Qt::AlignVCenter)});
+        out.ticks.append(leftTick(lm, scaleY(plot, 0, high, value), valueText(value), panel.left(), axisWidth));
     }
 
     const qreal slot = plot.width() / qreal(std::size(columns));
