@@ -2,6 +2,8 @@
 
 #include "monitor/chart/chartlayoutparts.h"
 
+#include <algorithm>
+
 // The teacher chart: a line per series over the years.
 namespace monitor::chart {
 
@@ -50,103 +52,185 @@ QRectF markerBox(QPointF at)
     return QRectF(at.x() - 5, at.y() - 5, 10, 10);
 }
 
-TeacherChartLayout teacherChartLayout(const QRectF &content, const TeacherChart &chart, const ChartFonts &f)
-{
-    TeacherChartLayout out;
-    const std::array<TeacherSeries, 3> &series = teacherSeries();
-    QStringList legend;
-    for (const TeacherSeries &s : series)
-        legend.append(s.legend);
-    out.legend = legendLayout(content.topLeft(), content.width(), legend, f.label);
-    const qreal y = content.top() + out.legend.height + 8;
+namespace {
 
-    const QFontMetricsF lm(f.label);
-    const QFontMetricsF sm(f.small);
-    const qreal captionWidth = lm.height() + 6;
-    const qreal leftAxis = captionWidth + lm.horizontalAdvance(QStringLiteral("5")) + 12;
-    const qreal rightAxis = captionWidth + lm.horizontalAdvance(QStringLiteral("100 %")) + 12;
+LegendLayout teacherLegend(const QRectF &content, const QFont &font)
+{
+    QStringList texts;
+    for (const TeacherSeries &s : teacherSeries())
+        texts.append(s.legend);
+    return legendLayout(content.topLeft(), content.width(), texts, font);
+}
+
+// The widths beside the plot: on each side the upright caption, then the
+// scale's texts.
+struct TeacherAxes
+{
+    qreal caption = 0;
+    qreal left = 0;
+    qreal right = 0;
+};
+
+TeacherAxes teacherAxes(const QFontMetricsF &lm)
+{
+    TeacherAxes axes;
+    axes.caption = lm.height() + 6;
+    axes.left = axes.caption + lm.horizontalAdvance(QStringLiteral("5")) + 12;
+    axes.right = axes.caption + lm.horizontalAdvance(QStringLiteral("100 %")) + 12;
+    return axes;
+}
+
+// Under the legend, with room under it for the years and their notes.
+QRectF teacherPlot(const QRectF &content, qreal legendHeight, const TeacherAxes &axes, const QFontMetricsF &lm,
+                   const QFontMetricsF &sm)
+{
+    const qreal y = content.top() + legendHeight + 8;
     const qreal namesHeight = lm.height() + sm.height() + 10;
     // Room above the top of the scales for the labels of points at 5 and 100 %.
     const qreal top = y + lm.height() + 4;
-    const QRectF plot(content.left() + leftAxis, top, std::max<qreal>(10, content.width() - leftAxis - rightAxis),
-                      std::max<qreal>(10, content.bottom() - namesHeight - top));
-    out.plot = plot;
+    return QRectF(content.left() + axes.left, top, std::max<qreal>(10, content.width() - axes.left - axes.right),
+                  std::max<qreal>(10, content.bottom() - namesHeight - top));
+}
 
-    // Both scales in five steps, so they share the grid lines.
+// Both scales go in five steps, so they share the grid lines.
+qreal gridLine(const QRectF &plot, int step)
+{
+    return plot.bottom() - plot.height() * step / 5;
+}
+
+QList<ScaleTick> averageScale(const QRectF &content, const QRectF &plot, const TeacherAxes &axes,
+                              const QFontMetricsF &lm)
+{
+    QList<ScaleTick> ticks;
     for (int step = 0; step <= 5; ++step) {
-        const qreal ty = plot.bottom() - plot.height() * step / 5;
-        out.averageTicks.append({ty,
-                                 placed(lm, QString::number(step),
-                                        QRectF(content.left() + captionWidth, ty - lm.height() / 2,
-                                               leftAxis - captionWidth - 8, lm.height()),
-                                        Qt::AlignRight | Qt::AlignVCenter)});
-        out.percentTicks.append(
-            {ty,
-             placed(lm, QString::number(step * 20) + QStringLiteral(" %"),
-                    QRectF(plot.right() + 8, ty - lm.height() / 2, rightAxis - captionWidth - 8, lm.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter)});
+        ticks.append(leftTick(lm, gridLine(plot, step), QString::number(step), content.left() + axes.caption,
+                              axes.left - axes.caption));
     }
-    const auto upright = [&lm, &plot](qreal x, const QString &text) {
-        return placed(lm, lm.elidedText(text, Qt::ElideRight, plot.height()),
-                      QRectF(-plot.height() / 2, -lm.height() / 2, plot.height(), lm.height()), Qt::AlignCenter,
-                      QPointF(x, plot.center().y()), true);
-    };
-    out.averageCaption = upright(content.left() + lm.height() / 2, QStringLiteral("средний балл"));
-    out.percentCaption = upright(content.right() - lm.height() / 2, QStringLiteral("процент"));
+    return ticks;
+}
 
-    const qsizetype count = chart.points.size();
-    const qreal slot = plot.width() / qreal(std::max<qsizetype>(count, 1));
-    const auto xOf = [&plot, slot](qsizetype i) { return plot.left() + slot * (qreal(i) + 0.5); };
-    const auto yOf = [&plot](const TeacherSeries &s, double value) {
+QList<ScaleTick> percentScale(const QRectF &plot, const TeacherAxes &axes, const QFontMetricsF &lm)
+{
+    QList<ScaleTick> ticks;
+    for (int step = 0; step <= 5; ++step) {
+        const qreal ty = gridLine(plot, step);
+        ticks.append({ty,
+                      placed(lm, QString::number(step * 20) + QStringLiteral(" %"),
+                             QRectF(plot.right() + 8, ty - lm.height() / 2, axes.right - axes.caption - 8, lm.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter)});
+    }
+    return ticks;
+}
+
+// Upright at `x`, centred on the plot's height.
+TextPlace uprightCaption(qreal x, const QString &text, const QRectF &plot, const QFontMetricsF &lm)
+{
+    return placed(lm, lm.elidedText(text, Qt::ElideRight, plot.height()),
+                  QRectF(-plot.height() / 2, -lm.height() / 2, plot.height(), lm.height()), Qt::AlignCenter,
+                  QPointF(x, plot.center().y()), true);
+}
+
+// Where the points go: a slot per year across, each series up its own scale.
+struct TeacherGrid
+{
+    QRectF plot;
+    qreal slot = 0;
+
+    qreal x(qsizetype year) const { return plot.left() + slot * (qreal(year) + 0.5); }
+    qreal y(const TeacherSeries &s, double value) const
+    {
         return s.percent ? scaleY(plot, 0, 100, value) : scaleY(plot, 0, 5, value);
-    };
+    }
+};
 
-    // Lines join neighbouring rows that both have a value: a row without marks breaks them.
+// Lines join neighbouring rows that both have a value: a row without marks breaks them.
+std::array<QList<QLineF>, 3> seriesLines(const QList<YearPoint> &points, const TeacherGrid &grid)
+{
+    const std::array<TeacherSeries, 3> &series = teacherSeries();
+    std::array<QList<QLineF>, 3> lines;
     for (std::size_t k = 0; k < series.size(); ++k) {
         const TeacherSeries &s = series[k];
-        for (qsizetype i = 1; i < count; ++i) {
-            const auto &from = chart.points.at(i - 1).*(s.value);
-            const auto &to = chart.points.at(i).*(s.value);
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            const auto &from = points.at(i - 1).*(s.value);
+            const auto &to = points.at(i).*(s.value);
             if (from && to)
-                out.lines[k].append(QLineF(QPointF(xOf(i - 1), yOf(s, *from)), QPointF(xOf(i), yOf(s, *to))));
+                lines[k].append(QLineF(QPointF(grid.x(i - 1), grid.y(s, *from)), QPointF(grid.x(i), grid.y(s, *to))));
         }
     }
+    return lines;
+}
 
-    for (qsizetype i = 0; i < count; ++i) {
-        const YearPoint &point = chart.points.at(i);
-        YearPlace year;
-        year.year = placed(lm, lm.elidedText(point.year, Qt::ElideRight, slot),
-                           QRectF(xOf(i) - slot / 2, plot.bottom() + 4, slot, lm.height()), Qt::AlignCenter);
-        if (!point.average && !point.success && !point.quality) {
-            year.noMarks =
-                placed(sm, sm.elidedText(QStringLiteral("нет оценок"), Qt::ElideRight, slot),
-                       QRectF(xOf(i) - slot / 2, plot.bottom() + 4 + lm.height(), slot, sm.height()), Qt::AlignCenter);
-        }
-        QList<QRectF> markers;
-        for (std::size_t k = 0; k < series.size(); ++k) {
-            const TeacherSeries &s = series[k];
-            const auto &value = point.*(s.value);
-            if (!value)
-                continue;
-            const QPointF at(xOf(i), yOf(s, *value));
-            year.markers.append({at, qsizetype(k)});
-            markers.append(markerBox(at));
-            const QString text = valueText(*value) + (s.percent ? QStringLiteral(" %") : QString());
-            const qreal width = lm.horizontalAdvance(text) + 2;
-            const bool right = at.x() + 6 + width <= plot.right();
-            const qreal x = right ? at.x() + 6 : at.x() - 6 - width;
-            // Above the point, or under it where the line on the label's side climbs.
-            const qsizetype neighbour = right ? i + 1 : i - 1;
-            const auto other =
-                neighbour >= 0 && neighbour < count ? chart.points.at(neighbour).*(s.value) : std::optional<double>();
-            const bool climbs = other && yOf(s, *other) < at.y();
-            const QRectF above(x, at.y() - 3 - lm.height(), width, lm.height());
-            const QRectF under(x, at.y() + 3, width, lm.height());
-            year.labels.append({climbs ? under : above, climbs ? above : under, text, qsizetype(k)});
-        }
-        placeLabels(year.labels, markers, plot);
-        out.years.append(year);
+// The label of the point `at` of series `k` in year `i`: right of the point
+// where it fits, else left; above it, or under it where the line on the
+// label's side climbs.
+PointLabel pointLabel(const QList<YearPoint> &points, qsizetype i, std::size_t k, QPointF at, const TeacherGrid &grid,
+                      const QFontMetricsF &lm)
+{
+    const TeacherSeries &s = teacherSeries()[k];
+    const QString text = valueText(*(points.at(i).*(s.value))) + (s.percent ? QStringLiteral(" %") : QString());
+    const qreal width = lm.horizontalAdvance(text) + 2;
+    const bool right = at.x() + 6 + width <= grid.plot.right();
+    const qreal x = right ? at.x() + 6 : at.x() - 6 - width;
+    const qsizetype neighbour = right ? i + 1 : i - 1;
+    const auto other =
+        neighbour >= 0 && neighbour < points.size() ? points.at(neighbour).*(s.value) : std::optional<double>();
+    const bool climbs = other && grid.y(s, *other) < at.y();
+    const QRectF above(x, at.y() - 3 - lm.height(), width, lm.height());
+    const QRectF under(x, at.y() + 3, width, lm.height());
+    return {climbs ? under : above, climbs ? above : under, text, qsizetype(k)};
+}
+
+// The year under its slot, and its points with their labels clear of their markers.
+YearPlace yearPlace(const QList<YearPoint> &points, qsizetype i, const TeacherGrid &grid, const QFontMetricsF &lm,
+                    const QFontMetricsF &sm)
+{
+    const YearPoint &point = points.at(i);
+    const QRectF &plot = grid.plot;
+    const qreal slot = grid.slot;
+    YearPlace year;
+    year.year = placed(lm, lm.elidedText(point.year, Qt::ElideRight, slot),
+                       QRectF(grid.x(i) - slot / 2, plot.bottom() + 4, slot, lm.height()), Qt::AlignCenter);
+    if (!point.average && !point.success && !point.quality) {
+        year.noMarks =
+            placed(sm, sm.elidedText(QStringLiteral("нет оценок"), Qt::ElideRight, slot),
+                   QRectF(grid.x(i) - slot / 2, plot.bottom() + 4 + lm.height(), slot, sm.height()), Qt::AlignCenter);
     }
+    const std::array<TeacherSeries, 3> &series = teacherSeries();
+    QList<QRectF> markers;
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        const auto &value = point.*(series[k].value);
+        if (!value)
+            continue;
+        const QPointF at(grid.x(i), grid.y(series[k], *value));
+        year.markers.append({at, qsizetype(k)});
+        markers.append(markerBox(at));
+        year.labels.append(pointLabel(points, i, k, at, grid, lm));
+    }
+    placeLabels(year.labels, markers, plot);
+    return year;
+}
+
+} // namespace
+
+TeacherChartLayout teacherChartLayout(const QRectF &content, const TeacherChart &chart, const ChartFonts &f)
+{
+    TeacherChartLayout out;
+    out.legend = teacherLegend(content, f.label);
+    const QFontMetricsF lm(f.label);
+    const QFontMetricsF sm(f.small);
+    const TeacherAxes axes = teacherAxes(lm);
+    const QRectF plot = teacherPlot(content, out.legend.height, axes, lm, sm);
+    out.plot = plot;
+    out.averageTicks = averageScale(content, plot, axes, lm);
+    out.percentTicks = percentScale(plot, axes, lm);
+    out.averageCaption = uprightCaption(content.left() + lm.height() / 2, QStringLiteral("средний балл"), plot, lm);
+    out.percentCaption = uprightCaption(content.right() - lm.height() / 2, QStringLiteral("процент"), plot, lm);
+
+    const qsizetype count = chart.points.size();
+    const TeacherGrid grid{plot, plot.width() / qreal(std::max<qsizetype>(count, 1))};
+    out.lines = seriesLines(chart.points, grid);
+    for (qsizetype i = 0; i < count; ++i)
+        out.years.append(yearPlace(chart.points, i, grid, lm, sm));
     if (count == 0)
         out.note = notePlace(plot, QStringLiteral("Нет строк отчёта"), f.label);
     return out;
