@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/chart/chartseries.h"
 #include "monitor/class_report/classreport.h"
 #include "monitor/report.h"
 #include "monitor/teacher_report/teacherreport.h"
@@ -53,6 +54,16 @@ inline std::optional<monitor::MadeReport> teacherReport(const QString &more = {}
 {
     const monitor::Selection s = teacherSelection();
     return madeReport(monitor::runTeacherReport(bytes(gradeBook(more)), s), s);
+}
+
+// A chart of `content` under a title and a subtitle as long as a report's.
+template <typename Chart>
+monitor::chart::ChartModel model(const Chart &content)
+{
+    return {u"Данные по классу: 9 класс, Физика, 2 четверть"_qs,
+            u"2012-2013 учебный год, учитель: Соколова"_qs,
+            content,
+            {}};
 }
 
 } // namespace chartfixture
