@@ -1,7 +1,10 @@
 #include "common/suitewindow.h"
 
 #include "common/signatureline.h"
+#include "common/warningbox.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace common {
@@ -11,6 +14,29 @@ SuiteWindow::SuiteWindow(QSize outerSize, QWidget *parent)
     , m_outerSize(outerSize)
 {
     setFixedSize(outerSize);
+}
+
+QString SuiteWindow::closeQuestion(const QString &lost)
+{
+    return QStringLiteral("Выйти без записи? Введённые %1 будут потеряны.").arg(lost);
+}
+
+void SuiteWindow::exitProgram()
+{
+    if (close())
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// Выход and the window's close button alike; "Нет" keeps the window and
+// everything in it.
+void SuiteWindow::closeEvent(QCloseEvent *event)
+{
+    const QString lost = unrecordedWork();
+    if (!lost.isEmpty() && !askYesNo(this, closeQuestion(lost))) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void SuiteWindow::paintEvent(QPaintEvent *)

@@ -210,7 +210,7 @@ void RosterWindow::buildControls()
     exit->setGeometry(680, 512, 81, 41);
     exit->setFont(sansSerif(9.75, true));
     common::setBackground(exit, QColor(255, 0, 0));
-    connect(exit, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(exit, &QPushButton::clicked, this, &RosterWindow::exitProgram);
 }
 
 void RosterWindow::describeControls()
@@ -305,6 +305,7 @@ void RosterWindow::openList()
     }
     m_names->setPlainText(store::normalizeLineBreaks(opened.names, u"\n"));
     m_correction = opened.list;
+    m_openedNames = m_names->toPlainText();
     m_correctionNote->setCaption(correctionNote(*opened.list));
     m_correctionNote->show();
 }
@@ -313,6 +314,15 @@ void RosterWindow::endCorrection()
 {
     m_correction.reset();
     m_correctionNote->hide();
+}
+
+QString RosterWindow::unrecordedWork() const
+{
+    // Names typed, or the list opened for correction and changed since.
+    const QString text = m_names->toPlainText();
+    if (text.trimmed().isEmpty() || (m_correction && text == m_openedNames))
+        return QString();
+    return QStringLiteral("фамилии");
 }
 
 void RosterWindow::firstShown()

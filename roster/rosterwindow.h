@@ -20,7 +20,8 @@ namespace roster {
 
 // Form1 of the class-list program: year, class and names in, one class-list
 // record out. ЗАПИСЬ (or Esc) reads the controls, builds the record and
-// applies what the builder says; Выход ends the program.
+// applies what the builder says; Выход ends the program, asking first
+// when names typed are not recorded.
 class RosterWindow final : public common::SuiteWindow
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
 
 protected:
     void firstShown() override;
+    QString unrecordedWork() const override;
 
 private:
     void buildControls();
@@ -59,6 +61,7 @@ private:
     QPushButton *m_exit = nullptr;
     common::CaptionLabel *m_correctionNote = nullptr;
     std::optional<RecordedList> m_correction;
+    QString m_openedNames; // as the list open for correction was put in the box
 };
 
 } // namespace roster

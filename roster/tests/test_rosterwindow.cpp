@@ -637,6 +637,109 @@ private Q_SLOTS:
         QCOMPARE(form.names()->toPlainText(), QString());
     }
 
+    // Выход and the close button ask before names typed and not recorded
+    // are lost, and close at once otherwise. Steps are separated by ";":
+    // year:TEXT, class:TEXT, names:TEXT, record, correct, exit, close.
+    void exitAsks_data()
+    {
+        QTest::addColumn<QByteArray>("listsBefore"); // spisok.txt; empty for none
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("answer"); // Да or Нет
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QString>("names"); // afterwards, CR LF lines
+        QTest::addColumn<bool>("stillOpen");
+        QTest::addColumn<QByteArray>("listsAfter");
+
+        const QByteArray none;
+        const QByteArray missing("<missing>");
+        const QString fill = QStringLiteral("year:2011-2012;class:7;names:") + kThree;
+        const QString typed = QStringLiteral("Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
+        auto row = [](const char *name, const QByteArray &listsBefore, const QString &steps, const QString &answer,
+                      bool asked, const QStringList &warnings, const QString &names, bool stillOpen,
+                      const QByteArray &listsAfter) {
+            QTest::newRow(name) << listsBefore << steps << answer << asked << warnings << names << stillOpen
+                                << listsAfter;
+        };
+        row("Выход with nothing typed", none, "exit", "", false, {}, {}, false, missing);
+        row("Выход with only line breaks", none, "names:\n\n;exit", "", false, {}, "\r\n\r\n", false, missing);
+        row("Выход with names typed, Нет", none, fill + ";exit", "Нет", true, {}, typed, true, missing);
+        row("Выход with names typed, Да", none, fill + ";exit", "Да", true, {}, typed, false, missing);
+        row("close button with names typed, Нет", none, fill + ";close", "Нет", true, {}, typed, true, missing);
+        row("close button with names typed, Да", none, fill + ";close", "Да", true, {}, typed, false, missing);
+        row("Выход after a recorded list", none, fill + ";record;exit", "", false, {}, {}, false, kWorkedBytes);
+        row("Выход after a refused list, Нет", none, "year:2011-2012;class:7;names:Орлова|Анна;record;exit", "Нет",
+            true, {QStringLiteral("В строке 1 списка стоит знак «|»")}, QStringLiteral("Орлова|Анна"), true, missing);
+        row("Выход with a list opened as it was", kWorkedBytes, "year:2011-2012;class:7;correct;exit", "", false, {},
+            typed, false, kWorkedBytes);
+        row("Выход with a list opened and changed, Нет", kWorkedBytes,
+            "year:2011-2012;class:7;correct;names:\nКим Ян;exit", "Нет", true, {}, typed + "\r\nКим Ян", true,
+            kWorkedBytes);
+    }
+
+    void exitAsks()
+    {
+        QFETCH(QByteArray, listsBefore);
+        QFETCH(QString, steps);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        QFETCH(QStringList, warnings);
+        QFETCH(QString, names);
+        QFETCH(bool, stillOpen);
+        QFETCH(QByteArray, listsAfter);
+
+        const QString path = m_dir->filePath(QStringLiteral("spisok.txt"));
+        if (!listsBefore.isEmpty())
+            QVERIFY(writeBytes(path, listsBefore));
+        if (!answer.isEmpty())
+            m_warnings.answer(answer == u"Да" ? QMessageBox::Yes : QMessageBox::No);
+        Form form(m_dir->path());
+        for (const QString &step : steps.split(QLatin1Char(';'))) {
+            const QString arg = step.section(QLatin1Char(':'), 1);
+            if (step.startsWith(u"year:")) {
+                form.setCombo(form.year(), arg);
+            } else if (step.startsWith(u"class:")) {
+                form.setCombo(form.classBox(), arg);
+            } else if (step.startsWith(u"names:")) {
+                QTest::mouseClick(form.names()->viewport(), Qt::LeftButton);
+                QTest::keyClick(form.names(), Qt::Key_End, Qt::ControlModifier);
+                typeText(form.names(), arg);
+            } else if (step == u"record") {
+                form.press();
+            } else if (step == u"correct") {
+                QTest::mouseClick(form.control<QPushButton>("Command3"), Qt::LeftButton);
+            } else if (step == u"exit" || step == u"close") {
+                // Inside the event loop, which a closed window ends.
+                QTimer::singleShot(0, &form.window, [&] {
+                    if (step == u"exit")
+                        QTest::mouseClick(form.control<QPushButton>("Command2"), Qt::LeftButton);
+                    else
+                        form.window.close();
+                    if (form.window.isVisible())
+                        qApp->exit(2);
+                });
+                QTimer guard;
+                guard.setSingleShot(true);
+                connect(&guard, &QTimer::timeout, qApp, [] { qApp->exit(1); });
+                guard.start(5000);
+                QCOMPARE(qApp->exec(), stillOpen ? 2 : 0);
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+
+        QCOMPARE(m_warnings.takeQuestions(),
+                 asked ? QStringList{QStringLiteral("Выйти без записи? Введённые фамилии будут потеряны.")}
+                       : QStringList());
+        const QStringList said = m_warnings.take();
+        QCOMPARE(said.size(), warnings.size());
+        for (qsizetype i = 0; i < said.size(); ++i)
+            QVERIFY2(said[i].startsWith(warnings[i]), qPrintable(said[i]));
+        QCOMPARE(form.namesText(), names);
+        QCOMPARE(form.window.isVisible(), stillOpen);
+        QCOMPARE(fileBytes(path), listsAfter);
+    }
+
     // Выход ends the program at once.
     void exitEndsProgram()
     {
