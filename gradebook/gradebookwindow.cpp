@@ -218,7 +218,7 @@ void GradebookWindow::buildButtons()
 
     auto *command3 = m_exit = makeButton(QStringLiteral("Command3"), QStringLiteral("Выход"), this, {728, 632, 73, 33},
                                          makeFont(kSansSerif, 9.75, true), QColor(255, 0, 0));
-    connect(command3, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(command3, &QPushButton::clicked, this, &GradebookWindow::exitProgram);
 
     // In the free row under the instruction, left of Выход; captions are
     // the buttons' own, so the keys are shortcuts of the window.
@@ -324,14 +324,26 @@ void GradebookWindow::applyChange(const FormChange &change)
         m_recordHint->setVisible(*change.recordShown);
     }
     showRecorded(change.recorded);
-    if (change.opened)
+    if (change.opened) {
         m_correction = change.opened;
-    else if (change.correctionEnded)
+        m_openedMarks = change.marks ? m_marks->toPlainText() : QString();
+    } else if (change.correctionEnded)
         m_correction.reset();
     showCorrectionNote(change.hint);
     alignWithMarks();
     if (!change.message.isEmpty())
         common::showWarning(this, change.message);
+}
+
+bool GradebookWindow::holdsUnrecordedMarks() const
+{
+    const QString text = m_marks->toPlainText();
+    return holdsMarks(text) && text != kOnRecordText && !(m_correction && text == m_openedMarks);
+}
+
+QString GradebookWindow::unrecordedWork() const
+{
+    return holdsUnrecordedMarks() ? QStringLiteral("оценки") : QString();
 }
 
 void GradebookWindow::showRecorded(const QString &text)
@@ -363,7 +375,12 @@ void GradebookWindow::endCorrection()
 
 void GradebookWindow::loadPupilList()
 {
-    applyChange(gradebook::loadPupilList(*m_store, form()));
+    const FormChange change = gradebook::loadPupilList(*m_store, form());
+    // "Нет" leaves the window as it was.
+    if (change.marks && change.marks->isEmpty() && holdsUnrecordedMarks()
+        && !common::askYesNo(this, kReloadQuestion.toString()))
+        return;
+    applyChange(change);
 }
 
 void GradebookWindow::recordSheet()

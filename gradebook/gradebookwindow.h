@@ -40,6 +40,7 @@ public:
 protected:
     void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QString unrecordedWork() const override;
 
 private:
     void buildTitle();
@@ -51,6 +52,9 @@ private:
     common::CaptionLabel *addLabel(const QString &name, QWidget *parent, const QRect &place, const QString &caption,
                                    const QFont &font, bool grey, bool border = false);
     void setPupilList(const QString &caption);
+    // Marks typed and on record nowhere: not the sheet opened for correction
+    // as it was opened, nor the text of a refusal.
+    bool holdsUnrecordedMarks() const;
     void showRecorded(const QString &text);
     void showCorrectionNote(const QString &hint);
     // An edit of the selection ends a correction: Запись would no longer
@@ -77,6 +81,7 @@ private:
     common::CaptionLabel *m_recorded = nullptr;
     common::CaptionLabel *m_correctionNote = nullptr;
     std::optional<RecordedSheet> m_correction;
+    QString m_openedMarks; // as the sheet open for correction was put in the box
     int m_pitch = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace gradebook {
 
 namespace {
@@ -96,6 +98,12 @@ void applySelection(const SelectionCheck &check, const SheetForm &form, FormChan
 }
 
 } // namespace
+
+bool holdsMarks(QStringView marks)
+{
+    return std::any_of(marks.begin(), marks.end(),
+                       [](QChar ch) { return ch != QLatin1Char('\r') && ch != QLatin1Char('\n'); });
+}
 
 FormChange loadPupilList(const store::RecordStore &store, const SheetForm &form)
 {

@@ -16,6 +16,11 @@ namespace gradebook {
 inline constexpr auto kNoListMessage = QStringView(u"Нет списка. Сначала заполните список, открыв приложение roster");
 inline constexpr auto kNoDataCaption = QStringView(u" Нет данных.  Повторите ввод.");
 inline constexpr auto kOnRecordText = QStringView(u"Оценки данного класса за указанный период имеются в базе.");
+inline constexpr auto kReloadQuestion =
+    QStringView(u"В поле оценок есть незаписанные оценки. Загрузить класс заново и очистить их?");
+
+// The marks box holds a mark or a zero, not only line breaks.
+bool holdsMarks(QStringView marks);
 
 // The controls' texts at the moment a button is pressed.
 struct SheetForm

@@ -571,7 +571,10 @@ private Q_SLOTS:
             QVERIFY(sheet.pressRecord());
         } else {
             sheet.typeMarks(keys);
+            // Emptying the typed marks is asked first.
+            m_warnings->answer(QMessageBox::Yes);
             sheet.pressEnter();
+            QCOMPARE(m_warnings->takeQuestions(), QStringList{gradebook::kReloadQuestion.toString()});
         }
 
         QCOMPARE(m_warnings->take(), warning.isEmpty() ? QStringList() : QStringList{warning});
@@ -1175,7 +1178,11 @@ private Q_SLOTS:
         }
         sheet.select(selection[0], selection[1], selection[2], selection[3], selection[4]);
         sheet.typeMarks(QStringLiteral("555"));
+        // A press that empties the typed marks asks first.
+        m_warnings->answer(QMessageBox::Yes);
         sheet.pressEnter();
+        QCOMPARE(m_warnings->takeQuestions(),
+                 marks.isEmpty() ? QStringList{gradebook::kReloadQuestion.toString()} : QStringList());
 
         QCOMPARE(m_warnings->seen().size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
