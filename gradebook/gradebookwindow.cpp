@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextCursor>
 #include <QWheelEvent>
 
 namespace gradebook {
@@ -30,6 +31,8 @@ constexpr QSize kOuterSize(834, 704);
 const QColor kGrey(224, 224, 224);
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 const QString kArial = QStringLiteral("Arial");
+const QColor kConfirmationColour(0, 112, 0);
+const QColor kNoteColour(128, 64, 0);
 
 QLineEdit *makeLineEdit(const QString &name, QWidget *parent, const QRect &place, const QFont &font)
 {
@@ -176,6 +179,14 @@ void GradebookWindow::buildSheet()
     connect(m_marks, &MarksEdit::characterDropped, this, [] { QApplication::beep(); });
     connect(m_marks->verticalScrollBar(), &QScrollBar::valueChanged, this, &GradebookWindow::alignWithMarks);
     connect(m_marks, &QPlainTextEdit::textChanged, this, &GradebookWindow::alignWithMarks);
+    // Lines of marks never wrap, so that each stays beside its pupil; the
+    // refusal text does, to be read whole. Ctrl+Z may bring either back.
+    connect(m_marks, &QPlainTextEdit::textChanged, this, [this] {
+        const auto mode =
+            m_marks->toPlainText() == kOnRecordText ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+        if (m_marks->lineWrapMode() != mode)
+            m_marks->setLineWrapMode(mode);
+    });
 
     m_recordHint = addLabel(QStringLiteral("Label8"), this, {328, 544, 217, 57},
                             QStringLiteral("После заполнения поля успеваемости и посещаемости нажмите ЗАПИСЬ"),
@@ -187,9 +198,6 @@ void GradebookWindow::buildSheet()
     m_recorded = addLabel(QStringLiteral("RecordedNote"), this, {272, 440, 497, 25}, QString(),
                           makeFont(kSansSerif, 9.75, true), false);
     m_recorded->setAutoFillBackground(false);
-    QPalette palette = m_recorded->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 112, 0));
-    m_recorded->setPalette(palette);
     m_recorded->hide();
 
     // Below the confirmation, in the same free band: while a recorded sheet
@@ -197,8 +205,8 @@ void GradebookWindow::buildSheet()
     m_correctionNote = addLabel(QStringLiteral("CorrectionNote"), this, {272, 472, 497, 41}, QString(),
                                 makeFont(kSansSerif, 9.75), false);
     m_correctionNote->setAutoFillBackground(false);
-    palette = m_correctionNote->palette();
-    palette.setColor(QPalette::WindowText, QColor(128, 64, 0));
+    QPalette palette = m_correctionNote->palette();
+    palette.setColor(QPalette::WindowText, kNoteColour);
     m_correctionNote->setPalette(palette);
     m_correctionNote->hide();
 }
@@ -309,12 +317,8 @@ void GradebookWindow::applyChange(const FormChange &change)
         m_class->setEditText(*change.classText);
     if (change.quarterText)
         m_quarter->setEditText(*change.quarterText);
-    if (change.marks) {
-        // Lines of marks never wrap, so that each stays beside its pupil;
-        // the refusal text does, to be read whole.
-        m_marks->setLineWrapMode(*change.marks == kOnRecordText ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        m_marks->setPlainText(store::normalizeLineBreaks(*change.marks, u"\n"));
-    }
+    if (change.marks)
+        replaceMarks(store::normalizeLineBreaks(*change.marks, u"\n"));
     if (change.pupilList)
         setPupilList(*change.pupilList);
     if (change.clearSubjectCaption)
@@ -323,7 +327,10 @@ void GradebookWindow::applyChange(const FormChange &change)
         m_record->setVisible(*change.recordShown);
         m_recordHint->setVisible(*change.recordShown);
     }
-    showRecorded(change.recorded);
+    if (!change.undoNote.isEmpty())
+        showRecorded(change.undoNote, false);
+    else
+        showRecorded(change.recorded);
     if (change.opened) {
         m_correction = change.opened;
         m_openedMarks = change.marks ? m_marks->toPlainText() : QString();
@@ -333,6 +340,21 @@ void GradebookWindow::applyChange(const FormChange &change)
     alignWithMarks();
     if (!change.message.isEmpty())
         common::showWarning(this, change.message);
+}
+
+void GradebookWindow::replaceMarks(const QString &text)
+{
+    if (text == m_marks->toPlainText())
+        return;
+    QTextCursor cursor(m_marks->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    // As a new text would: the cursor and the view at its start.
+    cursor.movePosition(QTextCursor::Start);
+    m_marks->setTextCursor(cursor);
 }
 
 bool GradebookWindow::holdsUnrecordedMarks() const
@@ -346,8 +368,11 @@ QString GradebookWindow::unrecordedWork() const
     return holdsUnrecordedMarks() ? QStringLiteral("оценки") : QString();
 }
 
-void GradebookWindow::showRecorded(const QString &text)
+void GradebookWindow::showRecorded(const QString &text, bool confirmation)
 {
+    QPalette palette = m_recorded->palette();
+    palette.setColor(QPalette::WindowText, confirmation ? kConfirmationColour : kNoteColour);
+    m_recorded->setPalette(palette);
     m_recorded->setCaption(text);
     m_recorded->setVisible(!text.isEmpty());
     // Every key and click reaches the application first: the one after the

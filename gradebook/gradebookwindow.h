@@ -52,10 +52,14 @@ private:
     common::CaptionLabel *addLabel(const QString &name, QWidget *parent, const QRect &place, const QString &caption,
                                    const QFont &font, bool grey, bool border = false);
     void setPupilList(const QString &caption);
+    // The box's text replaced as one edit, which Ctrl+Z takes back.
+    void replaceMarks(const QString &text);
     // Marks typed and on record nowhere: not the sheet opened for correction
     // as it was opened, nor the text of a refusal.
     bool holdsUnrecordedMarks() const;
-    void showRecorded(const QString &text);
+    // The note of the last press under the sheet, until the next key or
+    // click: a confirmation, or how to bring the marks back.
+    void showRecorded(const QString &text, bool confirmation = true);
     void showCorrectionNote(const QString &hint);
     // An edit of the selection ends a correction: Запись would no longer
     // replace the sheet opened.

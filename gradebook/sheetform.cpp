@@ -169,6 +169,8 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
     const SelectionCheck check = checkSelection(selectionOf(form), false);
     applySelection(check, form, change);
     change.recordShown = false;
+    if (change.marks && holdsMarks(form.marks))
+        change.undoNote = kMarksUndoNote.toString();
     if (!check.passed())
         return change;
     const auto body = findClassList(classLists.bytes, form.year, check.classCode);
@@ -201,6 +203,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
     const store::WriteResult appended = session.append(store::Records::GradeBook, key.text(), build.record);
     if (appended.error && appended.error->kind == store::StoreError::Kind::Duplicate) {
         change.marks = kOnRecordText.toString();
+        change.undoNote = kMarksUndoNote.toString();
         change.hint = QStringLiteral("Эта ведомость уже записана. Чтобы исправить её, нажмите ВВОД, затем «Исправить» "
                                      "(F2).");
         return change;

@@ -18,6 +18,8 @@ inline constexpr auto kNoDataCaption = QStringView(u" Нет данных.  По
 inline constexpr auto kOnRecordText = QStringView(u"Оценки данного класса за указанный период имеются в базе.");
 inline constexpr auto kReloadQuestion =
     QStringView(u"В поле оценок есть незаписанные оценки. Загрузить класс заново и очистить их?");
+// A refusal of Запись that took the typed marks out of the box.
+inline constexpr auto kMarksUndoNote = QStringView(u"Оценки не записаны: Ctrl+Z в поле оценок вернёт их.");
 
 // The marks box holds a mark or a zero, not only line breaks.
 bool holdsMarks(QStringView marks);
@@ -48,6 +50,7 @@ struct FormChange
     bool clearSubjectCaption = false;
     std::optional<bool> recordShown; // Command2 and Label8
     QString recorded;                // confirms a sheet on disk until the next action; empty for none
+    QString undoNote;                // in place of the confirmation: how to bring the replaced marks back
     QString message;                 // warning box text; empty for none
 
     // Исправить: the sheet whose marks the box now holds for correction.
