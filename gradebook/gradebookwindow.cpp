@@ -195,7 +195,7 @@ void GradebookWindow::buildSheet()
 
     // Under the sheet, in the free band above the instruction: it covers no
     // control and stays until the next key or click in the window.
-    m_recorded = addLabel(QStringLiteral("RecordedNote"), this, {272, 440, 497, 25}, QString(),
+    m_recorded = addLabel(QStringLiteral("RecordedNote"), this, {272, 440, 497, 32}, QString(),
                           makeFont(kSansSerif, 9.75, true), false);
     m_recorded->setAutoFillBackground(false);
     m_recorded->hide();

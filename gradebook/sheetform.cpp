@@ -47,15 +47,20 @@ QString noClassListMessage(QStringView year, QStringView classCode)
         .arg(classNumber, year);
 }
 
-// "Записано: 7 класс, История, 2 четверть", or a half-year for classes 10 and 11.
-QString recordedText(const store::SheetKey &key, QStringView done = u"Записано")
+// "Записано: 7 класс, История, 2 четверть", or a half-year for classes 10 and
+// 11. The reports count the marks 2 to 5 and the missed lessons: a sheet
+// with a 1 says that the 1 is kept but not counted.
+QString recordedText(const store::SheetKey &key, QStringView done = u"Записано", bool holdsOnes = false)
 {
     const int classNumber = key.classCode.toInt();
     QStringList parts{QString::number(classNumber) + QStringLiteral(" класс")};
     if (!key.subject.isEmpty())
         parts.append(key.subject);
     parts.append(store::periodText(key.quarter, classNumber));
-    return done.toString() + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    QString text = done.toString() + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    if (holdsOnes)
+        text += QStringLiteral(". ") + kOnesKeptNote.toString();
+    return text;
 }
 
 QString moreLinesMessage(const SheetBuild &build)
@@ -214,7 +219,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
         return change;
     }
     change.marks = QString();
-    change.recorded = recordedText(key);
+    change.recorded = recordedText(key, u"Записано", form.marks.contains(QLatin1Char('1')));
     if (appended.warning) {
         change.message = QStringLiteral("Ведомость записана в файл uhet.txt, но его копию обновить не удалось:\n%1")
                              .arg(appended.warning->message());
@@ -372,6 +377,7 @@ RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &for
                                       "журнале %3.")
                            .arg(selectionText(key), counts, kJournalName);
     rewrite.journalAction = QStringLiteral("Исправлена ведомость: %1; %2.").arg(selectionText(key), counts);
+    rewrite.holdsOnes = form.marks.contains(QLatin1Char('1'));
     plan.rewrite = rewrite;
     return plan;
 }
@@ -467,7 +473,7 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
     } else {
         change.marks = QString();
         change.recordShown = false;
-        change.recorded = recordedText(key, u"Исправлено");
+        change.recorded = recordedText(key, u"Исправлено", rewrite.holdsOnes);
     }
     if (const auto &warning = written.warning) {
         change.message =

@@ -20,6 +20,8 @@ inline constexpr auto kReloadQuestion =
     QStringView(u"В поле оценок есть незаписанные оценки. Загрузить класс заново и очистить их?");
 // A refusal of Запись that took the typed marks out of the box.
 inline constexpr auto kMarksUndoNote = QStringView(u"Оценки не записаны: Ctrl+Z в поле оценок вернёт их.");
+// After the confirmation of a recorded sheet that holds the mark 1.
+inline constexpr auto kOnesKeptNote = QStringView(u"Оценка 1 сохранена, но в отчётах не учитывается.");
 
 // The marks box holds a mark or a zero, not only line breaks.
 bool holdsMarks(QStringView marks);
@@ -69,6 +71,7 @@ struct SheetRewrite
     std::optional<QByteArray> newRecord; // nothing: the sheet is removed
     QString question;                    // the confirmation box
     QString journalAction;               // what the journal says was done
+    bool holdsOnes = false;              // the new record holds the mark 1
     friend bool operator==(const SheetRewrite &, const SheetRewrite &) = default;
 };
 
