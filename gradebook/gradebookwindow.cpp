@@ -77,6 +77,10 @@ GradebookWindow::GradebookWindow(std::shared_ptr<const store::RecordStore> store
         connect(box, &QComboBox::editTextChanged, this, &GradebookWindow::endCorrection);
     for (QLineEdit *box : {m_teacher, m_subject})
         connect(box, &QLineEdit::textChanged, this, &GradebookWindow::endCorrection);
+    for (QComboBox *box : {m_year, m_class, m_quarter})
+        connect(box, &QComboBox::editTextChanged, this, [this] { m_justRecorded = false; });
+    for (QLineEdit *box : {m_teacher, m_subject})
+        connect(box, &QLineEdit::textChanged, this, [this] { m_justRecorded = false; });
 }
 
 CaptionLabel *GradebookWindow::addLabel(const QString &name, QWidget *parent, const QRect &place,
@@ -406,19 +410,25 @@ void GradebookWindow::loadPupilList()
         && !common::askYesNo(this, kReloadQuestion.toString()))
         return;
     applyChange(change);
+    m_justRecorded = false;
 }
 
 void GradebookWindow::recordSheet()
 {
     if (!m_correction) {
-        applyChange(gradebook::recordSheet(*m_store, form()));
+        const FormChange change = gradebook::recordSheet(*m_store, form());
+        applyChange(change);
+        m_justRecorded = !change.recorded.isEmpty();
         return;
     }
     const RewritePlan plan = planCorrection(*m_store, form(), *m_correction);
-    if (!plan.rewrite)
+    if (!plan.rewrite) {
         applyChange(plan.refusal);
-    else if (common::askYesNo(this, plan.rewrite->question))
-        applyChange(applyRewrite(*m_store, *plan.rewrite));
+    } else if (common::askYesNo(this, plan.rewrite->question)) {
+        const FormChange change = applyRewrite(*m_store, *plan.rewrite);
+        applyChange(change);
+        m_justRecorded = !change.recorded.isEmpty();
+    }
 }
 
 void GradebookWindow::correctSheet()
@@ -432,11 +442,13 @@ void GradebookWindow::correctSheet()
 
 void GradebookWindow::removeSheet()
 {
-    const RewritePlan plan = planRemoval(*m_store, form(), !m_record->isHidden());
-    if (!plan.rewrite)
+    const RewritePlan plan = planRemoval(*m_store, form(), !m_record->isHidden() || m_justRecorded);
+    if (!plan.rewrite) {
         applyChange(plan.refusal);
-    else if (common::askYesNo(this, plan.rewrite->question))
+    } else if (common::askYesNo(this, plan.rewrite->question)) {
         applyChange(applyRewrite(*m_store, *plan.rewrite));
+        m_justRecorded = false;
+    }
 }
 
 void GradebookWindow::alignWithMarks()

@@ -86,6 +86,9 @@ private:
     common::CaptionLabel *m_correctionNote = nullptr;
     std::optional<RecordedSheet> m_correction;
     QString m_openedMarks; // as the sheet open for correction was put in the box
+    // A sheet was just recorded and the selection is still its own: Удалить
+    // needs no ВВОД first.
+    bool m_justRecorded = false;
     int m_pitch = 0;
 };
 
