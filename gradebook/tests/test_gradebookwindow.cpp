@@ -1456,6 +1456,212 @@ private Q_SLOTS:
         QCOMPARE(m_warnings->seen().size(), 1);
     }
 
+    // Typed marks are never dropped unasked: ВВОД again, a refusal of
+    // Запись, Выход and the window's close button; and what Запись confirms
+    // and Удалить reaches right after it. Steps are separated by ";":
+    // enter, record, correct, remove, undo (Ctrl+Z in the marks box), exit,
+    // close, type:KEYS, retype:KEYS ("\n" is Enter), set:CONTROL=TEXT.
+    void typedWorkKept_data()
+    {
+        QTest::addColumn<QByteArray>("book"); // uhet.txt before; empty for none
+        QTest::addColumn<QString>("steps");   // after the worked selection
+        QTest::addColumn<QString>("answer");  // to every question: Да or Нет
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("pupils");
+        QTest::addColumn<QString>("boxes"); // class|quarter
+        QTest::addColumn<bool>("recordShown");
+        QTest::addColumn<QString>("note"); // RecordedNote, empty when hidden
+        QTest::addColumn<QString>("hint"); // CorrectionNote, empty when hidden
+        QTest::addColumn<bool>("stillOpen");
+        QTest::addColumn<QByteArray>("bookAfter");
+        QTest::addColumn<QByteArray>("copyAfter"); // uhet1.txt
+        QTest::addColumn<bool>("journal");         // zhurnal.txt written
+
+        const QByteArray none;
+        const QByteArray missing("<missing>");
+        const QString worked = QStringLiteral("545\n4034\n55");
+        const QStringList reload{gradebook::kReloadQuestion.toString()};
+        const QStringList exit{QStringLiteral("Выйти без записи? Введённые оценки будут потеряны.")};
+        const QString undo = gradebook::kMarksUndoNote.toString();
+        const QString onRecord = gradebook::kOnRecordText.toString();
+        const QString alreadyHint = QStringLiteral("Эта ведомость уже записана. Чтобы исправить её, нажмите ВВОД, "
+                                                   "затем «Исправить» (F2).");
+        const QString ones = QStringLiteral(". Оценка 1 сохранена, но в отчётах не учитывается.");
+        const QByteArray withOnes =
+            recordLine(u"2011-2012|Учитель А|История|2\\0701515\r2\\07021\r2\\0703\rокончание|"_qs);
+        const QByteArray correctedWithOne =
+            recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024031\r2\\070355\rокончание|"_qs);
+        auto row = [](const char *name, const QByteArray &book, const QString &steps, const QString &answer,
+                      const QStringList &questions, const QStringList &warnings, const QString &marks,
+                      const QString &pupils, const QString &boxes, bool recordShown, const QString &note,
+                      const QString &hint, bool open, const QByteArray &bookAfter, const QByteArray &copyAfter,
+                      bool journal) {
+            QTest::newRow(name) << book << steps << answer << questions << warnings << marks << pupils << boxes
+                                << recordShown << note << hint << open << bookAfter << copyAfter << journal;
+        };
+
+        // ВВОД again
+        row("ВВОД again, Нет keeps the marks", none, "enter;type:" + worked + ";enter", "Нет", reload, {}, worked,
+            kWorkedNames, "07|2", true, {}, {}, true, missing, missing, false);
+        row("ВВОД again, Да empties the box", none, "enter;type:" + worked + ";enter", "Да", reload, {}, {},
+            kWorkedNames, "07|2", true, {}, {}, true, missing, missing, false);
+        row("ВВОД after mending the year, Нет", none, "set:Combo1=2012-2013;enter;type:545;set:Combo1=2011-2012;enter",
+            "Нет", reload, {}, "545", kWorkedNames, "07|2", true, {}, {}, true, missing, missing, false);
+        row("ВВОД with a class test failing, Нет changes nothing", none, "enter;type:545;set:Combo2=12;enter", "Нет",
+            reload, {}, "545", kWorkedNames, "12|2", true, {}, {}, true, missing, missing, false);
+        row("ВВОД with a class test failing, Да", none, "enter;type:545;set:Combo2=12;enter", "Да", reload, {}, {}, {},
+            "|2", true, {}, {}, true, missing, missing, false);
+        row("ВВОД with only line breaks typed", none, "enter;type:\n\n;enter", "", {}, {}, {}, kWorkedNames, "07|2",
+            true, {}, {}, true, missing, missing, false);
+        row("ВВОД after the on-record text", kWorkedRecord, "enter;type:555;record;enter", "", {}, {}, {}, kWorkedNames,
+            "07|2", true, {}, {}, true, kWorkedRecord, "\r\n", false);
+        row("ВВОД with the opened sheet as opened", kWorkedRecord, "enter;correct;enter", "", {}, {}, {}, kWorkedNames,
+            "07|2", true, {}, {}, true, kWorkedRecord, missing, false);
+        row("ВВОД with the opened sheet changed, Нет", kWorkedRecord, "enter;correct;type:5;enter", "Нет", reload, {},
+            "5" + worked, kWorkedNames, "07|2", true, {}, kCorrectionNote, true, kWorkedRecord, missing, false);
+
+        // Refusals of Запись that take the marks out of the box: one edit, undone at once.
+        row("on record: the Part's text", kWorkedRecord, "enter;type:5\n5\n5;record", "", {}, {}, onRecord,
+            kWorkedNames, "07|2", false, undo, alreadyHint, true, kWorkedRecord, "\r\n", false);
+        row("on record: Ctrl+Z brings the marks back", kWorkedRecord, "enter;type:5\n5\n5;record;undo", "", {}, {},
+            "5\n5\n5", kWorkedNames, "07|2", false, {}, alreadyHint, true, kWorkedRecord, "\r\n", false);
+        row("on record, Ctrl+Z, Выход asks", kWorkedRecord, "enter;type:5\n5\n5;record;undo;exit", "Нет", exit, {},
+            "5\n5\n5", kWorkedNames, "07|2", false, {}, alreadyHint, true, kWorkedRecord, "\r\n", false);
+        row("class 12 on Запись", none, "enter;type:" + worked + ";set:Combo2=12;record", "", {}, {}, {}, {}, "|2",
+            false, undo, {}, true, missing, "\r\n", false);
+        row("class 12 on Запись, Ctrl+Z", none, "enter;type:" + worked + ";set:Combo2=12;record;undo", "", {}, {},
+            worked, {}, "|2", false, {}, {}, true, missing, "\r\n", false);
+        row("quarter 5 on Запись, Ctrl+Z", none, "enter;type:" + worked + ";set:Combo3=5;record;undo", "", {}, {},
+            worked, {}, "07|", false, {}, {}, true, missing, "\r\n", false);
+
+        // Выход and the close button
+        row("Выход with nothing typed", none, "exit", "", {}, {}, {}, {}, "7|2", false, {}, {}, false, missing, missing,
+            false);
+        row("Выход with marks typed, Нет", none, "enter;type:545;exit", "Нет", exit, {}, "545", kWorkedNames, "07|2",
+            true, {}, {}, true, missing, missing, false);
+        row("Выход with marks typed, Да", none, "enter;type:545;exit", "Да", exit, {}, "545", kWorkedNames, "07|2",
+            true, {}, {}, false, missing, missing, false);
+        row("close button with marks typed, Нет", none, "enter;type:545;close", "Нет", exit, {}, "545", kWorkedNames,
+            "07|2", true, {}, {}, true, missing, missing, false);
+        row("close button with marks typed, Да", none, "enter;type:545;close", "Да", exit, {}, "545", kWorkedNames,
+            "07|2", true, {}, {}, false, missing, missing, false);
+        row("Выход after a recorded sheet", none, "enter;type:" + worked + ";record;exit", "", {}, {}, {}, kWorkedNames,
+            "07|2", false, {}, {}, false, kWorkedRecord, kWorkedRecord, false);
+        row("Выход with the on-record text", kWorkedRecord, "enter;type:555;record;exit", "", {}, {}, onRecord,
+            kWorkedNames, "07|2", false, {}, alreadyHint, false, kWorkedRecord, "\r\n", false);
+        row("Выход with the opened sheet as opened", kWorkedRecord, "enter;correct;exit", "", {}, {}, worked,
+            kWorkedNames, "07|2", true, {}, kCorrectionNote, false, kWorkedRecord, missing, false);
+
+        // The mark 1 is kept but not counted.
+        row("a recorded sheet with ones", none, "enter;type:515\n1;record", "", {}, {}, {}, kWorkedNames, "07|2", false,
+            "Записано: 7 класс, История, 2 четверть" + ones, {}, true, withOnes, withOnes, false);
+        row("a corrected sheet with a one", kWorkedRecord, "enter;correct;retype:545\n4031\n55;record", "Да",
+            {QStringLiteral("Заменить записанную ведомость?\n\n") + kWorkedSelection
+             + QStringLiteral("; изменённых строк: 1 из 3.\n\nПрежняя ведомость останется в журнале zhurnal.txt.")},
+            {}, {}, kWorkedNames, "07|2", false, "Исправлено: 7 класс, История, 2 четверть" + ones, {}, true,
+            correctedWithOne, correctedWithOne, true);
+
+        // Удалить right after Запись
+        const QStringList removal{QStringLiteral("Удалить записанную ведомость?\n\n") + kWorkedSelection
+                                  + QStringLiteral(", оценки 3 учеников.\n\nОна останется в журнале zhurnal.txt, а "
+                                                   "вместо неё можно будет записать правильную.")};
+        row("Удалить right after Запись", none, "enter;type:" + worked + ";record;remove", "Да", removal, {}, {},
+            kWorkedNames, "07|2", false, QStringLiteral("Удалено: 7 класс, История, 2 четверть"), {}, true, "", "",
+            true);
+        row("Удалить right after Запись, Нет", none, "enter;type:" + worked + ";record;remove", "Нет", removal, {}, {},
+            kWorkedNames, "07|2", false, {}, {}, true, kWorkedRecord, kWorkedRecord, false);
+        row("Удалить after Запись and another quarter", none, "enter;type:" + worked + ";record;set:Combo3=3;remove",
+            "", {},
+            {QStringLiteral("Сначала выберите класс, четверть, учителя и предмет записанной ведомости и нажмите "
+                            "ВВОД, затем «Исправить» (F2) или «Удалить» (F8).")},
+            {}, kWorkedNames, "07|3", false, {}, {}, true, kWorkedRecord, kWorkedRecord, false);
+    }
+
+    void typedWorkKept()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(QString, steps);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, questions);
+        QFETCH(QStringList, warnings);
+        QFETCH(QString, marks);
+        QFETCH(QString, pupils);
+        QFETCH(QString, boxes);
+        QFETCH(bool, recordShown);
+        QFETCH(QString, note);
+        QFETCH(QString, hint);
+        QFETCH(bool, stillOpen);
+        QFETCH(QByteArray, bookAfter);
+        QFETCH(QByteArray, copyAfter);
+        QFETCH(bool, journal);
+
+        const QByteArray lists =
+            kWorkedList + cp(u"|2012-2013;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n"_qs);
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), lists));
+        if (!book.isEmpty())
+            QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet.txt"), book));
+        if (!answer.isEmpty())
+            m_warnings->answer(answer == u"Да" ? QMessageBox::Yes : QMessageBox::No);
+        Sheet &sheet = open();
+        sheet.select(QStringLiteral("2011-2012"), QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("Учитель А"),
+                     QStringLiteral("История"));
+        for (const QString &step : steps.split(QLatin1Char(';'))) {
+            const QString arg = step.section(QLatin1Char(':'), 1);
+            if (step == u"enter") {
+                sheet.pressEnter();
+            } else if (step == u"record") {
+                QVERIFY(sheet.pressRecord());
+            } else if (step == u"correct") {
+                sheet.pressCorrect();
+            } else if (step == u"remove") {
+                sheet.pressRemove();
+            } else if (step == u"undo") {
+                QTest::keyClick(sheet.marks(), Qt::Key_Z, Qt::ControlModifier);
+            } else if (step == u"exit" || step == u"close") {
+                // Inside the event loop, which a closed window ends.
+                QTimer::singleShot(0, &sheet.window, [&] {
+                    if (step == u"exit")
+                        QTest::mouseClick(sheet.button("Command3"), Qt::LeftButton);
+                    else
+                        sheet.window.close();
+                    if (sheet.window.isVisible())
+                        qApp->exit(2);
+                });
+                QTimer guard;
+                guard.setSingleShot(true);
+                connect(&guard, &QTimer::timeout, qApp, [] { qApp->exit(1); });
+                guard.start(5000);
+                QCOMPARE(qApp->exec(), stillOpen ? 2 : 0);
+            } else if (step.startsWith(u"type:")) {
+                sheet.typeMarks(arg);
+            } else if (step.startsWith(u"retype:")) {
+                sheet.retypeMarks(arg);
+            } else if (step.startsWith(u"set:")) {
+                sheet.set(arg.section(QLatin1Char('='), 0, 0).toLatin1().constData(), arg.section(QLatin1Char('='), 1));
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+
+        QCOMPARE(m_warnings->takeQuestions(), questions);
+        QCOMPARE(m_warnings->take(), warnings);
+        QCOMPARE(sheet.marksText(), marks);
+        QCOMPARE(sheet.label("Label1")->caption(), pupils);
+        QCOMPARE(sheet.combo("Combo2")->currentText() + QLatin1Char('|') + sheet.combo("Combo3")->currentText(), boxes);
+        QCOMPARE(sheet.button("Command2")->isVisibleTo(&sheet.window), recordShown);
+        CaptionLabel *shown = sheet.label("RecordedNote");
+        QCOMPARE(shown->isVisibleTo(&sheet.window) ? shown->caption() : QString(), note);
+        QVERIFY(shown->contentHeight() <= shown->height());
+        QCOMPARE(sheet.note()->isVisibleTo(&sheet.window) ? sheet.note()->caption() : QString(), hint);
+        QCOMPARE(sheet.window.isVisible(), stillOpen);
+        QCOMPARE(sheet.file(u"spisok.txt"), lists);
+        QCOMPARE(sheet.file(uhet()), bookAfter);
+        QCOMPARE(sheet.file(uhet1()), copyAfter);
+        QCOMPARE(QFile::exists(dataDir() + QStringLiteral("/zhurnal.txt")), journal);
+    }
+
     // Two windows in two processes press Запись for the same sheet at once.
     void twoWindowsRecordOnce()
     {
