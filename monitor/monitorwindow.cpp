@@ -108,6 +108,11 @@ void MonitorWindow::buildSelectionRow()
     }
     m_class->setCurrentRow(-1);
     m_class->clearSelection();
+    // The picked class stays marked as picked when the focus is elsewhere.
+    QPalette picked = m_class->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        picked.setColor(QPalette::Inactive, role, picked.color(QPalette::Active, role));
+    m_class->setPalette(picked);
     connect(m_class, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_programSelects && !m_class->selectedItems().isEmpty())
             checkClassPick();

@@ -122,6 +122,7 @@ struct Refusal
     enum class Reason {
         // The class report, in the order it tests the selection.
         QuarterNeeded,       // the quarter box holds "--"
+        NoClassPicked,       // no item of the class list is selected
         IncompleteSelection, // a box empty, or a number that cannot be read
         HalfYearClass,       // classes 10 and 11 with quarter 3 or 4
         HoursOutOfRange,     // hours not from 1 to 7

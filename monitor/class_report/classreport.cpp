@@ -118,9 +118,11 @@ ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView grade
     using Reason = Refusal::Reason;
     if (selection.quarter == u"--")
         return Refusal{Reason::QuarterNeeded};
+    if (selection.classText.isEmpty())
+        return Refusal{Reason::NoClassPicked};
 
-    if (selection.classText.isEmpty() || selection.quarter.isEmpty() || selection.hours.isEmpty()
-        || selection.level.isEmpty() || selection.category.isEmpty())
+    if (selection.quarter.isEmpty() || selection.hours.isEmpty() || selection.level.isEmpty()
+        || selection.category.isEmpty())
         return Refusal{Reason::IncompleteSelection};
     const LevelWeights weights = classLevelWeights(selection.level);
 

@@ -32,6 +32,11 @@ void showNoData(GridChange &change)
 void clearForClass(Reason reason, GridChange &change)
 {
     switch (reason) {
+    case Reason::NoClassPicked:
+        // Names what is missing; the names column stays empty from the layout.
+        clearResultColumns(change);
+        change.message = QStringLiteral("Выберите класс: щёлкните его номер в списке «Класс».");
+        return;
     case Reason::HalfYearClass:
         change.clearClassSelection = true;
         change.clearQuarter = true;
@@ -74,6 +79,7 @@ GridChange change(const Refusal &refusal)
     case Reason::QuarterNeeded:
         change.message = QStringLiteral("Введите четверть (полугодие)");
         return change;
+    case Reason::NoClassPicked:
     case Reason::IncompleteSelection:
     case Reason::HalfYearClass:
     case Reason::HoursOutOfRange:

@@ -73,7 +73,8 @@ private Q_SLOTS:
         QTest::newRow("no class") << ""
                                   << "1"
                                   << "2"
-                                  << "Нет данных!" << false << false << false << "";
+                                  << "" << false << false << false
+                                  << "Выберите класс: щёлкните его номер в списке «Класс».";
         QTest::newRow("class 10 quarter 3")
             << "10"
             << "3"

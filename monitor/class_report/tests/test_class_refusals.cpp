@@ -38,7 +38,8 @@ private Q_SLOTS:
         // clang-format off
         row("quarter --",                 {u"quarter=--"_qs},                              Reason::QuarterNeeded);
         row("quarter -- before all else", {u"quarter=--"_qs, u"class="_qs},                Reason::QuarterNeeded);
-        row("no class",                   {u"class="_qs},                                  Reason::IncompleteSelection);
+        row("no class",                   {u"class="_qs},                                  Reason::NoClassPicked);
+        row("no class, no hours",         {u"class="_qs, u"hours="_qs},                    Reason::NoClassPicked);
         row("no level",                   {u"level="_qs},                                  Reason::IncompleteSelection);
         row("class letters",              {u"class=7а"_qs},                                Reason::IncompleteSelection);
         row("hours with a dot",           {u"hours=2.0"_qs},                               Reason::IncompleteSelection);

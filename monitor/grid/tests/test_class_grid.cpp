@@ -86,7 +86,7 @@ private Q_SLOTS:
     void classLayout()
     {
         // Any run past the "--" test sets the layout first, even one that fails.
-        const LabelledChange change = labelled(runClassReport({}, {}, edited({QStringLiteral("class=")})));
+        const LabelledChange change = labelled(runClassReport({}, {}, edited({QStringLiteral("level=")})));
         const QList<std::pair<QString, QString>> captions = {
             {QStringLiteral("Label5"), QStringLiteral("Рейтинг учебных достижений")},
             {QStringLiteral("Label6"), QStringLiteral("Процент успев.")},
@@ -126,7 +126,7 @@ private Q_SLOTS:
         };
         const auto e = [](const char16_t *edit) { return QString::fromUtf16(edit); };
 
-        row("no class", {e(u"class=")}, noData(), false, false);
+        row("no class", {e(u"class=")}, cleared(kValueLabels + QStringList{QStringLiteral("Label11")}), false, false);
         row("no quarter", {e(u"quarter=")}, noData(), false, false);
         row("no hours", {e(u"hours=")}, noData(), false, false);
         row("no level", {e(u"level=")}, noData(), false, false);
@@ -176,9 +176,12 @@ private Q_SLOTS:
         QCOMPARE(shown, captions);
         QCOMPARE(change.clearClassSelection, clearClass);
         QCOMPARE(change.clearQuarter, clearQuarter);
+        const bool noClass = edits.contains(QStringLiteral("class="));
         const bool hoursOutOfRange = captions == cleared(kValueLabels + QStringList{QStringLiteral("Label11")});
         QCOMPARE(change.message,
-                 hoursOutOfRange ? QStringLiteral("Кол-во часов в неделю: целое число от 1 до 7.") : QString());
+                 noClass ? QStringLiteral("Выберите класс: щёлкните его номер в списке «Класс».")
+                     : hoursOutOfRange ? QStringLiteral("Кол-во часов в неделю: целое число от 1 до 7.")
+                                       : QString());
     }
 
     void workedClass()

@@ -51,6 +51,8 @@ private Q_SLOTS:
             QTest::newRow(name) << reason << captions << clearClass << clearQuarter << message;
         };
         row("quarter needed", Reason::QuarterNeeded, {}, false, false, u"Введите четверть (полугодие)"_qs);
+        row("no class picked", Reason::NoClassPicked, kClassLayout + kValues + QStringList{u"Label11="_qs}, false,
+            false, u"Выберите класс: щёлкните его номер в списке «Класс»."_qs);
         row("incomplete selection", Reason::IncompleteSelection, noData, false, false, {});
         row("half-year class", Reason::HalfYearClass,
             kClassLayout + QStringList{u"Label2=10-11 класс результаты по двум полугодиям!"_qs} + kValues
