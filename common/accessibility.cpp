@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -99,8 +100,15 @@ public:
         QItemSelectionModel *selection = m_view->selectionModel();
         if (event->type() == QEvent::FocusIn) {
             const QModelIndexList selected = selection->selectedIndexes();
-            if (!selected.isEmpty())
-                selection->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
+            if (selected.isEmpty())
+                return false;
+            // A click gives the focus before it picks: scrolling to the old
+            // pick then would put it under the pointer.
+            const bool byClick = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+            const bool scrolls = m_view->hasAutoScroll();
+            m_view->setAutoScroll(scrolls && !byClick);
+            selection->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
+            m_view->setAutoScroll(scrolls);
         } else if (event->type() == QEvent::FocusOut) {
             selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         }

@@ -13,7 +13,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cstdlib>
 
 using common::CaptionLabel;
 
@@ -139,6 +144,67 @@ private Q_SLOTS:
             QCOMPARE(caption("Label11"), QString());
         QCOMPARE(m_window->selection().classText.isEmpty(), classCleared || classText.isEmpty());
         QCOMPARE(m_window->selection().quarter.isEmpty(), quarterCleared);
+    }
+
+    // The class list worked as a pointer and the keys work it, through the
+    // window: the class under the pointer is picked by one click, also after
+    // a report and a wheel that moved the list off the old pick.
+    void classListPicks_data()
+    {
+        QTest::addColumn<QString>("first"); // clicked first; empty for none
+        QTest::addColumn<bool>("report");   // a class report before the wheel
+        QTest::addColumn<int>("notches");   // of the wheel, down when positive
+        QTest::addColumn<QString>("underPointer");
+        QTest::addColumn<int>("key"); // pressed after the click; 0 for none
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("report, wheel down, click") << "7" << true << 2 << "9" << 0 << "9";
+        QTest::newRow("report, wheel up, click") << "7" << true << -1 << "6" << 0 << "6";
+        QTest::newRow("no report, wheel down, click") << "7" << false << 2 << "9" << 0 << "9";
+        QTest::newRow("nothing picked, wheel down, click") << "" << false << 2 << "7" << 0 << "7";
+        QTest::newRow("report, click, down key") << "7" << true << 0 << "7" << int(Qt::Key_Down) << "8";
+        QTest::newRow("report, wheel, click, up key") << "7" << true << 2 << "9" << int(Qt::Key_Up) << "8";
+    }
+    void classListPicks()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, report);
+        QFETCH(int, notches);
+        QFETCH(QString, underPointer);
+        QFETCH(int, key);
+        QFETCH(QString, picked);
+        // A class list for every class: no warning takes the focus.
+        QString lists = workedschool::classLists();
+        for (const QString &code : {u"05"_qs, u"06"_qs, u"08"_qs, u"09"_qs, u"10"_qs, u"11"_qs})
+            lists += u"|2010-2011;"_qs + code + code + u"01Ученик,|\r\n"_qs;
+        openWindow(lists, workedschool::gradeBook());
+        MessageBoxCatcher boxes;
+        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
+        QWindow *window = m_window->windowHandle();
+        const QPoint centre = classes->viewport()->mapTo(m_window.get(), classes->viewport()->rect().center());
+        if (!first.isEmpty()) {
+            classes->scrollToItem(classes->findItems(first, Qt::MatchExactly).first());
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+            QCOMPARE(m_window->selection().classText, first);
+        }
+        if (report) {
+            setText("Combo3", u"2"_qs);
+            click("Command1");
+            QVERIFY(!classes->hasFocus());
+        }
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent wheel(centre, m_window->mapToGlobal(centre), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &wheel);
+        }
+        QCOMPARE(classes->itemAt(classes->viewport()->rect().center())->text(), underPointer);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QVERIFY(classes->hasFocus());
+        QCOMPARE(m_window->selection().classText, underPointer);
+        if (key)
+            QTest::keyClick(classes, Qt::Key(key));
+        QCOMPARE(m_window->selection().classText, picked);
+        QCOMPARE(classes->itemAt(classes->viewport()->rect().center())->text(), picked);
+        QCOMPARE(boxes.take(), QStringList());
     }
 
     void teacherReportAndBack()
