@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -34,11 +35,15 @@ QString askSavePath(QWidget *parent, const QString &objectName, const QString &t
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(saveFilterSuffix(filters.value(0)));
     const QFileInfo offered(suggested);
-    dialog.setDirectory(offered.absolutePath());
+    dialog.setDirectory(QDir::toNativeSeparators(offered.absolutePath()));
     dialog.selectFile(offered.fileName());
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
         const QString suffix = saveFilterSuffix(filter);
         dialog.setDefaultSuffix(suffix);
+        // Qt hands a platform's own dialog the whole path, with "/", which
+        // Windows refuses as a name: only Qt's dialog is given the new name.
+        if (!dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            return;
         const QStringList files = dialog.selectedFiles();
         if (files.size() == 1 && !QFileInfo(files.first()).isDir())
             dialog.selectFile(QFileInfo(files.first()).completeBaseName() + u'.' + suffix);

@@ -309,9 +309,18 @@ private Q_SLOTS:
             QVERIFY(dialog);
             QCOMPARE(dialog->objectName(), u"SaveReportDialog"_qs);
             offered = dialog->selectedFiles().value(0);
-            // Typed over the offered name, as a user would.
             auto *nameEdit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
             QVERIFY(nameEdit);
+            // The name box holds the name alone, also after another filter,
+            // never a path with "/" that Windows refuses.
+            QCOMPARE(nameEdit->text(), u"2010-2011 7 класс Алгебра 1 четверть.csv"_qs);
+            auto *filters = dialog->findChild<QComboBox *>(u"fileTypeCombo"_qs);
+            QVERIFY(filters);
+            filters->setCurrentIndex(1);
+            Q_EMIT filters->activated(1);
+            QCOMPARE(nameEdit->text(), u"2010-2011 7 класс Алгебра 1 четверть.pdf"_qs);
+            QCOMPARE(dialog->directory().absolutePath(), QFileInfo(offered).absolutePath());
+            // Typed over the offered name, as a user would.
             nameEdit->setText(wanted);
             static_cast<QDialog *>(dialog)->accept();
         });
