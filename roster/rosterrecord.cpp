@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace roster {
 
 namespace {
@@ -73,6 +75,15 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
 
     if (classText.isEmpty() || year.isEmpty() || names.isEmpty()) {
         result.warning = kEmptyFieldWarning.toString();
+        return result;
+    }
+    // A class with its letter ("5А") is kept for the teacher to mend: only
+    // the number is stored.
+    if (std::any_of(classText.begin(), classText.end(), [](QChar c) { return c.isLetter(); })) {
+        result.warning = QStringLiteral("Класс указывается числом от 5 до 11: «%1» не подходит, буквы классов (А, Б "
+                                        "и другие) в файлах списков не хранятся.\n"
+                                        "Исправьте поле «Класс» и повторите запись.")
+                             .arg(classText);
         return result;
     }
     if (!isClassNumber(classText)) {

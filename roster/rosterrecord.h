@@ -40,7 +40,8 @@ struct RosterRecord
 // Blank lines after the last name are dropped; a name with "," or "|", more
 // than 99 names and a character windows-1251 cannot store are refused with a
 // warning that names the line, and so is a year of another length than
-// "2011-2012".
+// "2011-2012". A class with a letter stays in its box, with a warning that
+// the class is a number.
 RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringView names);
 
 // Appends a built record to the class lists in a write session, unless a

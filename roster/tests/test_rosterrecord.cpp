@@ -106,7 +106,10 @@ private Q_SLOTS:
         refused("class 0", year, QStringLiteral("0"), three, field, QString(), true, false);
         refused("class with a comma", year, QStringLiteral("7,0"), three, field, QString(), true, false);
         refused("class with a space", year, QStringLiteral(" 7"), three, field, QString(), true, false);
-        refused("class with a letter", year, QStringLiteral("7А"), three, field, QString(), true, false);
+        refused("class with a letter", year, QStringLiteral("7А"), three,
+                QStringLiteral("Класс указывается числом от 5 до 11: «7А» не подходит, буквы классов (А, Б и другие) в "
+                               "файлах списков не хранятся.\nИсправьте поле «Класс» и повторите запись."),
+                QString(), false, false);
         refused("class of three digits", year, QStringLiteral("007"), three, field, QString(), true, false);
         refused("class with a sign", year, QStringLiteral("+7"), three, field, QString(), true, false);
         refused("class in other digits", year, QStringLiteral("٧"), three, field, QString(), true, false);

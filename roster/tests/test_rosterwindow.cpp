@@ -332,7 +332,19 @@ private Q_SLOTS:
         row("class 4", spaced, QStringLiteral("4"), typedNames, field, {}, QString(), names, spaced);
         row("class 12", spaced, QStringLiteral("12"), typedNames, field, {}, QString(), names, spaced);
         row("class not a number", spaced, QStringLiteral("7,0"), typedNames, field, {}, QString(), names, spaced);
-        row("class of letters", spaced, QStringLiteral("x"), typedNames, field, {}, QString(), names, spaced);
+        // A class with its letter stays for the teacher to mend.
+        const auto lettered = [](const QString &c) {
+            return QStringLiteral(
+                       "Класс указывается числом от 5 до 11: «%1» не подходит, буквы классов (А, Б и другие) "
+                       "в файлах списков не хранятся.\nИсправьте поле «Класс» и повторите запись.")
+                .arg(c);
+        };
+        row("class of letters", spaced, QStringLiteral("x"), typedNames, lettered(QStringLiteral("x")), {},
+            QStringLiteral("x"), names, spaced);
+        row("class with its letter", spaced, QStringLiteral("5А"), typedNames, lettered(QStringLiteral("5А")), {},
+            QStringLiteral("5А"), names, spaced);
+        row("class with a spaced letter", spaced, QStringLiteral("10 б"), typedNames, lettered(QStringLiteral("10 б")),
+            {}, QStringLiteral("10 б"), names, spaced);
         row("one character", spaced, QStringLiteral("7"), QStringLiteral("А"), field, {}, QStringLiteral("7"),
             QString(), year);
         row("comma in a name", spaced, QStringLiteral("7"), QStringLiteral("Аа\nОрлова, Анна"), QString(),
