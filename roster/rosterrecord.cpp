@@ -182,6 +182,13 @@ std::optional<QString> appendClassList(const store::RecordStore &store, const Ro
     return std::nullopt;
 }
 
+QString recordedNote(const RosterRecord &record, QStringView done)
+{
+    return QStringLiteral("%1: %2 класс, %3 учебный год, учащихся: %4")
+        .arg(done, QString::number(record.classCode.toInt()), record.year)
+        .arg(record.text.count(QLatin1Char(',')));
+}
+
 namespace {
 
 // "7 класса за 2011-2012 учебный год"

@@ -50,6 +50,10 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
 std::optional<QString> appendClassList(const store::RecordStore &store, const RosterRecord &record,
                                        int lockTimeoutMs = 3000);
 
+// The note under the names once a list is on disk: "Записано: 7 класс,
+// 2011-2012 учебный год, учащихся: 3"; `done` names what was done.
+QString recordedNote(const RosterRecord &record, QStringView done = u"Записано");
+
 // ---- Correcting a recorded list ---------------------------------------------
 
 // A class list as it stands in spisok.txt: the first record of its year and

@@ -205,6 +205,15 @@ void RosterWindow::buildControls()
     setColour(m_correctionNote, QPalette::WindowText, QColor(128, 64, 0));
     m_correctionNote->hide();
 
+    // Below the buttons, in the column of the names: the confirmation of the
+    // list just recorded, until the next key or click in the window.
+    m_recordedNote =
+        makeLabel(QStringLiteral("RecordedNote"), QString(), this, {304, 560, 457, 25}, Qt::AlignHCenter, false);
+    m_recordedNote->setFont(sansSerif(9.75, true));
+    m_recordedNote->setAutoFillBackground(false);
+    setColour(m_recordedNote, QPalette::WindowText, QColor(0, 112, 0));
+    m_recordedNote->hide();
+
     auto *exit = m_exit = new QPushButton(QStringLiteral("Выход"), this);
     exit->setObjectName(QStringLiteral("Command2"));
     exit->setGeometry(680, 512, 81, 41);
@@ -249,6 +258,8 @@ QString RosterWindow::namesText() const
 
 void RosterWindow::recordList()
 {
+    // Esc presses ЗАПИСЬ as a shortcut: its key never reaches the filter.
+    showRecorded(QString());
     const RosterRecord record = buildRosterRecord(m_year->currentText(), m_class->currentText(), namesText());
     if (record.clearClass)
         m_class->setEditText(QString());
@@ -270,6 +281,7 @@ void RosterWindow::recordList()
         return;
     }
     m_names->clear();
+    showRecorded(recordedNote(record));
 }
 
 void RosterWindow::correctList(const RosterRecord &record)
@@ -289,6 +301,27 @@ void RosterWindow::correctList(const RosterRecord &record)
         return;
     }
     m_names->clear();
+    showRecorded(recordedNote(record, u"Исправлено"));
+}
+
+void RosterWindow::showRecorded(const QString &text)
+{
+    m_recordedNote->setCaption(text);
+    m_recordedNote->setVisible(!text.isEmpty());
+    // Every key and click reaches the application first: the one after the
+    // confirmation takes it away.
+    if (text.isEmpty())
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
+}
+
+bool RosterWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_recordedNote->isVisible() && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
+        showRecorded(QString());
+    return common::SuiteWindow::eventFilter(watched, event);
 }
 
 void RosterWindow::openList()
@@ -306,6 +339,7 @@ void RosterWindow::openList()
     m_names->setPlainText(store::normalizeLineBreaks(opened.names, u"\n"));
     m_correction = opened.list;
     m_openedNames = m_names->toPlainText();
+    showRecorded(QString());
     m_correctionNote->setCaption(correctionNote(*opened.list));
     m_correctionNote->show();
 }

@@ -40,6 +40,7 @@ public:
 protected:
     void firstShown() override;
     QString unrecordedWork() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -50,6 +51,8 @@ private:
     // longer replace the list opened.
     void endCorrection();
     void correctList(const RosterRecord &record);
+    // The confirmation under the names, until the next key or click.
+    void showRecorded(const QString &text);
 
     std::shared_ptr<const store::RecordStore> m_store;
     QComboBox *m_year = nullptr;
@@ -60,6 +63,7 @@ private:
     QPushButton *m_correct = nullptr;
     QPushButton *m_exit = nullptr;
     common::CaptionLabel *m_correctionNote = nullptr;
+    common::CaptionLabel *m_recordedNote = nullptr;
     std::optional<RecordedList> m_correction;
     QString m_openedNames; // as the list open for correction was put in the box
 };

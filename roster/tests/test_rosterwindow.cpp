@@ -463,6 +463,84 @@ private Q_SLOTS:
         QCOMPARE(m_warnings.take(), QStringList({QStringLiteral("Заполните поле список,")}));
     }
 
+    // A recorded list is confirmed under the names until the next key or
+    // click in the window; a refused press confirms nothing.
+    void recordedNote_data()
+    {
+        QTest::addColumn<QString>("action");
+        // clang-format off
+        QTest::newRow("a name typed")            << "type";
+        QTest::newRow("a click in the year box") << "click";
+        QTest::newRow("Tab")                     << "tab";
+        QTest::newRow("Esc, a refused press")    << "escape";
+        // clang-format on
+    }
+    void recordedNote()
+    {
+        QFETCH(QString, action);
+        Form form(m_dir->path());
+        QVERIFY(form.active);
+        auto *note = form.control<common::CaptionLabel>("RecordedNote");
+        QVERIFY(!note->isVisible());
+        for (QWidget *other : form.window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other != note && !other->objectName().isEmpty())
+                QVERIFY2(!other->geometry().intersects(note->geometry()), qPrintable(other->objectName()));
+        }
+        QVERIFY(form.window.rect().contains(note->geometry()));
+
+        form.fill(QStringLiteral("2011-2012"), QStringLiteral("7"), kThree);
+        form.press();
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {}), kWorkedBytes);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->caption(), QStringLiteral("Записано: 7 класс, 2011-2012 учебный год, учащихся: 3"));
+        QCOMPARE(note->shownLines().size(), 1);
+        QVERIFY(note->contentHeight() <= note->height());
+
+        QTest::qWait(50);
+        QVERIFY(note->isVisible());
+        if (action == u"type") {
+            typeText(form.names(), QStringLiteral("А"));
+        } else if (action == u"click") {
+            QTest::mouseClick(form.year()->lineEdit(), Qt::LeftButton);
+        } else if (action == u"tab") {
+            QTest::keyClick(form.names(), Qt::Key_Tab);
+        } else {
+            QTest::keyClick(form.names(), Qt::Key_Escape);
+            QCOMPARE(m_warnings.take(), QStringList{QStringLiteral("Заполните поле список,")});
+        }
+        QVERIFY(!note->isVisible());
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {}), kWorkedBytes);
+    }
+
+    // A corrected list says so in the same place; a duplicate says nothing there.
+    void correctedNote()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("spisok.txt"));
+        QVERIFY(writeBytes(path, kWorkedBytes));
+        Form form(m_dir->path());
+        auto *note = form.control<common::CaptionLabel>("RecordedNote");
+        form.fill(QStringLiteral("2011-2012"), QStringLiteral("7"), QStringLiteral("Другой"));
+        form.press();
+        QCOMPARE(m_warnings.take().size(), 1);
+        QVERIFY(!note->isVisible());
+
+        form.names()->clear();
+        QTest::mouseClick(form.control<QPushButton>("Command3"), Qt::LeftButton);
+        QTest::keyClick(form.names(), Qt::Key_End, Qt::ControlModifier);
+        typeText(form.names(), QStringLiteral("\nКим Ян"));
+        m_warnings.answer(QMessageBox::Yes);
+        form.press();
+        QCOMPARE(m_warnings.takeQuestions().size(), 1);
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(fileBytes(path, {}),
+                 cp(u"|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,0704Ким Ян,|\r\n"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->caption(), QStringLiteral("Исправлено: 7 класс, 2011-2012 учебный год, учащихся: 4"));
+        QVERIFY(!form.control<QWidget>("CorrectionNote")->isVisible());
+    }
+
     // A second list of a year and class is refused and the names stay.
     void duplicateRefused()
     {
