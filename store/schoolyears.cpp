@@ -1,0 +1,93 @@
+#include "store/schoolyears.h"
+
+#include "store/recordstore.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+// The number of four ASCII digits, or -1.
+int fourDigits(const char *at)
+{
+    int value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (at[i] < '0' || at[i] > '9')
+            return -1;
+        value = value * 10 + (at[i] - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+QStringList firstYears()
+{
+    return {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")};
+}
+
+QStringList recordYears(QByteArrayView bytes)
+{
+    QStringList years;
+    QSet<int> seen;
+    const char *text = bytes.data();
+    // A year is 9 bytes and a mark after it.
+    for (qsizetype p = 0; p + 9 < bytes.size(); ++p) {
+        if (text[p + 4] != '-')
+            continue;
+        const char before = p == 0 ? '\n' : text[p - 1];
+        const char after = text[p + 9];
+        if ((before != '\n' && before != '|') || (after != '|' && after != ';'))
+            continue;
+        const int first = fourDigits(text + p);
+        if (first < 0 || fourDigits(text + p + 5) != first + 1 || seen.contains(first))
+            continue;
+        seen.insert(first);
+        years.append(QString::fromLatin1(text + p, 9));
+    }
+    return years;
+}
+
+QStringList dataFileYears(const RecordStore &store)
+{
+    QStringList years;
+    for (const Records records : {Records::ClassLists, Records::GradeBook}) {
+        const ReadResult read = store.read(records);
+        if (!read.error)
+            years += recordYears(read.bytes);
+    }
+    return years;
+}
+
+QString schoolYearOf(QDate day)
+{
+    if (!day.isValid())
+        return {};
+    const int first = day.month() >= 9 ? day.year() : day.year() - 1;
+    if (first < 1000 || first + 1 > 9999)
+        return {};
+    return QStringLiteral("%1-%2").arg(first).arg(first + 1);
+}
+
+QStringList yearItems(const QStringList &found, QDate today)
+{
+    QStringList items = firstYears();
+    QStringList later = found;
+    const QString current = schoolYearOf(today);
+    if (!current.isEmpty())
+        later << current << schoolYearOf(today.addYears(1));
+    later.removeAll(QString());
+    // Nine characters each: the text order is the order of time.
+    std::sort(later.begin(), later.end());
+    later.erase(std::unique(later.begin(), later.end()), later.end());
+    for (const QString &year : std::as_const(later)) {
+        if (!items.contains(year))
+            items.append(year);
+    }
+    return items;
+}
+
+} // namespace store
