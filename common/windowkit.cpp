@@ -3,6 +3,7 @@
 #include "common/accessibility.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QWidget>
 
 namespace common {
@@ -40,6 +41,16 @@ QComboBox *makeEditableCombo(const QString &name, QWidget *parent, const QRect &
     combo->setGeometry(place);
     combo->setFont(font);
     return combo;
+}
+
+void replaceItems(QComboBox *combo, const QStringList &items)
+{
+    // The text stays, so nothing that follows its edits hears of it.
+    const QSignalBlocker quiet(combo);
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(items);
+    combo->setEditText(text);
 }
 
 } // namespace common

@@ -24,4 +24,8 @@ void setBackground(QWidget *widget, const QColor &colour);
 QComboBox *makeEditableCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
                              const QString &text, const QFont &font);
 
+// Replaces the items of an editable combo box; the text shown stays, and
+// no signal of the box tells of the change.
+void replaceItems(QComboBox *combo, const QStringList &items);
+
 } // namespace common

@@ -6,6 +6,7 @@
 #include "common/windowkit.h"
 #include "roster/rosterrecord.h"
 #include "store/linebreaks.h"
+#include "store/schoolyears.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -92,9 +93,11 @@ public:
 
 } // namespace
 
-RosterWindow::RosterWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent)
+RosterWindow::RosterWindow(std::shared_ptr<const store::RecordStore> store, QDate today, QWidget *parent)
     : common::SuiteWindow(kOuterSize, parent)
     , m_store(std::move(store))
+    , m_today(today)
+    , m_foundYears(store::dataFileYears(*m_store))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("список"));
@@ -134,8 +137,7 @@ void RosterWindow::buildControls()
     }
 
     QGroupBox *frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral("Учебный год"), this, {120, 208, 137, 65});
-    m_year = makeCombo(QStringLiteral("Combo1"), frame1, {8, 24, 121, 32},
-                       {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")},
+    m_year = makeCombo(QStringLiteral("Combo1"), frame1, {8, 24, 121, 32}, store::yearItems(m_foundYears, m_today),
                        QStringLiteral("2010-2011"));
 
     QGroupBox *frame2 = makeFrame(QStringLiteral("Frame2"), QStringLiteral("     Класс"), this, {120, 368, 137, 65});
@@ -282,6 +284,11 @@ void RosterWindow::recordList()
     }
     m_names->clear();
     showRecorded(recordedNote(record));
+    // A year typed for this list is offered from now on.
+    if (!m_foundYears.contains(record.year)) {
+        m_foundYears.append(record.year);
+        common::replaceItems(m_year, store::yearItems(m_foundYears, m_today));
+    }
 }
 
 void RosterWindow::correctList(const RosterRecord &record)

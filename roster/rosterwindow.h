@@ -5,6 +5,9 @@
 
 #include "common/suitewindow.h"
 
+#include <QDate>
+#include <QStringList>
+
 #include <memory>
 
 class QComboBox;
@@ -26,7 +29,9 @@ class RosterWindow final : public common::SuiteWindow
 {
     Q_OBJECT
 public:
-    explicit RosterWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent = nullptr);
+    // The year box offers the years of the data files and those of `today`.
+    explicit RosterWindow(std::shared_ptr<const store::RecordStore> store, QDate today = QDate::currentDate(),
+                          QWidget *parent = nullptr);
 
     // The names as typed, every line break as CR LF.
     QString namesText() const;
@@ -66,6 +71,8 @@ private:
     common::CaptionLabel *m_recordedNote = nullptr;
     std::optional<RecordedList> m_correction;
     QString m_openedNames; // as the list open for correction was put in the box
+    QDate m_today;
+    QStringList m_foundYears; // the years the files held at start-up, and those recorded since
 };
 
 } // namespace roster

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -34,12 +35,17 @@ const QByteArray kWorkedBytes = QByteArray::fromHex(
 
 const QString kThree = QStringLiteral("Орлова Анна\nБелов Илья\nЗайцев Олег");
 
+// A day of 2011-2012: its year and the next are among the first years, so
+// the year box offers only those and the years of the files, whatever day
+// the tests run on.
+const QDate kSchoolDay(2011, 10, 3);
+
 // The window on a data directory, driven with the mouse and the keyboard.
 class Form
 {
 public:
-    explicit Form(const QString &dataDirectory)
-        : window(std::make_shared<store::FolderStore>(dataDirectory))
+    explicit Form(const QString &dataDirectory, QDate today = kSchoolDay)
+        : window(std::make_shared<store::FolderStore>(dataDirectory), today)
     {
         window.show();
         window.activateWindow();
@@ -212,6 +218,51 @@ private Q_SLOTS:
         QCOMPARE(form.names()->palette().color(QPalette::Text), QColor(0, 0, 0));
         QCOMPARE(form.control<QWidget>("Command1")->palette().color(QPalette::Button), QColor(255, 255, 255));
         QCOMPARE(form.control<QWidget>("Command2")->palette().color(QPalette::Button), QColor(255, 0, 0));
+    }
+
+    // The year box offers the first years, every year of the files and the
+    // school year of the day with the next; the text stays "2010-2011". A
+    // year typed for a recorded list is offered at once.
+    void yearItems()
+    {
+        QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("spisok.txt")), cp(u"|2024-2025;0701Аа,|\r\n")));
+        QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("uhet.txt")),
+                           cp(u"2010-2011|Петрова|Алгебра|1\\0501545\rокончание|\r\n")));
+        Form form(m_dir->path(), QDate(2026, 12, 22));
+        const auto items = [&form] {
+            QStringList texts;
+            for (int i = 0; i < form.year()->count(); ++i)
+                texts.append(form.year()->itemText(i));
+            return texts;
+        };
+        const QStringList first{"2010-2011", "2011-2012", "2012-2013"};
+        QCOMPARE(items(), first + QStringList({"2024-2025", "2026-2027", "2027-2028"}));
+        QCOMPARE(form.year()->currentText(), QStringLiteral("2010-2011"));
+
+        form.fill(QStringLiteral("2019 - 2020"), QStringLiteral("7"), kThree);
+        form.press();
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(items(), first + QStringList({"2019-2020", "2024-2025", "2026-2027", "2027-2028"}));
+        QCOMPARE(form.year()->currentText(), QStringLiteral("2019-2020"));
+
+        // Picked from the list, a year is the text recorded.
+        form.year()->setFocus();
+        form.year()->showPopup();
+        QListView *popup = form.year()->findChild<QListView *>();
+        QVERIFY(popup && popup->isVisible());
+        const QModelIndex index = popup->model()->index(4, 0);
+        QCOMPARE(index.data().toString(), QStringLiteral("2024-2025"));
+        popup->scrollTo(index);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(index).center());
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(form.year()->currentText(), QStringLiteral("2024-2025"));
+        form.setCombo(form.classBox(), QStringLiteral("8"));
+        form.typeNames(QStringLiteral("Аа\nБб"));
+        form.press();
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))),
+                 cp(u"|2024-2025;0701Аа,|\r\n|2019-2020;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n"
+                    u"|2024-2025;0801Аа,0802Бб,|\r\n"));
     }
 
     // Each number stands beside its line of Text1, on the same baseline.
