@@ -7,6 +7,7 @@
 #include "gradebook/sheetrecord.h"
 #include "gradebook/sheetwidgets.h"
 #include "store/linebreaks.h"
+#include "store/schoolyears.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,7 +61,7 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
 
 } // namespace
 
-GradebookWindow::GradebookWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent)
+GradebookWindow::GradebookWindow(std::shared_ptr<const store::RecordStore> store, QDate today, QWidget *parent)
     : common::SuiteWindow(kOuterSize, parent)
     , m_store(std::move(store))
 {
@@ -69,6 +70,7 @@ GradebookWindow::GradebookWindow(std::shared_ptr<const store::RecordStore> store
 
     buildTitle();
     buildSelectionFrame();
+    common::replaceItems(m_year, store::yearItems(store::dataFileYears(*m_store), today));
     buildSheet();
     buildButtons();
     describeControls();
@@ -125,8 +127,7 @@ void GradebookWindow::buildSelectionFrame()
     addLabel(QStringLiteral("Label2"), frame1, {8, 24, 121, 65},
              QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"), captionFont, true);
     addLabel(QStringLiteral("Label3"), frame1, {16, 104, 113, 25}, QStringLiteral("Учебный год"), captionFont, true);
-    m_year = makeEditableCombo(QStringLiteral("Combo1"), frame1, {32, 128, 89, 24},
-                               {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")},
+    m_year = makeEditableCombo(QStringLiteral("Combo1"), frame1, {32, 128, 89, 24}, store::firstYears(),
                                QStringLiteral("2010-2011"), makeFont(kArial, 9.75));
     addLabel(QStringLiteral("Label4"), frame1, {16, 216, 105, 25}, QStringLiteral("Учитель"), captionFont, true);
     m_teacher = makeLineEdit(QStringLiteral("Text1"), frame1, {16, 240, 113, 25}, makeFont(kArial, 9.75));

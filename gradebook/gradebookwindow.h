@@ -5,6 +5,8 @@
 
 #include "common/suitewindow.h"
 
+#include <QDate>
+
 #include <memory>
 
 class QComboBox;
@@ -27,7 +29,9 @@ class GradebookWindow final : public common::SuiteWindow
 {
     Q_OBJECT
 public:
-    explicit GradebookWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent = nullptr);
+    // The year box offers the years of the data files and those of `today`.
+    explicit GradebookWindow(std::shared_ptr<const store::RecordStore> store, QDate today = QDate::currentDate(),
+                             QWidget *parent = nullptr);
 
     SheetForm form() const;
     void applyChange(const FormChange &change);

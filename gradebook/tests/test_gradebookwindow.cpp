@@ -61,13 +61,18 @@ const QString kWorkedSelection = QStringLiteral("2011-2012, Учитель А, �
 const QString kCorrectionNote = QStringLiteral("Исправление ведомости: 2011-2012, Учитель А, История, 7 класс, 2 "
                                                "четверть. Измените оценки и нажмите «Запись».");
 
+// A day of 2011-2012: its year and the next are among the first years, so
+// the year box offers only those and the years of the files, whatever day
+// the tests run on.
+const QDate kSchoolDay(2011, 10, 3);
+
 // The window and its data directory, driven as a teacher would.
 class Sheet
 {
 public:
-    explicit Sheet(const QString &dataDir)
+    explicit Sheet(const QString &dataDir, QDate today = kSchoolDay)
         : m_dir(dataDir)
-        , window(std::make_shared<store::FolderStore>(dataDir))
+        , window(std::make_shared<store::FolderStore>(dataDir), today)
     {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
@@ -197,9 +202,9 @@ private:
     std::unique_ptr<MessageBoxCatcher> m_warnings;
 
     QString dataDir() const { return m_tmp->path() + QStringLiteral("/copi"); }
-    Sheet &open(const QString &dir = QString())
+    Sheet &open(const QString &dir = QString(), QDate today = kSchoolDay)
     {
-        m_sheet = std::make_unique<Sheet>(dir.isEmpty() ? dataDir() : dir);
+        m_sheet = std::make_unique<Sheet>(dir.isEmpty() ? dataDir() : dir, today);
         return *m_sheet;
     }
     QString uhet() const { return QStringLiteral("uhet.txt"); }
@@ -346,6 +351,35 @@ private Q_SLOTS:
         for (int i = 0; i < numbers->count(); ++i)
             rows.append(numbers->item(i)->text());
         QCOMPARE(rows.join(QLatin1Char(',')), QStringLiteral("№, , 1, 2, 3, 4, 5, 6, 7, 8, 9,10,11,12,13,14,15"));
+    }
+
+    // The year box offers the first years, every year of the files and the
+    // school year of the day with the next; a later year picked from it
+    // loads its class.
+    void yearItems()
+    {
+        QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"),
+                           cp(u"|2010-2011;0501Аа,|\r\n|2024-2025;0701Орлова Анна,0702Белов Илья,|\r\n")));
+        Sheet &sheet = open(QString(), QDate(2026, 12, 22));
+        QComboBox *year = sheet.combo("Combo1");
+        QStringList items;
+        for (int i = 0; i < year->count(); ++i)
+            items.append(year->itemText(i));
+        QCOMPARE(items, (QStringList{"2010-2011", "2011-2012", "2012-2013", "2024-2025", "2026-2027", "2027-2028"}));
+        QCOMPARE(year->currentText(), QStringLiteral("2010-2011"));
+
+        sheet.select(QString(), QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("Учитель А"),
+                     QStringLiteral("История"));
+        // Down from 2010-2011 to the fourth item.
+        year->lineEdit()->setFocus();
+        year->setCurrentIndex(0);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(year, Qt::Key_Down);
+        QCOMPARE(year->currentText(), QStringLiteral("2024-2025"));
+        sheet.pressEnter();
+        QCOMPARE(m_warnings->take(), QStringList());
+        QCOMPARE(sheet.label("Label1")->caption(), QStringLiteral("Орлова Анна\rБелов Илья\r"));
+        QVERIFY(sheet.recordShown());
     }
 
     // The worked sheet, typed key by key: its 70 bytes land in uhet.txt.
