@@ -5,19 +5,22 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace store {
 
 namespace {
 
 // The number of four ASCII digits, or -1.
-int fourDigits(const char *at)
+template <typename Char>
+int fourDigits(const Char *at)
 {
     int value = 0;
     for (int i = 0; i < 4; ++i) {
-        if (at[i] < '0' || at[i] > '9')
+        const auto c = char16_t(at[i]);
+        if (c < u'0' || c > u'9')
             return -1;
-        value = value * 10 + (at[i] - '0');
+        value = value * 10 + (c - u'0');
     }
     return value;
 }
@@ -27,6 +30,14 @@ int fourDigits(const char *at)
 QStringList firstYears()
 {
     return {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013")};
+}
+
+bool isSchoolYear(QStringView year)
+{
+    if (year.size() != 9 || year[4] != u'-')
+        return false;
+    const int first = fourDigits(year.utf16());
+    return first >= 0 && fourDigits(year.utf16() + 5) == first + 1;
 }
 
 QStringList recordYears(QByteArrayView bytes)
@@ -75,7 +86,9 @@ QString schoolYearOf(QDate day)
 QStringList yearItems(const QStringList &found, QDate today)
 {
     QStringList items = firstYears();
-    QStringList later = found;
+    QStringList later;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(later),
+                 [](const QString &y) { return isSchoolYear(y); });
     const QString current = schoolYearOf(today);
     if (!current.isEmpty())
         later << current << schoolYearOf(today.addYears(1));

@@ -12,6 +12,9 @@ class RecordStore;
 // The years every year box has offered from the start, always first.
 QStringList firstYears();
 
+// Two years in a row as nine characters: "2024-2025".
+bool isSchoolYear(QStringView year);
+
 // The school years that records of a data file begin with, each once, in
 // the order first met: a grade sheet's year before its bar, a class list's
 // year between its opening bar and ";". Only a year of two years in a row
@@ -26,8 +29,8 @@ QStringList dataFileYears(const RecordStore &store);
 // 2026, "2025-2026" on 31 August 2026. Empty for a day without four-digit years.
 QString schoolYearOf(QDate day);
 
-// The items of a year box: the first years, then the years found and the
-// school year of `today` and the next one, in order of time, each once.
+// The items of a year box: the first years, then the school years found and
+// the school year of `today` and the next one, in order of time, each once.
 QStringList yearItems(const QStringList &found, QDate today);
 
 } // namespace store

@@ -72,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("years found out of order, one of them the current")
             << QStringList{"2030-2031", "2026-2027", "2015-2016", "2011-2012"} << QDate(2026, 12, 22)
             << first + QStringList{"2015-2016", "2026-2027", "2027-2028", "2030-2031"};
+        QTest::newRow("a year in another form is not offered")
+            << QStringList{"2011-2013", "2011/2012", "2013 -2014"} << QDate(2011, 10, 3) << first;
         QTest::newRow("a year before the first years comes after them")
             << QStringList{"2009-2010"} << QDate(2012, 1, 10) << first + QStringList{"2009-2010"};
     }
