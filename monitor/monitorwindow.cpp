@@ -16,6 +16,8 @@
 #include "monitor/resulttable.h"
 #include "monitor/startup.h"
 #include "monitor/teacher_report/teacherreport.h"
+#include "monitor/teacher_report/teachersheets.h"
+#include "store/schoolyears.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +46,12 @@ namespace {
 constexpr QSize kOuterSize(1109, 784);
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
+// The year items of the files and the day, and "Общий" last.
+QStringList yearItems(const QStringList &found, QDate today)
+{
+    return store::yearItems(found, today) << teacherreport::kAllYears.toString();
+}
+
 QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, const QStringList &items,
                      const QString &text, qreal fontSize)
 {
@@ -52,9 +60,10 @@ QComboBox *makeCombo(const QString &name, QWidget *parent, const QRect &place, c
 
 } // namespace
 
-MonitorWindow::MonitorWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent)
+MonitorWindow::MonitorWindow(std::shared_ptr<const store::RecordStore> store, QDate today, QWidget *parent)
     : common::SuiteWindow(kOuterSize, parent)
     , m_store(std::move(store))
+    , m_today(today)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Мониторинг знаний учащихся"));
@@ -69,6 +78,13 @@ MonitorWindow::MonitorWindow(std::shared_ptr<const store::RecordStore> store, QW
     buildReportActions();
     setUpChart();
     describeControls();
+}
+
+MonitorWindow::~MonitorWindow()
+{
+    // The year box's edit activates a year typed in full when it loses the
+    // focus, as it does while the window is destroyed.
+    disconnect(m_year, nullptr, this, nullptr);
 }
 
 void MonitorWindow::buildSelectionRow()
@@ -86,10 +102,11 @@ void MonitorWindow::buildSelectionRow()
         titleFont.setLetterSpacing(QFont::PercentageSpacing, 114);
     m_frame1->setFont(titleFont);
 
-    m_year = makeCombo(QStringLiteral("Combo6"), m_frame1, {8, 32, 121, 28},
-                       {QStringLiteral("2010-2011"), QStringLiteral("2011-2012"), QStringLiteral("2012-2013"),
-                        QStringLiteral("Общий")},
+    // The years of the files join these at start-up.
+    m_year = makeCombo(QStringLiteral("Combo6"), m_frame1, {8, 32, 121, 28}, yearItems({}, m_today),
                        QStringLiteral("2010-2011"), 12);
+    m_namesYear = m_year->currentText();
+    connect(m_year, &QComboBox::activated, this, &MonitorWindow::pickYear);
     m_teacher = makeCombo(QStringLiteral("Combo8"), m_frame1, {144, 32, 153, 24}, {}, {}, 9.75);
     m_subject = makeCombo(QStringLiteral("Combo7"), m_frame1, {304, 32, 153, 24}, {}, {}, 9.75);
 
@@ -404,8 +421,29 @@ void MonitorWindow::loadStartupLists()
     m_teacher->setEditText(lists.teacherText);
     m_subject->addItems(lists.subjects);
     m_subject->setEditText(lists.subjectText);
+    m_namesYear = m_year->currentText();
+    // The grade book is already read; class lists that cannot be read add no years.
+    QStringList years = store::recordYears(book.bytes);
+    if (const store::ReadResult lists = m_store->read(store::Records::ClassLists); !lists.error)
+        years += store::recordYears(lists.bytes);
+    common::replaceItems(m_year, yearItems(years, m_today));
     if (book.error)
         QTimer::singleShot(0, this, [this, message = book.error->message()] { common::showWarning(this, message); });
+}
+
+void MonitorWindow::pickYear()
+{
+    const QString year = m_year->currentText();
+    if (year == m_namesYear)
+        return;
+    const store::ReadResult gradeBook = m_store->read(store::Records::GradeBook);
+    if (gradeBook.error)
+        return;
+    const StartupLists lists = year == teacherreport::kAllYears ? buildAllYearsLists(gradeBook.bytes)
+                                                                : buildStartupLists(gradeBook.bytes, year);
+    common::replaceItems(m_teacher, lists.teachers);
+    common::replaceItems(m_subject, lists.subjects);
+    m_namesYear = year;
 }
 
 void MonitorWindow::checkClassPick()

@@ -8,6 +8,8 @@
 #include "monitor/selection.h"
 #include "store/recordstore.h"
 
+#include <QDate>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -37,14 +39,22 @@ class MonitorWindow final : public common::SuiteWindow
 {
     Q_OBJECT
 public:
-    explicit MonitorWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent = nullptr);
+    // The year box offers the years of the data files and those of `today`.
+    explicit MonitorWindow(std::shared_ptr<const store::RecordStore> store, QDate today = QDate::currentDate(),
+                           QWidget *parent = nullptr);
+    ~MonitorWindow() override;
 
     Selection selection() const;
     void applyChange(const GridChange &change);
 
     // The start-up handler: reads the grade book and fills the teacher and
-    // subject lists of the year shown.
+    // subject lists of the year shown, and the year box with the years of
+    // the files.
     void loadStartupLists();
+    // Another year picked, or typed in full and left: the teacher and subject
+    // lists of its sheets, the texts of both boxes kept. A grade book that
+    // cannot be read leaves them as they are; the reports tell why.
+    void pickYear();
 
     void runClassReport();
     void runTeacherReport();
@@ -100,6 +110,8 @@ private:
     ReportChart reportChart() const;
 
     std::shared_ptr<const store::RecordStore> m_store;
+    QDate m_today;
+    QString m_namesYear; // the year whose names the teacher and subject lists hold
     QGroupBox *m_frame1 = nullptr;
     QComboBox *m_year = nullptr;
     QComboBox *m_teacher = nullptr;

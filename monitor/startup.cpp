@@ -29,25 +29,58 @@ void addName(QByteArrayView name, QSet<QByteArray> &seen, QStringList &list, QSt
     list.append(last);
 }
 
+// The teacher and the subject of sheets, each name once, as they are met.
+class NameGatherer
+{
+public:
+    explicit NameGatherer(QByteArrayView gradeBook)
+        : m_book(gradeBook)
+    {}
+
+    // A sheet whose teacher field starts at `teacher`.
+    void add(qsizetype teacher)
+    {
+        qsizetype teacherEnd = -1;
+        addName(fieldAt(m_book, teacher, &teacherEnd), m_teachers, lists.teachers, lists.teacherText);
+        if (teacherEnd < 0)
+            return; // no bar after the teacher: no subject field
+        qsizetype subjectEnd = -1;
+        addName(fieldAt(m_book, teacherEnd + 1, &subjectEnd), m_subjects, lists.subjects, lists.subjectText);
+    }
+
+    StartupLists lists;
+
+private:
+    QByteArrayView m_book;
+    QSet<QByteArray> m_teachers;
+    QSet<QByteArray> m_subjects;
+};
+
 } // namespace
 
 StartupLists buildStartupLists(QByteArrayView gradeBook, QStringView year)
 {
-    StartupLists lists;
     const auto key = cp1251::encode(year.toString() + QLatin1Char('|'));
     if (!key)
-        return lists;
-    QSet<QByteArray> teachers;
-    QSet<QByteArray> subjects;
-    for (qsizetype p = store::findBytes(gradeBook, *key); p >= 0; p = store::findBytes(gradeBook, *key, p + 1)) {
-        qsizetype teacherEnd = -1;
-        addName(fieldAt(gradeBook, p + key->size(), &teacherEnd), teachers, lists.teachers, lists.teacherText);
-        if (teacherEnd < 0)
-            continue; // no bar after the teacher: no subject field
-        qsizetype subjectEnd = -1;
-        addName(fieldAt(gradeBook, teacherEnd + 1, &subjectEnd), subjects, lists.subjects, lists.subjectText);
+        return {};
+    NameGatherer names(gradeBook);
+    for (qsizetype p = store::findBytes(gradeBook, *key); p >= 0; p = store::findBytes(gradeBook, *key, p + 1))
+        names.add(p + key->size());
+    return names.lists;
+}
+
+StartupLists buildAllYearsLists(QByteArrayView gradeBook)
+{
+    // A sheet begins a line with its year of nine characters and a bar.
+    NameGatherer names(gradeBook);
+    for (qsizetype line = 0; line >= 0 && line + store::kYearLength < gradeBook.size();) {
+        if (gradeBook[line + store::kYearLength] == '|')
+            names.add(line + store::kYearLength + 1);
+        line = gradeBook.indexOf('\n', line);
+        if (line >= 0)
+            ++line;
     }
-    return lists;
+    return names.lists;
 }
 
 ClassCheck checkClassList(QByteArrayView classLists, QStringView year, QStringView classText)

@@ -17,6 +17,9 @@ struct StartupLists
 // over the grade book's bytes; only new names are decoded.
 StartupLists buildStartupLists(QByteArrayView gradeBook, QStringView year);
 
+// The same over every sheet, whatever its year: the names "Общий" reports on.
+StartupLists buildAllYearsLists(QByteArrayView gradeBook);
+
 struct ClassCheck
 {
     bool found = false; // false: no list of the class that year

@@ -234,6 +234,89 @@ private Q_SLOTS:
         QCOMPARE(s.category, QStringLiteral("1"));
     }
 
+    // The years of the files and of the day, "Общий" last; a year picked
+    // fills the teacher and subject lists from its sheets, and "Общий" from
+    // every sheet, the typed texts kept.
+    void yearPick_data()
+    {
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QStringList>("teachers");
+        QTest::addColumn<QStringList>("subjects");
+        QTest::newRow("2013-2014") << QStringList{"2013-2014"} << QStringList{"Кузнецова"} << QStringList{"Физика"};
+        QTest::newRow("a year without sheets") << QStringList{"2026-2027"} << QStringList() << QStringList();
+        QTest::newRow("Общий") << QStringList{"Общий"} << QStringList{"Петрова", "Кузнецова", "Сидоров"}
+                               << QStringList{"Алгебра", "Физика", "История", "Химия"};
+        QTest::newRow("there and back") << QStringList{"2024-2025", "2010-2011"} << QStringList{"Петрова", "Сидоров"}
+                                        << QStringList{"Алгебра", "История"};
+    }
+    void yearPick()
+    {
+        QFETCH(QStringList, picked);
+        QFETCH(QStringList, teachers);
+        QFETCH(QStringList, subjects);
+        openWindow(u"|2010-2011;0501Аа,|\r\n|2024-2025;0701Бб,|\r\n",
+                   u"2010-2011|Петрова|Алгебра|1\\0501545\rокончание|\r\n"
+                   u"2013-2014|Кузнецова|Физика|1\\0501545\rокончание|\r\n"
+                   u"2010-2011|Сидоров|История|1\\0501545\rокончание|\r\n"
+                   u"2024-2025|Петрова|Химия|1\\0701545\rокончание|\r\n",
+                   QDate(2026, 12, 22));
+        auto *year = m_window->findChild<QComboBox *>(QStringLiteral("Combo6"));
+        auto *teacher = m_window->findChild<QComboBox *>(QStringLiteral("Combo8"));
+        auto *subject = m_window->findChild<QComboBox *>(QStringLiteral("Combo7"));
+        const auto items = [](QComboBox *combo) {
+            QStringList texts;
+            for (int i = 0; i < combo->count(); ++i)
+                texts.append(combo->itemText(i));
+            return texts;
+        };
+        QCOMPARE(items(year),
+                 (QStringList{"2010-2011", "2011-2012", "2012-2013", "2013-2014", "2024-2025", "2026-2027", "2027-2028",
+                              "Общий"}));
+        QCOMPARE(year->currentText(), QStringLiteral("2010-2011"));
+        QCOMPARE(items(teacher), (QStringList{"Петрова", "Сидоров"}));
+        QCOMPARE(subject->currentText(), QStringLiteral("История"));
+
+        MessageBoxCatcher boxes;
+        teacher->lineEdit()->clear();
+        typeText(teacher->lineEdit(), QStringLiteral("Кузн"));
+        for (const QString &next : picked) {
+            // Picked from the open list with the pointer, as a user picks it.
+            year->showPopup();
+            auto *popup = year->view();
+            QTRY_VERIFY(popup->isVisible());
+            const QModelIndex index = popup->model()->index(year->findText(next), 0);
+            popup->scrollTo(index);
+            QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(index).center());
+            QTRY_VERIFY(!popup->isVisible());
+            QCOMPARE(year->currentText(), next);
+        }
+        QCOMPARE(items(teacher), teachers);
+        QCOMPARE(items(subject), subjects);
+        QCOMPARE(teacher->currentText(), QStringLiteral("Кузн"));
+        QCOMPARE(subject->currentText(), QStringLiteral("История"));
+        QCOMPARE(boxes.take(), QStringList());
+        QCOMPARE(items(year).size(), 8);
+    }
+
+    // A teacher of a later year, picked from the list, has a teacher report.
+    void laterTeacherReport()
+    {
+        openWindow(u"", u"2013-2014|Кузнецова|Физика|1\\05015432\rокончание|\r\n", QDate(2026, 12, 22));
+        auto *year = m_window->findChild<QComboBox *>(QStringLiteral("Combo6"));
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_Down);
+        QTest::keyClick(year, Qt::Key_Down);
+        QTest::keyClick(year, Qt::Key_Down);
+        QCOMPARE(year->currentText(), QStringLiteral("2013-2014"));
+        auto *teacher = m_window->findChild<QComboBox *>(QStringLiteral("Combo8"));
+        QCOMPARE(teacher->count(), 1);
+        teacher->setCurrentIndex(0);
+        m_window->findChild<QComboBox *>(QStringLiteral("Combo7"))->setCurrentIndex(0);
+        click("Command3");
+        QCOMPARE(caption("Label2"), QStringLiteral("2013-2014\r"));
+        QCOMPARE(caption("Label15"), QStringLiteral(" 3.5\r"));
+    }
+
     void typedTextIsTheTextRead()
     {
         auto *teacher = m_window->findChild<QComboBox *>(QStringLiteral("Combo8"));

@@ -70,6 +70,39 @@ private Q_SLOTS:
         QCOMPARE(lists.subjectText, subjectText);
     }
 
+    // "Общий": the sheets of every year, in file order, each name once.
+    void allYears_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("teachers");
+        QTest::addColumn<QString>("teacherText");
+        QTest::addColumn<QStringList>("subjects");
+        QTest::addColumn<QString>("subjectText");
+        QTest::newRow("three years") << book(
+            {QStringLiteral("2011-2012|C|Z"), QStringLiteral("2010-2011|A|X"), QStringLiteral("2013-2014|C|W")})
+                                     << QStringList({QStringLiteral("C"), QStringLiteral("A")}) << QStringLiteral("A")
+                                     << QStringList({QStringLiteral("Z"), QStringLiteral("X"), QStringLiteral("W")})
+                                     << QStringLiteral("W");
+        QTest::newRow("empty lines and a cut last line")
+            << QByteArray("\r\n") + book({QStringLiteral("2010-2011|A|X")}) + QByteArray("\r\n2011-2012")
+            << QStringList({QStringLiteral("A")}) << QStringLiteral("A") << QStringList({QStringLiteral("X")})
+            << QStringLiteral("X");
+        QTest::newRow("empty file") << QByteArray() << QStringList() << QString() << QStringList() << QString();
+    }
+    void allYears()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, teachers);
+        QFETCH(QString, teacherText);
+        QFETCH(QStringList, subjects);
+        QFETCH(QString, subjectText);
+        const StartupLists lists = buildAllYearsLists(file);
+        QCOMPARE(lists.teachers, teachers);
+        QCOMPARE(lists.teacherText, teacherText);
+        QCOMPARE(lists.subjects, subjects);
+        QCOMPARE(lists.subjectText, subjectText);
+    }
+
     void classCheck_data()
     {
         QTest::addColumn<QString>("lists");

@@ -200,6 +200,17 @@ def combo_text(combo):
     return edit.queryText().getText(0, -1)
 
 
+def key_to_item(combo, key, item):
+    """Presses the key until the focused combo box shows the item, one item a press."""
+    for _ in range(40):
+        shown = combo_text(combo)
+        if shown == item:
+            break
+        xdotool("key", key)
+        wait_for(lambda: combo_text(combo) != shown, "the item after " + shown)
+    wait_for(lambda: combo_text(combo) == item, "the item " + item)
+
+
 def expect_focus(app, role, name, description=""):
     """Waits until the one focused node is this; None leaves its description unchecked."""
     def settled():
@@ -337,8 +348,8 @@ def check_monitor(bin_dir):
         year = find(app, "combo box", "Уч. год")
         year.queryComponent().grabFocus()
         expect_focus(app, "combo box", "Уч. год", CHAINS["monitor"][0][2])
-        xdotool("key", "Down", "Down", "Down")
-        wait_for(lambda: combo_text(year) == "Общий", "the year Общий")
+        # Down through the years of the files and of the day to the last, Общий.
+        key_to_item(year, "Down", "Общий")
         press(app, find(app, "push button", "ВВОД", "Данные по учителю"))
         expect_table(table, TEACHER_TABLE, "the teacher report")
         table.queryComponent().grabFocus()
@@ -351,8 +362,7 @@ def check_monitor(bin_dir):
         # No sheet for quarter 2: "Нет данных!" and an empty table.
         year.queryComponent().grabFocus()
         expect_focus(app, "combo box", "Уч. год", year.description)
-        xdotool("key", "Up", "Up", "Up")
-        wait_for(lambda: combo_text(year) == "2010-2011", "the year 2010-2011")
+        key_to_item(year, "Up", "2010-2011")
         quarter = find(app, "combo box", "Четв. полуг.")
         quarter.queryComponent().grabFocus()
         expect_focus(app, "combo box", "Четв. полуг.", quarter.description)

@@ -6,6 +6,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/workedschool.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringView>
 #include <QTemporaryDir>
@@ -25,12 +26,15 @@ protected:
     // On spisok.txt and uhet.txt holding these texts. A file that cannot be
     // written or a window that is never exposed fails the test: look at
     // QTest::currentTestFailed() before using the window.
-    void openWindow(QStringView classLists, QStringView gradeBook)
+    // The year box offers the years of the files and those of `today`: by
+    // default a day of 2011-2012, whose years are among the first ones, so
+    // that nothing depends on the day the tests run on.
+    void openWindow(QStringView classLists, QStringView gradeBook, QDate today = QDate(2011, 10, 3))
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(writeText(m_dir->filePath(QStringLiteral("spisok.txt")), classLists));
         QVERIFY(writeText(m_dir->filePath(QStringLiteral("uhet.txt")), gradeBook));
-        m_window = std::make_unique<monitor::MonitorWindow>(std::make_shared<store::FolderStore>(m_dir->path()));
+        m_window = std::make_unique<monitor::MonitorWindow>(std::make_shared<store::FolderStore>(m_dir->path()), today);
         m_window->loadStartupLists();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
