@@ -1,0 +1,469 @@
+#include "monitor/summary/summary.h"
+
+#include "monitor/class_report/grade.h"
+#include "monitor/class_report/indicators.h"
+#include "monitor/class_report/sheet.h"
+#include "monitor/numbertext.h"
+#include "store/codepage1251.h"
+#include "store/records.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <map>
+
+namespace monitor::summary {
+
+namespace {
+
+// One sheet the period takes: its teacher and one marks line per entry.
+struct TakenSheet
+{
+    QString teacher;
+    QList<QByteArray> lines;
+};
+
+struct SubjectSheets
+{
+    QString subject;
+    QList<TakenSheet> sheets; // in file order
+};
+
+struct ClassSheets
+{
+    QList<SubjectSheets> subjects;
+};
+
+QCollator russianCollator()
+{
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+QString className(int classNumber)
+{
+    return QString::number(classNumber) + QStringLiteral(" класс");
+}
+
+std::optional<double> cutPercent(qsizetype part, qsizetype whole)
+{
+    if (whole == 0)
+        return std::nullopt;
+    return cutInt(1000.0 * double(part) / double(whole)) / 10;
+}
+
+// The grade of one pupil's marks in a subject, as the class report
+// recommends it; without hours, the band of the average alone.
+Grade gradeOf(QByteArrayView marks, std::optional<int> hours, int quarter, int classNumber)
+{
+    const classreport::MarksTally tally = classreport::tallyMarks(marks);
+    if (tally.marks() < 2)
+        return kNotAssessed;
+    QString text;
+    if (hours) {
+        const double lessons = classreport::plannedLessons(*hours, quarter, classNumber);
+        const classreport::PupilIndicators ind = classreport::pupilIndicators(tally, lessons, 1);
+        const RecommendedGrade grade = classreport::recommendedGrade(tally.marks(), *hours, ind.absence, ind.average);
+        if (grade.status != GradeStatus::Graded)
+            return kNotAssessed;
+        text = grade.text;
+    } else {
+        text = classreport::gradeText(classreport::pupilIndicators(tally, 1, 1).average);
+    }
+    return text.front().digitValue();
+}
+
+// Each pupil's grade over the sheets, nothing for a pupil with no entry;
+// and each pupil's "0" entries.
+struct SubjectGrades
+{
+    QList<std::optional<Grade>> grades;
+    QList<qsizetype> missed;
+};
+
+// A pupil has no entry where `emptyIsNone` and every entry is empty: in a
+// group's own sheet, the pupils of the other group.
+SubjectGrades gradesOf(const QList<const TakenSheet *> &sheets, qsizetype pupils, std::optional<int> hours, int quarter,
+                       int classNumber, bool emptyIsNone = false)
+{
+    SubjectGrades out;
+    out.grades.resize(pupils);
+    out.missed.resize(pupils);
+    for (qsizetype k = 0; k < pupils; ++k) {
+        QByteArray marks;
+        bool entry = false;
+        for (const TakenSheet *sheet : sheets) {
+            if (k < sheet->lines.size()) {
+                marks += sheet->lines[k];
+                entry = entry || !emptyIsNone || !sheet->lines[k].isEmpty();
+            }
+        }
+        if (!entry)
+            continue;
+        out.grades[k] = gradeOf(marks, hours, quarter, classNumber);
+        out.missed[k] = classreport::tallyMarks(marks).absent;
+    }
+    return out;
+}
+
+GradeCounts countGrades(const QList<std::optional<Grade>> &grades)
+{
+    GradeCounts counts;
+    for (const auto &grade : grades) {
+        if (grade)
+            counts.add(*grade);
+    }
+    return counts;
+}
+
+void addStanding(PupilCounts &counts, const GradeCounts &grades)
+{
+    switch (standing(grades)) {
+    case Standing::Failing:
+        ++counts.failing;
+        counts.failingOneTwo += grades.of[2] == 1;
+        break;
+    case Standing::NotAssessed:
+        ++counts.notAssessed;
+        break;
+    case Standing::Excellent:
+        ++counts.excellent;
+        break;
+    case Standing::Good:
+        ++counts.good;
+        counts.goodOneFour += grades.of[4] == 1;
+        break;
+    case Standing::Fair:
+        ++counts.fair;
+        counts.fairOneThree += grades.of[3] == 1;
+        break;
+    case Standing::NoRecords:
+        return;
+    }
+    ++counts.counted;
+}
+
+// The pupil on the lists, with the subjects of `grade`.
+void addListed(QList<ListedPupil> &lists, int classNumber, const SheetPupil &pupil, const QStringList &subjects,
+               const GradeCounts &grades)
+{
+    const auto subjectsWith = [&](Grade grade) {
+        QStringList out;
+        for (qsizetype s = 0; s < subjects.size(); ++s) {
+            if (pupil.grades[s] == grade)
+                out.append(subjects[s]);
+        }
+        return out;
+    };
+    using List = ListedPupil::List;
+    switch (pupil.standing) {
+    case Standing::Excellent:
+        lists.append({List::Excellent, classNumber, pupil.name, {}});
+        break;
+    case Standing::Good:
+        if (grades.of[4] == 1)
+            lists.append({List::OneFour, classNumber, pupil.name, subjectsWith(4)});
+        break;
+    case Standing::Fair:
+        if (grades.of[3] == 1)
+            lists.append({List::OneThree, classNumber, pupil.name, subjectsWith(3)});
+        break;
+    case Standing::Failing:
+        lists.append({List::Failing, classNumber, pupil.name, subjectsWith(2)});
+        break;
+    case Standing::NotAssessed:
+        lists.append({List::NotAssessed, classNumber, pupil.name, subjectsWith(kNotAssessed)});
+        break;
+    case Standing::NoRecords:
+        break;
+    }
+}
+
+// The sheets of the year and period, by class and subject, one pass over
+// the grade book; keys recorded twice are checked.
+std::map<int, ClassSheets> takeSheets(QByteArrayView gradeBook, const QByteArray &year, int period,
+                                      QList<Check> &checks)
+{
+    std::map<int, ClassSheets> classes;
+    store::forEachSheetRecord(gradeBook, [&](const store::SheetRecordView &record) {
+        if (record.key.isEmpty() || record.year != year || record.classCode.size() != store::kClassCodeLength
+            || record.quarter.size() != 1)
+            return;
+        const int classNumber = record.classCode.toInt();
+        const auto quarter = sheetQuarter(classNumber, period);
+        if (!quarter || record.quarter.at(0) != char('0' + *quarter))
+            return;
+        if (!record.firstOfKey) {
+            checks.append(
+                {Check::Kind::Repeated,
+                 QStringLiteral("Ведомость записана повторно, учтена первая: ") + cp1251::decode(record.key)});
+            return;
+        }
+        const store::SheetKey key{cp1251::decode(record.year), cp1251::decode(record.teacher),
+                                  cp1251::decode(record.subject), cp1251::decode(record.quarter),
+                                  cp1251::decode(record.classCode)};
+        // With its line end, which ends an empty last entry as in the book.
+        const qsizetype end = std::min(record.position + record.record.size() + 2, gradeBook.size());
+        const auto sheet = classreport::findSheet(gradeBook.sliced(record.position, end - record.position), key);
+        if (!sheet)
+            return;
+        ClassSheets &cls = classes[classNumber];
+        auto subject = std::find_if(cls.subjects.begin(), cls.subjects.end(),
+                                    [&](const SubjectSheets &s) { return s.subject == key.subject; });
+        if (subject == cls.subjects.end())
+            subject = cls.subjects.insert(cls.subjects.end(), SubjectSheets{key.subject, {}});
+        subject->sheets.append(
+            {key.teacher, classreport::splitMarksLines(sheet->body, key.quarter, key.classCode, sheet->pupilCount)});
+    });
+    return classes;
+}
+
+} // namespace
+
+QString periodCaption(int period)
+{
+    switch (period) {
+    case 2:
+        return QStringLiteral("2 четверть (1 полугодие)");
+    case 4:
+        return QStringLiteral("4 четверть (2 полугодие)");
+    default:
+        return QString::number(period) + QStringLiteral(" четверть");
+    }
+}
+
+std::optional<int> sheetQuarter(int classNumber, int period)
+{
+    if (!store::isHalfYearClass(classNumber))
+        return period;
+    if (period % 2 != 0)
+        return std::nullopt;
+    return period / 2;
+}
+
+GradeCounts &GradeCounts::operator+=(const GradeCounts &other)
+{
+    for (std::size_t g = 0; g < of.size(); ++g)
+        of[g] += other.of[g];
+    return *this;
+}
+
+Standing standing(const GradeCounts &grades)
+{
+    if (grades.counted() == 0)
+        return Standing::NoRecords;
+    if (grades.of[2] > 0)
+        return Standing::Failing;
+    if (grades.of[kNotAssessed] > 0)
+        return Standing::NotAssessed;
+    if (grades.of[5] == grades.counted())
+        return Standing::Excellent;
+    if (grades.of[3] == 0)
+        return Standing::Good;
+    return Standing::Fair;
+}
+
+PupilCounts &PupilCounts::operator+=(const PupilCounts &other)
+{
+    listed += other.listed;
+    counted += other.counted;
+    excellent += other.excellent;
+    good += other.good;
+    goodOneFour += other.goodOneFour;
+    fair += other.fair;
+    fairOneThree += other.fairOneThree;
+    failing += other.failing;
+    failingOneTwo += other.failingOneTwo;
+    notAssessed += other.notAssessed;
+    grades += other.grades;
+    missed += other.missed;
+    return *this;
+}
+
+std::optional<double> successPercent(const PupilCounts &counts)
+{
+    return cutPercent(counts.excellent + counts.good + counts.fair, counts.counted);
+}
+
+std::optional<double> qualityPercent(const PupilCounts &counts)
+{
+    return cutPercent(counts.excellent + counts.good, counts.counted);
+}
+
+std::optional<double> successPercent(const GradeCounts &grades)
+{
+    return cutPercent(grades.of[5] + grades.of[4] + grades.of[3], grades.counted());
+}
+
+std::optional<double> qualityPercent(const GradeCounts &grades)
+{
+    return cutPercent(grades.of[5] + grades.of[4], grades.counted());
+}
+
+std::optional<double> learningDegree(const GradeCounts &grades)
+{
+    const qsizetype all = grades.counted();
+    if (all == 0)
+        return std::nullopt;
+    const double weighted = 100.0 * double(grades.of[5]) + 64.0 * double(grades.of[4]) + 36.0 * double(grades.of[3])
+        + 16.0 * double(grades.of[2]) + 7.0 * double(grades.of[kNotAssessed]);
+    return cutInt(10 * weighted / double(all)) / 10;
+}
+
+std::optional<double> averageGrade(const GradeCounts &grades)
+{
+    const qsizetype all = grades.graded();
+    if (all == 0)
+        return std::nullopt;
+    const double sum = 5.0 * double(grades.of[5]) + 4.0 * double(grades.of[4]) + 3.0 * double(grades.of[3])
+        + 2.0 * double(grades.of[2]);
+    return cutInt(100 * sum / double(all)) / 100;
+}
+
+Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const store::Plan &plan, const QString &year,
+                      int period)
+{
+    Summary summary;
+    summary.year = year;
+    summary.period = period;
+    const auto yearBytes = cp1251::encode(year);
+    if (!yearBytes || year.size() != store::kYearLength)
+        return summary;
+    const std::map<int, ClassSheets> taken = takeSheets(gradeBook, *yearBytes, period, summary.checks);
+    const QCollator collator = russianCollator();
+    const auto byName = [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; };
+
+    // Teacher rows, gathered by teacher, then subject, then class.
+    std::map<QString, std::map<QString, QList<SubjectRow>>> teacherRows;
+
+    for (int c = kFirstClass; c <= kLastClass; ++c) {
+        ClassRow row{c, !sheetQuarter(c, period), {}};
+        const auto quarter = sheetQuarter(c, period);
+        const auto found = taken.find(c);
+        const auto body = store::findClassListBody(classLists, year, store::classCode(QString::number(c)));
+        const QStringList names = body ? store::classListNames(*body) : QStringList();
+        row.counts.listed = names.size();
+
+        QList<SubjectSheets> subjects = found == taken.end() ? QList<SubjectSheets>() : found->second.subjects;
+        std::sort(subjects.begin(), subjects.end(),
+                  [&](const SubjectSheets &a, const SubjectSheets &b) { return byName(a.subject, b.subject); });
+
+        // The plan's subjects of the class without a sheet this period.
+        if (quarter) {
+            for (const store::PlanLine &line : plan.lines) {
+                if (line.year != year || line.classNumber != c)
+                    continue;
+                const bool hasSheet = std::any_of(subjects.cbegin(), subjects.cend(),
+                                                  [&](const SubjectSheets &s) { return s.subject == line.subject; });
+                if (!hasSheet)
+                    summary.checks.append({Check::Kind::NoSheet,
+                                           className(c) + QStringLiteral(", ") + line.subject
+                                               + QStringLiteral(": нет ведомости за период")});
+            }
+        }
+        if (!subjects.isEmpty() && !body) {
+            summary.checks.append(
+                {Check::Kind::NoList, className(c) + QStringLiteral(": нет списка класса, ведомости не учтены")});
+        }
+        if (subjects.isEmpty() || !body) {
+            summary.classes.append(row);
+            continue;
+        }
+
+        ClassSheet sheet{c, {}, {}};
+        sheet.pupils.resize(names.size());
+        for (qsizetype k = 0; k < names.size(); ++k)
+            sheet.pupils[k].name = names[k];
+        QList<GradeCounts> pupilGrades(names.size());
+
+        for (const SubjectSheets &subject : subjects) {
+            const auto hours = plan.hours(year, c, subject.subject);
+            if (!hours) {
+                summary.checks.append({Check::Kind::NoHours,
+                                       className(c) + QStringLiteral(", ") + subject.subject
+                                           + QStringLiteral(": нет часов в учебном плане, "
+                                                            "оценки по среднему баллу")});
+            }
+            SubjectRow subjectRow{c, subject.subject, {}, {}};
+            QList<const TakenSheet *> all;
+            std::map<QString, QList<const TakenSheet *>> ofTeacher;
+            for (const TakenSheet &taken : subject.sheets) {
+                all.append(&taken);
+                if (!subjectRow.teachers.contains(taken.teacher))
+                    subjectRow.teachers.append(taken.teacher);
+                ofTeacher[taken.teacher].append(&taken);
+                if (taken.lines.size() > names.size()) {
+                    summary.checks.append({Check::Kind::BeyondList,
+                                           QStringLiteral("%1, %2, %3: записей %4, в списке %5, лишние не учтены")
+                                               .arg(className(c), subject.subject, taken.teacher)
+                                               .arg(taken.lines.size())
+                                               .arg(names.size())});
+                }
+            }
+            const SubjectGrades grades = gradesOf(all, names.size(), hours, *quarter, c);
+            subjectRow.grades = countGrades(grades.grades);
+            sheet.subjects.append(subject.subject);
+            for (qsizetype k = 0; k < names.size(); ++k) {
+                sheet.pupils[k].grades.append(grades.grades[k]);
+                sheet.pupils[k].missed += grades.missed[k];
+                if (grades.grades[k])
+                    pupilGrades[k].add(*grades.grades[k]);
+            }
+            summary.subjects.append(subjectRow);
+
+            for (const auto &[teacher, sheets] : ofTeacher) {
+                const SubjectGrades own = gradesOf(sheets, names.size(), hours, *quarter, c, ofTeacher.size() > 1);
+                teacherRows[teacher][subject.subject].append({c, subject.subject, {teacher}, countGrades(own.grades)});
+            }
+        }
+
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            SheetPupil &pupil = sheet.pupils[k];
+            pupil.standing = standing(pupilGrades[k]);
+            addStanding(row.counts, pupilGrades[k]);
+            if (pupil.standing != Standing::NoRecords) {
+                row.counts.grades += pupilGrades[k];
+                row.counts.missed += pupil.missed;
+            }
+            addListed(summary.lists, c, pupil, sheet.subjects, pupilGrades[k]);
+        }
+        summary.sheets.append(sheet);
+        summary.classes.append(row);
+    }
+
+    for (const ClassRow &row : summary.classes) {
+        summary.groups[store::isHalfYearClass(row.classNumber) ? 1 : 0] += row.counts;
+        summary.groups[2] += row.counts;
+    }
+
+    QStringList teachers;
+    for (const auto &entry : teacherRows)
+        teachers.append(entry.first);
+    std::sort(teachers.begin(), teachers.end(), byName);
+    for (const QString &teacher : teachers) {
+        const auto &subjects = teacherRows.at(teacher);
+        QStringList names;
+        for (const auto &entry : subjects)
+            names.append(entry.first);
+        std::sort(names.begin(), names.end(), byName);
+        for (const QString &subject : names)
+            summary.teachers.append(subjects.at(subject));
+    }
+
+    for (const store::PlanProblem &problem : plan.problems) {
+        const QString reason = problem.kind == store::PlanProblem::Kind::Repeated
+            ? QStringLiteral("повтор, учтена первая строка")
+            : problem.reason;
+        summary.checks.append({Check::Kind::PlanLine,
+                               QStringLiteral("%1, строка %2: «%3» — %4")
+                                   .arg(store::kPlanFile)
+                                   .arg(problem.lineNumber)
+                                   .arg(problem.text, reason)});
+    }
+    return summary;
+}
+
+} // namespace monitor::summary

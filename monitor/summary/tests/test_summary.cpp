@@ -1,0 +1,294 @@
+#include "monitor/class_report/classreport.h"
+#include "monitor/summary/summary.h"
+#include "tests/support/testfiles.h"
+#include "tools/schoolgen.h"
+
+#include <QTest>
+
+using namespace monitor::summary;
+
+Q_DECLARE_METATYPE(GradeCounts)
+Q_DECLARE_METATYPE(Standing)
+
+namespace {
+
+GradeCounts grades(std::initializer_list<Grade> list)
+{
+    GradeCounts counts;
+    for (Grade g : list)
+        counts.add(g);
+    return counts;
+}
+
+QString record(const QString &teacher, const QString &subject, const QString &quarter, const QString &code,
+               const QStringList &marks)
+{
+    QString text = QStringLiteral("2011-2012|") + teacher + QLatin1Char('|') + subject + QLatin1Char('|');
+    for (int i = 0; i < marks.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\r');
+        text +=
+            quarter + QLatin1Char('\\') + code + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')) + marks[i];
+    }
+    return text + QStringLiteral("\rокончание|\r\n");
+}
+
+QString list(const QString &code, const QStringList &names)
+{
+    QString text = QStringLiteral("|2011-2012;");
+    for (int i = 0; i < names.size(); ++i)
+        text += code + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')) + names[i] + QLatin1Char(',');
+    return text + QStringLiteral("|\r\n");
+}
+
+// A school of three classes, period 2. Class 7: five pupils, mathematics
+// by one teacher (recorded twice), history without hours in the plan,
+// Russian by two teachers in groups. Class 10 takes its first half-year and
+// has an entry beyond its list; class 8 has no list.
+struct School
+{
+    QByteArray lists = cp(list("07", {"Анна", "Борис", "Вера", "Глеб", "Дина"}) + list("10", {"Фёдор", "Юлия"}));
+    QByteArray book =
+        cp(record("Учитель А", "Математика", "2", "07",
+                  {"555555", "555554", "444444", "33", "444444000000000000"}) // 24 lessons: Дина misses half
+           + record("Учитель А", "Математика", "2", "07", {"2", "2", "2", "2", "2"})
+           + record("Учитель Б", "История", "2", "07", {"55", "45", "3"})
+           + record("Учитель В", "Русский язык", "2", "07", {"555555", "444444", "", "", ""})
+           + record("Учитель Г", "Русский язык", "2", "07", {"", "", "555555", "222222", "444444"})
+           + record("Учитель А", "Математика", "1", "07", {"222222", "222222"})
+           + record("Учитель Б", "История", "2", "08", {"5555"})
+           + record("Учитель А", "Математика", "1", "10", {"5555555", "5555443", "55"})
+           + record("Учитель А", "Математика", "2", "10", {"2222222", "2222222"}));
+    store::Plan plan = store::readPlan(cp(u"2011-2012|07|Математика|3|\r\n2011-2012|07|Русский язык|4|\r\n"
+                                          u"2011-2012|07|Физика|2|\r\n2011-2012|10|Математика|4|\r\n"
+                                          u"2011-2012|07|Химия|9|\r\n"));
+};
+
+} // namespace
+
+class TestSummary final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // A pupil is the first of these that holds.
+    void pupilStanding_data()
+    {
+        QTest::addColumn<GradeCounts>("counts");
+        QTest::addColumn<Standing>("expected");
+
+        // clang-format off
+        QTest::newRow("nothing counted")           << grades({})                        << Standing::NoRecords;
+        QTest::newRow("a 2 before a н/а")          << grades({5, kNotAssessed, 2})     << Standing::Failing;
+        QTest::newRow("a н/а before the fives")    << grades({5, 5, kNotAssessed})     << Standing::NotAssessed;
+        QTest::newRow("only н/а")                  << grades({kNotAssessed})           << Standing::NotAssessed;
+        QTest::newRow("all fives")                 << grades({5, 5, 5})                << Standing::Excellent;
+        QTest::newRow("fours and fives")           << grades({5, 4, 4})                << Standing::Good;
+        QTest::newRow("only fours")                << grades({4})                      << Standing::Good;
+        QTest::newRow("a 3 among fives")           << grades({5, 5, 3})                << Standing::Fair;
+        // clang-format on
+    }
+    void pupilStanding()
+    {
+        QFETCH(GradeCounts, counts);
+        QFETCH(Standing, expected);
+        QCOMPARE(standing(counts), expected);
+    }
+
+    // The figures cut, never rounded; nothing where they would divide by zero.
+    void figures()
+    {
+        PupilCounts counts;
+        counts.counted = 7;
+        counts.excellent = 2;
+        counts.good = 2;
+        counts.fair = 0;
+        QCOMPARE(successPercent(counts), 57.1);
+        QCOMPARE(qualityPercent(counts), 57.1);
+        QCOMPARE(successPercent(PupilCounts{}), std::nullopt);
+
+        const GradeCounts some = grades({5, 5, 5, 5, 5, 4, 4, 4, 4, 2, kNotAssessed, kNotAssessed, kNotAssessed});
+        QCOMPARE(learningDegree(some), 61.0);
+        QCOMPARE(averageGrade(some), 4.3);
+        QCOMPARE(successPercent(some), 69.2);
+        QCOMPARE(qualityPercent(some), 69.2);
+        QCOMPARE(averageGrade(grades({kNotAssessed})), std::nullopt);
+        QCOMPARE(learningDegree(grades({kNotAssessed})), 7.0);
+        QCOMPARE(learningDegree(GradeCounts{}), std::nullopt);
+        QCOMPARE(averageGrade(grades({5, 4, 4})), 4.33);
+    }
+
+    void periods_data()
+    {
+        QTest::addColumn<int>("classNumber");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("quarter"); // 0: counted by half-years, nothing at this period
+
+        for (int p = 1; p <= 4; ++p) {
+            QTest::addRow("9 at %d", p) << 9 << p << p;
+            QTest::addRow("10 at %d", p) << 10 << p << (p % 2 == 0 ? p / 2 : 0);
+            QTest::addRow("11 at %d", p) << 11 << p << (p % 2 == 0 ? p / 2 : 0);
+        }
+    }
+    void periods()
+    {
+        QFETCH(int, classNumber);
+        QFETCH(int, period);
+        QFETCH(int, quarter);
+        QCOMPARE(sheetQuarter(classNumber, period).value_or(0), quarter);
+    }
+
+    void periodCaptions()
+    {
+        QCOMPARE(periodCaption(1), "1 четверть");
+        QCOMPARE(periodCaption(2), "2 четверть (1 полугодие)");
+        QCOMPARE(periodCaption(3), "3 четверть");
+        QCOMPARE(periodCaption(4), "4 четверть (2 полугодие)");
+    }
+
+    // The worked school counted by hand.
+    void workedSchool()
+    {
+        const School school;
+        const Summary s = schoolSummary(school.lists, school.book, school.plan, "2011-2012", 2);
+
+        QCOMPARE(s.classes.size(), 7);
+        const PupilCounts &seventh = s.classes[2].counts;
+        QCOMPARE(s.classes[2].classNumber, 7);
+        QCOMPARE(seventh.listed, 5);
+        QCOMPARE(seventh.counted, 5);
+        QCOMPARE(seventh.excellent, 1); // Анна
+        QCOMPARE(seventh.good, 1);      // Борис, two fours
+        QCOMPARE(seventh.goodOneFour, 0);
+        QCOMPARE(seventh.failing, 1); // Глеб
+        QCOMPARE(seventh.failingOneTwo, 1);
+        QCOMPARE(seventh.notAssessed, 2); // Вера by one mark, Дина by absence
+        QCOMPARE(seventh.grades, grades({5, 5, 5, 5, 4, 4, 5, 4, 2, 4, kNotAssessed, kNotAssessed, kNotAssessed}));
+        QCOMPARE(seventh.missed, 12);
+        QCOMPARE(successPercent(seventh), 40.0);
+        QCOMPARE(learningDegree(seventh.grades), 61.0);
+
+        const ClassRow &tenth = s.classes[5];
+        QCOMPARE(tenth.classNumber, 10);
+        QCOMPARE(tenth.byHalfYears, false);
+        QCOMPARE(tenth.counts.listed, 2);
+        QCOMPARE(tenth.counts.excellent, 1);
+        QCOMPARE(tenth.counts.good, 1);
+        QCOMPARE(tenth.counts.goodOneFour, 1);
+        QCOMPARE(tenth.counts.grades, grades({5, 4}));
+
+        QCOMPARE(s.classes[3].counts, PupilCounts{}); // class 8: no list
+        QCOMPARE(s.groups[0], seventh);
+        QCOMPARE(s.groups[1], tenth.counts);
+        QCOMPARE(s.groups[2].counted, 7);
+        QCOMPARE(successPercent(s.groups[2]), 57.1);
+
+        QCOMPARE(s.subjects,
+                 (QList<SubjectRow>{{7, "История", {"Учитель Б"}, grades({5, 4, kNotAssessed})},
+                                    {7, "Математика", {"Учитель А"}, grades({5, 5, 4, kNotAssessed, kNotAssessed})},
+                                    {7, "Русский язык", {"Учитель В", "Учитель Г"}, grades({5, 4, 5, 2, 4})},
+                                    {10, "Математика", {"Учитель А"}, grades({5, 4})}}));
+        // A teacher's own rows count the pupils of the teacher's group.
+        QCOMPARE(s.teachers,
+                 (QList<SubjectRow>{{7, "Математика", {"Учитель А"}, grades({5, 5, 4, kNotAssessed, kNotAssessed})},
+                                    {10, "Математика", {"Учитель А"}, grades({5, 4})},
+                                    {7, "История", {"Учитель Б"}, grades({5, 4, kNotAssessed})},
+                                    {7, "Русский язык", {"Учитель В"}, grades({5, 4})},
+                                    {7, "Русский язык", {"Учитель Г"}, grades({5, 2, 4})}}));
+
+        QCOMPARE(s.sheets.size(), 2);
+        const ClassSheet &sheet = s.sheets[0];
+        QCOMPARE(sheet.subjects, (QStringList{"История", "Математика", "Русский язык"}));
+        QCOMPARE(sheet.pupils[3], (SheetPupil{"Глеб", {std::nullopt, kNotAssessed, 2}, 0, Standing::Failing}));
+        QCOMPARE(sheet.pupils[4], (SheetPupil{"Дина", {std::nullopt, kNotAssessed, 4}, 12, Standing::NotAssessed}));
+
+        using List = ListedPupil::List;
+        QCOMPARE(s.lists,
+                 (QList<ListedPupil>{{List::Excellent, 7, "Анна", {}},
+                                     {List::NotAssessed, 7, "Вера", {"История"}},
+                                     {List::Failing, 7, "Глеб", {"Русский язык"}},
+                                     {List::NotAssessed, 7, "Дина", {"Математика"}},
+                                     {List::Excellent, 10, "Фёдор", {}},
+                                     {List::OneFour, 10, "Юлия", {"Математика"}}}));
+
+        QStringList checks;
+        for (const Check &check : s.checks)
+            checks.append(check.text);
+        QCOMPARE(checks,
+                 (QStringList{"Ведомость записана повторно, учтена первая: 2011-2012|Учитель А|Математика|2\\07",
+                              "7 класс, Физика: нет ведомости за период",
+                              "7 класс, История: нет часов в учебном плане, оценки по среднему баллу",
+                              "8 класс: нет списка класса, ведомости не учтены",
+                              "10 класс, Математика, Учитель А: записей 3, в списке 2, лишние не учтены",
+                              "plan.txt, строка 5: «2011-2012|07|Химия|9|» — часы не от 1 до 7"}));
+    }
+
+    // With the plan's hours, every pupil's grade in a subject of one teacher
+    // is the digit of the class report's recommended grade.
+    void agreesWithClassReports()
+    {
+        schoolgen::Options options;
+        options.seed = 7;
+        options.years = 1;
+        options.subjects = 4;
+        options.teachers = 6;
+        options.maxHours = 1; // every class report passes the hours test
+        const schoolgen::School school = schoolgen::generate(options);
+        const QString year = school.years.first();
+        const auto hoursOf = [](int classNumber, qsizetype subject) { return 1 + int(classNumber + subject) % 3; };
+        QByteArray planText;
+        for (int c = kFirstClass; c <= kLastClass; ++c) {
+            for (qsizetype j = 0; j < school.subjects.size(); ++j)
+                planText += *store::planLineBytes({year, c, school.subjects[j], hoursOf(c, j)}) + "\r\n";
+        }
+        const store::Plan plan = store::readPlan(planText);
+
+        int compared = 0;
+        for (int period = 1; period <= 4; ++period) {
+            const Summary s = schoolSummary(school.classLists, school.gradeBook, plan, year, period);
+            QVERIFY(s.checks.isEmpty());
+            for (const ClassSheet &sheet : s.sheets) {
+                for (const SubjectRow &row : s.subjects) {
+                    if (row.classNumber != sheet.classNumber || row.teachers.size() != 1)
+                        continue;
+                    const qsizetype column = sheet.subjects.indexOf(row.subject);
+                    const int hours = hoursOf(sheet.classNumber, school.subjects.indexOf(row.subject));
+                    const monitor::Selection selection{year,
+                                                       row.teachers.first(),
+                                                       row.subject,
+                                                       QString::number(sheet.classNumber),
+                                                       QString::number(*sheetQuarter(sheet.classNumber, period)),
+                                                       QString::number(hours),
+                                                       QStringLiteral("Базовый"),
+                                                       QStringLiteral("1")};
+                    const auto result = monitor::runClassReport(school.classLists, school.gradeBook, selection);
+                    const auto *report = std::get_if<monitor::ClassReport>(&result);
+                    if (!report)
+                        QFAIL(qPrintable(
+                            QStringLiteral("refused: %1").arg(int(std::get<monitor::Refusal>(result).reason))));
+                    for (qsizetype k = 0; k < sheet.pupils.size(); ++k) {
+                        const auto &grade = report->pupils.value(k).grade;
+                        const Grade expected = grade.status == monitor::GradeStatus::Graded
+                            ? grade.text.front().digitValue()
+                            : kNotAssessed;
+                        QCOMPARE(sheet.pupils[k].grades[column], expected);
+                        ++compared;
+                    }
+                }
+            }
+        }
+        QVERIFY(compared > 1000);
+    }
+
+    // Classes 10 and 11 are counted by half-years: at P = 1 and 3 nothing.
+    void halfYearsBetween()
+    {
+        const School school;
+        const Summary s = schoolSummary(school.lists, school.book, school.plan, "2011-2012", 1);
+        QCOMPARE(s.classes[5].byHalfYears, true);
+        QCOMPARE(s.classes[5].counts.counted, 0);
+        QCOMPARE(s.classes[2].counts.failing, 2); // the quarter-1 sheet of class 7
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSummary)
+#include "test_summary.moc"
