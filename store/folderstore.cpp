@@ -1,6 +1,7 @@
 #include "store/folderstore.h"
 
 #include "store/journal.h"
+#include "store/plan.h"
 #include "store/records.h"
 
 #include <QFileInfo>
@@ -135,6 +136,8 @@ QStringView FolderStore::fileName(Records records)
         return kClassListFile;
     case Records::GradeBook:
         return kGradeBookFile;
+    case Records::Plan:
+        return kPlanFile;
     }
     return kGradeBookFile;
 }

@@ -17,6 +17,7 @@ namespace store {
 enum class Records {
     ClassLists, // one record per class and year: "|2011-2012;0701Орлова Анна,…|"
     GradeBook,  // one record per grade sheet: "2011-2012|teacher|subject|2\0701545…окончание|"
+    Plan,       // the curriculum, replaced whole: one line per year, class and subject
 };
 
 // A record as a read in the session found it.
