@@ -507,13 +507,7 @@ void MonitorWindow::buildReportActions()
     source.fallbackName = QStringLiteral("Отчёт");
     source.available = [this] { return m_shown.has_value(); };
     source.baseName = [this] { return m_shown->fileBaseName; };
-    source.mimeData = [this] {
-        auto *data = new QMimeData;
-        data->setText(reportTsv(*m_shown));
-        data->setHtml(QStringLiteral("<html><body>\n") + reportHtmlTable(*m_shown)
-                      + QStringLiteral("</body></html>\n"));
-        return data;
-    };
+    source.mimeData = [this] { return reportMimeData(*m_shown); };
     source.save = [this](const QString &path) { return saveReport(*m_shown, path, reportChart()); };
     source.print = [this](QPrinter *target) { monitor::printReport(*m_shown, *target, reportChart()); };
     m_export = new ExportCommands(this, std::move(source));

@@ -1,5 +1,7 @@
 #include "monitor/report_out/reporttext.h"
 
+#include <QMimeData>
+
 #include "monitor/numbertext.h"
 
 namespace monitor {
@@ -104,6 +106,14 @@ QString csvNumber(double value)
         text.insert(1, u'0');
     text.replace(u'.', u',');
     return text;
+}
+
+QMimeData *reportMimeData(const ShownReport &report)
+{
+    auto *data = new QMimeData;
+    data->setText(reportTsv(report));
+    data->setHtml(QStringLiteral("<html><body>\n") + reportHtmlTable(report) + QStringLiteral("</body></html>\n"));
+    return data;
 }
 
 QByteArray reportCsv(const ShownReport &report)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QMimeData;
+
 // The shown report as text for the clipboard and for files.
 namespace monitor {
 
@@ -18,6 +20,8 @@ QString reportTsv(const ShownReport &report);
 // spreadsheets and word processors. For print it holds the window's texts,
 // spans the page and centres the numbers as the window does.
 QString reportHtmlTable(const ShownReport &report, bool forPrint = false);
+// The table for the clipboard: as text and as HTML.
+QMimeData *reportMimeData(const ShownReport &report);
 // RFC 4180 with ";" between fields and CR LF after each record, UTF-8 with a
 // byte-order mark; fields as exportedText, quoted when they hold ";", ",",
 // a quote or a line break.

@@ -1,0 +1,307 @@
+#include "monitor/summary/summarywindow.h"
+
+#include "common/accessibility.h"
+#include "common/warningbox.h"
+#include "monitor/report_out/exportcommands.h"
+#include "monitor/report_out/reportdocument.h"
+#include "monitor/report_out/reporttext.h"
+#include "monitor/summary/planwindow.h"
+#include "store/codepage1251.h"
+#include "store/plan.h"
+#include "store/records.h"
+#include "store/recordstore.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace monitor::summary {
+
+namespace {
+
+constexpr std::array<const char16_t *, kTabCount> kTableNames = {
+    u"SummaryClasses", u"SummarySubjects", u"SummaryTeachers", u"SummarySheet", u"SummaryLists", u"SummaryChecks"};
+
+// The years of the grade book's sheets, each once, in ascending order.
+QStringList sheetYears(QByteArrayView gradeBook)
+{
+    QList<QByteArray> years;
+    store::forEachSheetRecord(
+        gradeBook,
+        [&](const store::SheetRecordView &sheet) {
+            if (sheet.hasHeader && sheet.year.size() == store::kYearLength && !years.contains(sheet.year))
+                years.append(sheet.year.toByteArray());
+        },
+        store::KeyMarking::None);
+    QStringList texts;
+    for (const QByteArray &year : years)
+        texts.append(cp1251::decode(year));
+    texts.removeAll(QStringLiteral("Общий"));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+} // namespace
+
+int periodOfDate(QDate date)
+{
+    const int month = date.month();
+    if (month == 9 || month == 10)
+        return 1;
+    if (month >= 11)
+        return 2;
+    if (month <= 3)
+        return 3;
+    return 4;
+}
+
+SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_store(std::move(store))
+{
+    setObjectName(QStringLiteral("SummaryWindow"));
+    setWindowTitle(QStringLiteral("Итоги четверти"));
+
+    auto *yearLabel = new QLabel(QStringLiteral("Учебный год:"), this);
+    m_year = new QComboBox(this);
+    m_year->setObjectName(QStringLiteral("SummaryYear"));
+    yearLabel->setBuddy(m_year);
+    auto *periodLabel = new QLabel(QStringLiteral("Период:"), this);
+    m_period = new QComboBox(this);
+    m_period->setObjectName(QStringLiteral("SummaryPeriod"));
+    for (int p = 1; p <= 4; ++p)
+        m_period->addItem(periodCaption(p), p);
+    periodLabel->setBuddy(m_period);
+    auto *plan = new QPushButton(QStringLiteral("Учебный план..."), this);
+    plan->setObjectName(QStringLiteral("PlanButton"));
+    plan->setAutoDefault(false);
+    connect(plan, &QPushButton::clicked, this, &SummaryWindow::openPlan);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("SummaryTabs"));
+    for (int t = 0; t < kTabCount; ++t) {
+        auto *table = m_tables[t] = new QTableWidget(this);
+        table->setObjectName(QString::fromUtf16(kTableNames[t]));
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->verticalHeader()->setVisible(false);
+        table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        const QString caption = tabCaption(Tab(t));
+        common::setAccessibleCaption(table, QStringLiteral("Итоги четверти, ") + caption.toLower());
+        if (Tab(t) != Tab::Sheet) {
+            m_tabs->addTab(table, caption);
+            continue;
+        }
+        // The summary sheet of the class picked above it.
+        auto *page = new QWidget(this);
+        auto *classLabel = new QLabel(QStringLiteral("Класс:"), page);
+        m_sheetClass = new QComboBox(page);
+        m_sheetClass->setObjectName(QStringLiteral("SummarySheetClass"));
+        for (int c = kFirstClass; c <= kLastClass; ++c)
+            m_sheetClass->addItem(QString::number(c), c);
+        classLabel->setBuddy(m_sheetClass);
+        auto *row = new QHBoxLayout;
+        row->addWidget(classLabel);
+        row->addWidget(m_sheetClass);
+        row->addStretch(1);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 4, 0, 0);
+        pageLayout->addLayout(row);
+        pageLayout->addWidget(table, 1);
+        m_tabs->addTab(page, caption);
+    }
+
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("SummaryNote"));
+    m_note->setWordWrap(true);
+
+    ExportSource source;
+    source.saveDialogName = QStringLiteral("SaveSummaryDialog");
+    source.saveTitle = QStringLiteral("Сохранить итоги");
+    source.saveFilters = {QStringLiteral("Таблица CSV (*.csv)"), QStringLiteral("Документ PDF (*.pdf)")};
+    source.printPreviewName = QStringLiteral("PrintSummaryPreview");
+    source.fallbackName = QStringLiteral("Итоги четверти");
+    source.available = [this] { return m_summary.has_value(); };
+    source.baseName = [this] { return shownTable()->fileBaseName; };
+    source.mimeData = [this] { return reportMimeData(*shownTable()); };
+    source.save = [this](const QString &path) { return saveReport(*shownTable(), path); };
+    source.print = [this](QPrinter *target) { printReport(*shownTable(), *target); };
+    m_export = new ExportCommands(this, std::move(source));
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("SummaryToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(m_export->addAction(QStringLiteral("CopySummary"), QStringLiteral("Копировать"), QKeySequence::Copy,
+                                       [this] { m_export->copy(); }));
+    bar->addAction(m_export->addAction(QStringLiteral("SaveSummary"), QStringLiteral("Сохранить..."),
+                                       QKeySequence::Save, [this] { m_export->saveAs(); }));
+    bar->addAction(m_export->addAction(QStringLiteral("PrintSummary"), QStringLiteral("Печать..."), QKeySequence::Print,
+                                       [this] { m_export->print(); }));
+    auto *close = new QAction(QStringLiteral("Закрыть"), this);
+    close->setObjectName(QStringLiteral("CloseSummary"));
+    close->setShortcut(QKeySequence::Cancel);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+    bar->addSeparator();
+    bar->addAction(close);
+
+    auto *picks = new QHBoxLayout;
+    picks->addWidget(yearLabel);
+    picks->addWidget(m_year);
+    picks->addSpacing(16);
+    picks->addWidget(periodLabel);
+    picks->addWidget(m_period);
+    picks->addSpacing(16);
+    picks->addWidget(plan);
+    picks->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->addWidget(bar);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(8, 4, 8, 0);
+    body->addLayout(picks);
+    body->addWidget(m_tabs, 1);
+    body->addWidget(m_note);
+    layout->addLayout(body, 1);
+
+    connect(m_year, &QComboBox::currentIndexChanged, this, &SummaryWindow::recount);
+    connect(m_period, &QComboBox::currentIndexChanged, this, &SummaryWindow::recount);
+    connect(m_sheetClass, &QComboBox::currentIndexChanged, this, &SummaryWindow::showTables);
+    connect(m_tabs, &QTabWidget::currentChanged, m_export, &ExportCommands::updateEnabled);
+    resize(1100, 640);
+}
+
+void SummaryWindow::open()
+{
+    m_date = QDate::currentDate();
+    const store::ReadResult book = m_store->read(store::Records::GradeBook);
+    if (book.error) {
+        common::showWarning(parentWidget() ? parentWidget() : this, book.error->message());
+        return;
+    }
+    const QString kept = m_year->currentText();
+    const QStringList years = sheetYears(book.bytes);
+    {
+        const QSignalBlocker blockYear(m_year);
+        const QSignalBlocker blockPeriod(m_period);
+        m_year->clear();
+        m_year->addItems(years);
+        m_year->setCurrentIndex(years.contains(kept) ? years.indexOf(kept) : years.size() - 1);
+        if (!isVisible())
+            m_period->setCurrentIndex(periodOfDate(m_date) - 1);
+    }
+    recount();
+    show();
+    raise();
+    activateWindow();
+}
+
+void SummaryWindow::recount()
+{
+    m_summary.reset();
+    const QString year = m_year->currentText();
+    store::ReadResult lists, book, plan;
+    for (auto [records, result] :
+         {std::pair{store::Records::ClassLists, &lists}, std::pair{store::Records::GradeBook, &book},
+          std::pair{store::Records::Plan, &plan}}) {
+        *result = m_store->read(records);
+        if (result->error) {
+            m_note->setText(result->error->message());
+            showTables();
+            return;
+        }
+    }
+    if (year.isEmpty()) {
+        m_note->setText(QStringLiteral("В базе нет ведомостей."));
+        showTables();
+        return;
+    }
+    m_summary =
+        schoolSummary(lists.bytes, book.bytes, store::readPlan(plan.bytes), year, m_period->currentData().toInt());
+    const qsizetype checks = m_summary->checks.size();
+    m_note->setText(checks == 0 ? QString() : QStringLiteral("Замечаний: %1, они на вкладке «Проверьте».").arg(checks));
+    showTables();
+}
+
+void SummaryWindow::showTables()
+{
+    for (int t = 0; t < kTabCount; ++t) {
+        if (m_summary) {
+            fillTable(m_tables[t], summaryTable(*m_summary, Tab(t), m_date, sheetClass()));
+        } else {
+            m_tables[t]->clear();
+            m_tables[t]->setRowCount(0);
+            m_tables[t]->setColumnCount(0);
+        }
+    }
+    m_export->updateEnabled();
+}
+
+void SummaryWindow::fillTable(QTableWidget *table, const ShownReport &shown)
+{
+    table->clear();
+    table->setColumnCount(int(shown.columnCount()));
+    table->setHorizontalHeaderLabels(shown.headers());
+    const qsizetype rows = shown.rows.size() + (shown.totalRow.isEmpty() ? 0 : 1);
+    table->setRowCount(int(rows));
+    for (qsizetype r = 0; r < rows; ++r) {
+        const bool total = r == shown.rows.size();
+        const ReportRow &row = total ? shown.totalRow : shown.rows[r];
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            auto *item = new QTableWidgetItem(row[c].text);
+            if (shown.columns[c].centred)
+                item->setTextAlignment(Qt::AlignCenter);
+            if (total) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            table->setItem(int(r), int(c), item);
+        }
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+Tab SummaryWindow::currentTab() const
+{
+    return Tab(std::max(0, m_tabs->currentIndex()));
+}
+
+int SummaryWindow::sheetClass() const
+{
+    return m_sheetClass->currentData().toInt();
+}
+
+std::optional<ShownReport> SummaryWindow::shownTable() const
+{
+    if (!m_summary)
+        return std::nullopt;
+    return summaryTable(*m_summary, currentTab(), m_date, sheetClass());
+}
+
+void SummaryWindow::openPlan()
+{
+    const QString year = m_year->currentText();
+    if (year.isEmpty()) {
+        common::showWarning(this, QStringLiteral("Выберите учебный год."));
+        return;
+    }
+    PlanWindow window(m_store, year, this);
+    if (!window.load())
+        return;
+    connect(&window, &PlanWindow::saved, this, &SummaryWindow::recount);
+    window.exec();
+}
+
+} // namespace monitor::summary
