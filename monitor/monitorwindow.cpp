@@ -1,5 +1,7 @@
 #include "monitor/monitorwindow.h"
 
+#include "monitor/summary/summarywindow.h"
+
 #include "common/accessibility.h"
 #include "common/captionlabel.h"
 #include "common/warningbox.h"
@@ -285,6 +287,13 @@ void MonitorWindow::buildBottomRow()
     command3->setGeometry(56, 24, 57, 33);
     command3->setFont(makeFont(kSansSerif, 8.25, false));
     connect(command3, &QPushButton::clicked, this, &MonitorWindow::runTeacherReport);
+
+    // The school's summary, in the free space left of the class report.
+    auto *command4 = m_summaryButton = new QPushButton(QStringLiteral("Итоги четверти"), this);
+    command4->setObjectName(QStringLiteral("Command4"));
+    command4->setGeometry(280, 656, 145, 33);
+    command4->setFont(makeFont(kSansSerif, 9.75, true));
+    connect(command4, &QPushButton::clicked, this, &MonitorWindow::openSummary);
 
     auto *command2 = m_exit = new QPushButton(QStringLiteral("Выход"), this);
     command2->setObjectName(QStringLiteral("Command2"));
@@ -584,8 +593,10 @@ void MonitorWindow::describeControls()
     // The list's current item would otherwise stay "focused" after Tab leaves it.
     common::keepCurrentWithFocus(m_class);
     // The grid after Выход: Shift+Tab from the year box reaches it too.
+    setAccessibleCaption(m_summaryButton, QStringLiteral("Итоги четверти"),
+                         QStringLiteral("Итоги четверти по школе: по классам, предметам и учителям"));
     common::setTabChain({m_year, m_teacher, m_subject, m_class, m_quarter, m_hours, m_level, m_category, m_classButton,
-                         m_teacherButton, m_exit, m_table, m_verdicts});
+                         m_teacherButton, m_summaryButton, m_exit, m_table, m_verdicts});
 }
 
 // The chart window: a secondary window of Form1 that shows the report in
@@ -604,6 +615,13 @@ void MonitorWindow::setUpChart()
                                chart::paintChart(painter, area, model);
                            }};
     });
+}
+
+void MonitorWindow::openSummary()
+{
+    if (!m_summary)
+        m_summary = new summary::SummaryWindow(m_store, this);
+    m_summary->open();
 }
 
 } // namespace monitor

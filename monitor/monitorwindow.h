@@ -31,6 +31,9 @@ class CaptionLabel;
 namespace monitor {
 
 class ResultTable;
+namespace summary {
+class SummaryWindow;
+}
 
 // Form1 of the monitoring program: the selection row, the eleven-column
 // result grid and the two report buttons. Handlers read the controls, call
@@ -109,9 +112,13 @@ private:
     common::CaptionLabel *label(GridCell cell) const;
     ReportChart reportChart() const;
 
+    void openSummary();
+
     std::shared_ptr<const store::RecordStore> m_store;
     QDate m_today;
     QString m_namesYear; // the year whose names the teacher and subject lists hold
+    QPushButton *m_summaryButton = nullptr;
+    summary::SummaryWindow *m_summary = nullptr;
     QGroupBox *m_frame1 = nullptr;
     QComboBox *m_year = nullptr;
     QComboBox *m_teacher = nullptr;

@@ -1,5 +1,5 @@
 // Developer tool: renders a window of the suite to a PNG, to look at it.
-// windowshot [monitor|gradebook|roster] <data directory> <out.png>
+// windowshot [monitor|summary|gradebook|roster] <data directory> <out.png>
 #include "common/appsetup.h"
 #include "gradebook/gradebookwindow.h"
 #include "monitor/monitorwindow.h"
@@ -7,6 +7,7 @@
 #include "store/folderstore.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -25,6 +26,17 @@ int main(int argc, char *argv[])
         window = std::make_unique<gradebook::GradebookWindow>(data);
     } else if (program == u"roster") {
         window = std::make_unique<roster::RosterWindow>(data);
+    } else if (program == u"summary") {
+        auto monitor = std::make_unique<monitor::MonitorWindow>(data);
+        monitor->loadStartupLists();
+        monitor->show();
+        monitor->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+        QWidget *summary = monitor->findChild<QWidget *>(QStringLiteral("SummaryWindow"));
+        QTimer::singleShot(300, &app, [&] {
+            summary->grab().save(args.at(1));
+            app.quit();
+        });
+        return app.exec();
     } else if (program == u"monitor") {
         auto monitor = std::make_unique<monitor::MonitorWindow>(data);
         monitor->loadStartupLists();

@@ -51,6 +51,19 @@ QStringList sheetYears(QByteArrayView gradeBook)
     return texts;
 }
 
+// The caption broken into lines of about `width` characters, at spaces.
+QString wrapped(const QString &caption, qsizetype width = 11)
+{
+    QStringList lines;
+    for (const QString &word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= width)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines.append(word);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 int periodOfDate(QDate date)
@@ -95,7 +108,10 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->verticalHeader()->setVisible(false);
+        // Captions break into up to three lines, so that all columns fit.
         table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        table->horizontalHeader()->setFixedHeight(3 * table->fontMetrics().height() + 8);
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
         const QString caption = tabCaption(Tab(t));
         common::setAccessibleCaption(table, QStringLiteral("Итоги четверти, ") + caption.toLower());
         if (Tab(t) != Tab::Sheet) {
@@ -178,7 +194,8 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
     connect(m_period, &QComboBox::currentIndexChanged, this, &SummaryWindow::recount);
     connect(m_sheetClass, &QComboBox::currentIndexChanged, this, &SummaryWindow::showTables);
     connect(m_tabs, &QTabWidget::currentChanged, m_export, &ExportCommands::updateEnabled);
-    resize(1100, 640);
+    // All columns of the classes' table in view on a 1280 x 800 screen.
+    resize(1240, 640);
 }
 
 void SummaryWindow::open()
@@ -251,7 +268,10 @@ void SummaryWindow::fillTable(QTableWidget *table, const ShownReport &shown)
 {
     table->clear();
     table->setColumnCount(int(shown.columnCount()));
-    table->setHorizontalHeaderLabels(shown.headers());
+    QStringList headers;
+    for (const QString &header : shown.headers())
+        headers.append(wrapped(header));
+    table->setHorizontalHeaderLabels(headers);
     const qsizetype rows = shown.rows.size() + (shown.totalRow.isEmpty() ? 0 : 1);
     table->setRowCount(int(rows));
     for (qsizetype r = 0; r < rows; ++r) {
@@ -269,8 +289,9 @@ void SummaryWindow::fillTable(QTableWidget *table, const ShownReport &shown)
             table->setItem(int(r), int(c), item);
         }
     }
-    table->resizeColumnsToContents();
-    table->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
 }
 
 Tab SummaryWindow::currentTab() const
