@@ -1,5 +1,6 @@
 #include "monitor/class_report/classreport.h"
 #include "monitor/summary/summary.h"
+#include "tests/support/summaryschool.h"
 #include "tests/support/testfiles.h"
 #include "tools/schoolgen.h"
 
@@ -19,50 +20,6 @@ GradeCounts grades(std::initializer_list<Grade> list)
         counts.add(g);
     return counts;
 }
-
-QString record(const QString &teacher, const QString &subject, const QString &quarter, const QString &code,
-               const QStringList &marks)
-{
-    QString text = QStringLiteral("2011-2012|") + teacher + QLatin1Char('|') + subject + QLatin1Char('|');
-    for (int i = 0; i < marks.size(); ++i) {
-        if (i > 0)
-            text += QLatin1Char('\r');
-        text +=
-            quarter + QLatin1Char('\\') + code + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')) + marks[i];
-    }
-    return text + QStringLiteral("\rокончание|\r\n");
-}
-
-QString list(const QString &code, const QStringList &names)
-{
-    QString text = QStringLiteral("|2011-2012;");
-    for (int i = 0; i < names.size(); ++i)
-        text += code + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')) + names[i] + QLatin1Char(',');
-    return text + QStringLiteral("|\r\n");
-}
-
-// A school of three classes, period 2. Class 7: five pupils, mathematics
-// by one teacher (recorded twice), history without hours in the plan,
-// Russian by two teachers in groups. Class 10 takes its first half-year and
-// has an entry beyond its list; class 8 has no list.
-struct School
-{
-    QByteArray lists = cp(list("07", {"Анна", "Борис", "Вера", "Глеб", "Дина"}) + list("10", {"Фёдор", "Юлия"}));
-    QByteArray book =
-        cp(record("Учитель А", "Математика", "2", "07",
-                  {"555555", "555554", "444444", "33", "444444000000000000"}) // 24 lessons: Дина misses half
-           + record("Учитель А", "Математика", "2", "07", {"2", "2", "2", "2", "2"})
-           + record("Учитель Б", "История", "2", "07", {"55", "45", "3"})
-           + record("Учитель В", "Русский язык", "2", "07", {"555555", "444444", "", "", ""})
-           + record("Учитель Г", "Русский язык", "2", "07", {"", "", "555555", "222222", "444444"})
-           + record("Учитель А", "Математика", "1", "07", {"222222", "222222"})
-           + record("Учитель Б", "История", "2", "08", {"5555"})
-           + record("Учитель А", "Математика", "1", "10", {"5555555", "5555443", "55"})
-           + record("Учитель А", "Математика", "2", "10", {"2222222", "2222222"}));
-    store::Plan plan = store::readPlan(cp(u"2011-2012|07|Математика|3|\r\n2011-2012|07|Русский язык|4|\r\n"
-                                          u"2011-2012|07|Физика|2|\r\n2011-2012|10|Математика|4|\r\n"
-                                          u"2011-2012|07|Химия|9|\r\n"));
-};
 
 } // namespace
 
@@ -148,7 +105,7 @@ private Q_SLOTS:
     // The worked school counted by hand.
     void workedSchool()
     {
-        const School school;
+        const summaryschool::School school;
         const Summary s = schoolSummary(school.lists, school.book, school.plan, "2011-2012", 2);
 
         QCOMPARE(s.classes.size(), 7);
@@ -282,7 +239,7 @@ private Q_SLOTS:
     // Classes 10 and 11 are counted by half-years: at P = 1 and 3 nothing.
     void halfYearsBetween()
     {
-        const School school;
+        const summaryschool::School school;
         const Summary s = schoolSummary(school.lists, school.book, school.plan, "2011-2012", 1);
         QCOMPARE(s.classes[5].byHalfYears, true);
         QCOMPARE(s.classes[5].counts.counted, 0);
