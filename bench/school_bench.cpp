@@ -4,6 +4,7 @@
 #include "monitor/class_report/classreport.h"
 #include "monitor/grid/gridrender.h"
 #include "monitor/startup.h"
+#include "monitor/summary/summary.h"
 #include "monitor/teacher_report/teacherreport.h"
 #include "store/folderstore.h"
 #include "tools/schoolgen.h"
@@ -238,6 +239,23 @@ void TeacherReportGeneral(benchmark::State &state)
             [&selection](const Texts &texts) { return judge(monitor::runTeacherReport(texts.gradeBook, selection)); });
 }
 
+// The school's summary of a period of the first year, without a plan: one
+// pass over the whole book, every class graded.
+void SchoolSummary(benchmark::State &state)
+{
+    const Book &book = plainBook();
+    const QString year = book.classSelection.year;
+    state.SetLabel(qPrintable(year));
+    measure(state, book, true, [&year](const Texts &texts) {
+        const monitor::summary::Summary summary =
+            monitor::summary::schoolSummary(texts.classLists, texts.gradeBook, store::Plan{}, year, 2);
+        Verdict v;
+        if (summary.groups[2].counted == 0)
+            v.error = QStringLiteral("no pupil counted in %1").arg(year);
+        return v;
+    });
+}
+
 } // namespace
 
 BENCHMARK(ReadFiles)->Unit(benchmark::kMillisecond);
@@ -245,6 +263,7 @@ BENCHMARK(StartupLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(TeacherReportOneYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(TeacherReportGeneral)->Unit(benchmark::kMillisecond);
+BENCHMARK(SchoolSummary)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
