@@ -1,8 +1,9 @@
 // Developer tool: renders a window of the suite to a PNG, to look at it.
-// windowshot [monitor|summary|gradebook|roster] <data directory> <out.png>
+// windowshot [monitor|summary|plan|gradebook|roster] <data directory> <out.png>
 #include "common/appsetup.h"
 #include "gradebook/gradebookwindow.h"
 #include "monitor/monitorwindow.h"
+#include "monitor/summary/planwindow.h"
 #include "roster/rosterwindow.h"
 #include "store/folderstore.h"
 
@@ -37,6 +38,10 @@ int main(int argc, char *argv[])
             app.quit();
         });
         return app.exec();
+    } else if (program == u"plan") {
+        auto plan = std::make_unique<monitor::summary::PlanWindow>(data, QStringLiteral("2012-2013"));
+        plan->load();
+        window = std::move(plan);
     } else if (program == u"monitor") {
         auto monitor = std::make_unique<monitor::MonitorWindow>(data);
         monitor->loadStartupLists();

@@ -70,8 +70,10 @@ PlanWindow::PlanWindow(std::shared_ptr<const store::RecordStore> store, QString 
         headers.append(QString::number(c) + QStringLiteral(" кл."));
     m_table->setHorizontalHeaderLabels(headers);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c <= kClassCount; ++c)
+    for (int c = 1; c <= kClassCount; ++c) {
         m_table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+        m_table->horizontalHeader()->resizeSection(c, 64);
+    }
     m_table->verticalHeader()->setVisible(false);
     m_table->setItemDelegate(new HoursDelegate(m_table));
     m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
