@@ -6,9 +6,9 @@
 #include "monitor/report_out/reportdocument.h"
 #include "monitor/report_out/reporttext.h"
 #include "monitor/summary/planwindow.h"
-#include "store/codepage1251.h"
 #include "store/plan.h"
 #include "store/records.h"
+#include "store/schoolyears.h"
 #include "store/recordstore.h"
 
 #include <QComboBox>
@@ -31,25 +31,6 @@ namespace {
 
 constexpr std::array<const char16_t *, kTabCount> kTableNames = {
     u"SummaryClasses", u"SummarySubjects", u"SummaryTeachers", u"SummarySheet", u"SummaryLists", u"SummaryChecks"};
-
-// The years of the grade book's sheets, each once, in ascending order.
-QStringList sheetYears(QByteArrayView gradeBook)
-{
-    QList<QByteArray> years;
-    store::forEachSheetRecord(
-        gradeBook,
-        [&](const store::SheetRecordView &sheet) {
-            if (sheet.hasHeader && sheet.year.size() == store::kYearLength && !years.contains(sheet.year))
-                years.append(sheet.year.toByteArray());
-        },
-        store::KeyMarking::None);
-    QStringList texts;
-    for (const QByteArray &year : years)
-        texts.append(cp1251::decode(year));
-    texts.removeAll(QStringLiteral("Общий"));
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
 
 // The caption broken into lines of about `width` characters, at spaces.
 QString wrapped(const QString &caption, qsizetype width = 11)
@@ -207,7 +188,8 @@ void SummaryWindow::open()
         return;
     }
     const QString kept = m_year->currentText();
-    const QStringList years = sheetYears(book.bytes);
+    QStringList years = store::recordYears(book.bytes);
+    std::sort(years.begin(), years.end());
     {
         const QSignalBlocker blockYear(m_year);
         const QSignalBlocker blockPeriod(m_period);
