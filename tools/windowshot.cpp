@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <memory>
@@ -33,6 +34,9 @@ int main(int argc, char *argv[])
         monitor->show();
         monitor->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
         QWidget *summary = monitor->findChild<QWidget *>(QStringLiteral("SummaryWindow"));
+        // SUMMARY_TAB picks the tab shown, 0 to 5.
+        if (auto *tabs = summary->findChild<QTabWidget *>(QStringLiteral("SummaryTabs")))
+            tabs->setCurrentIndex(qEnvironmentVariableIntValue("SUMMARY_TAB"));
         QTimer::singleShot(300, &app, [&] {
             summary->grab().save(args.at(1));
             app.quit();

@@ -34,11 +34,12 @@ QString gradeText(const std::optional<Grade> &grade)
     return *grade == kNotAssessed ? QStringLiteral("н/а") : QString::number(*grade);
 }
 
-QList<ReportColumn> columns(const QStringList &headers)
+// The first `texts` columns hold texts, the others numbers, centred.
+QList<ReportColumn> columns(const QStringList &headers, qsizetype texts)
 {
     QList<ReportColumn> out;
     for (const QString &header : headers)
-        out.append({header, 0, out.size() > 0});
+        out.append({header, 0, out.size() >= texts});
     return out;
 }
 
@@ -90,7 +91,7 @@ ReportRow gradeRow(const QString &classText, const QString &subject, const QStri
 
 void fillClasses(const Summary &s, ShownReport &shown)
 {
-    shown.columns = columns(kClassHeaders);
+    shown.columns = columns(kClassHeaders, 1);
     for (const ClassRow &row : s.classes) {
         if (row.byHalfYears) {
             ReportRow cells(kClassHeaders.size());
@@ -108,7 +109,7 @@ void fillClasses(const Summary &s, ShownReport &shown)
 
 void fillSubjects(const Summary &s, ShownReport &shown)
 {
-    shown.columns = columns(kSubjectHeaders);
+    shown.columns = columns(kSubjectHeaders, 3);
     for (const SubjectRow &row : s.subjects)
         shown.rows.append(gradeRow(QString::number(row.classNumber), row.subject,
                                    row.teachers.join(QStringLiteral(", ")), row.grades));
@@ -118,7 +119,7 @@ void fillTeachers(const Summary &s, ShownReport &shown)
 {
     QStringList headers = kSubjectHeaders;
     headers.move(2, 0); // Учитель first
-    shown.columns = columns(headers);
+    shown.columns = columns(headers, 3);
     const auto row = [](const QString &teacher, const QString &classText, const QString &subject,
                         const GradeCounts &g) {
         ReportRow cells = gradeRow(classText, subject, teacher, g);
@@ -146,7 +147,7 @@ void fillSheet(const Summary &s, int sheetClass, ShownReport &shown)
     if (sheet != s.sheets.cend())
         headers += sheet->subjects;
     headers << QStringLiteral("Пропущено уроков") << QStringLiteral("Итог");
-    shown.columns = columns(headers);
+    shown.columns = columns(headers, 2);
     if (sheetClass > 0)
         shown.subjectLines.append(QStringLiteral("Класс: ") + QString::number(sheetClass));
     if (sheet == s.sheets.cend())
@@ -185,7 +186,7 @@ QString listName(ListedPupil::List list)
 void fillLists(const Summary &s, ShownReport &shown)
 {
     shown.columns = columns(
-        {QStringLiteral("Список"), QStringLiteral("Класс"), QStringLiteral("Учащийся"), QStringLiteral("Предметы")});
+        {QStringLiteral("Список"), QStringLiteral("Класс"), QStringLiteral("Учащийся"), QStringLiteral("Предметы")}, 4);
     for (auto list : {ListedPupil::List::Excellent, ListedPupil::List::OneFour, ListedPupil::List::OneThree,
                       ListedPupil::List::Failing, ListedPupil::List::NotAssessed}) {
         for (const ListedPupil &pupil : s.lists) {
@@ -198,7 +199,7 @@ void fillLists(const Summary &s, ShownReport &shown)
 
 void fillChecks(const Summary &s, ShownReport &shown)
 {
-    shown.columns = columns({QStringLiteral("Проверьте")});
+    shown.columns = columns({QStringLiteral("Проверьте")}, 1);
     for (const Check &check : s.checks)
         shown.rows.append({check.text});
 }

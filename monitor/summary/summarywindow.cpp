@@ -8,8 +8,8 @@
 #include "monitor/summary/planwindow.h"
 #include "store/plan.h"
 #include "store/records.h"
-#include "store/schoolyears.h"
 #include "store/recordstore.h"
+#include "store/schoolyears.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -273,7 +273,8 @@ void SummaryWindow::fillTable(QTableWidget *table, const ShownReport &shown)
     }
     QHeaderView *header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setStretchLastSection(true);
+    // A text in the last column takes the room left; numbers keep their width.
+    header->setStretchLastSection(!shown.columns.isEmpty() && !shown.columns.last().centred);
 }
 
 Tab SummaryWindow::currentTab() const
