@@ -619,8 +619,12 @@ void MonitorWindow::setUpChart()
 
 void MonitorWindow::openSummary()
 {
-    if (!m_summary)
+    // Made anew for each opening: a closed one leaves nothing behind for a
+    // screen reader.
+    if (!m_summary) {
         m_summary = new summary::SummaryWindow(m_store, this);
+        m_summary->setAttribute(Qt::WA_DeleteOnClose);
+    }
     m_summary->open();
 }
 

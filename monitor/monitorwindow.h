@@ -9,6 +9,7 @@
 #include "store/recordstore.h"
 
 #include <QDate>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -118,7 +119,7 @@ private:
     QDate m_today;
     QString m_namesYear; // the year whose names the teacher and subject lists hold
     QPushButton *m_summaryButton = nullptr;
-    summary::SummaryWindow *m_summary = nullptr;
+    QPointer<summary::SummaryWindow> m_summary; // gone once closed
     QGroupBox *m_frame1 = nullptr;
     QComboBox *m_year = nullptr;
     QComboBox *m_teacher = nullptr;

@@ -45,6 +45,29 @@ QString wrapped(const QString &caption, qsizetype width = 11)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Column captions in up to three lines: a column is as wide as its longest
+// line, not its whole caption; the text itself stays in one line for a
+// screen reader.
+class WrappingHeader final : public QHeaderView
+{
+public:
+    explicit WrappingHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QString text = model()->headerData(logicalIndex, orientation()).toString();
+        const QSize lines = fontMetrics().size(0, wrapped(text));
+        const QSize whole = QHeaderView::sectionSizeFromContents(logicalIndex);
+        const int margin = whole.width() - fontMetrics().horizontalAdvance(text);
+        return {lines.width() + std::max(margin, 8), std::max(whole.height(), lines.height() + 8)};
+    }
+};
+
 } // namespace
 
 int periodOfDate(QDate date)
@@ -90,7 +113,7 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->verticalHeader()->setVisible(false);
         // Captions break into up to three lines, so that all columns fit.
-        table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        table->setHorizontalHeader(new WrappingHeader(table));
         table->horizontalHeader()->setFixedHeight(3 * table->fontMetrics().height() + 8);
         table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
         const QString caption = tabCaption(Tab(t));
@@ -171,6 +194,13 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
     body->addWidget(m_note);
     layout->addLayout(body, 1);
 
+    common::setAccessibleCaption(m_year, QStringLiteral("Учебный год"), QStringLiteral("Годы ведомостей в базе"));
+    common::setAccessibleCaption(m_period, QStringLiteral("Период"),
+                                 QStringLiteral("10 и 11 классы считаются по полугодиям: во 2 и 4 четверти"));
+    common::setAccessibleCaption(m_sheetClass, QStringLiteral("Класс сводной ведомости"));
+    common::setAccessibleCaption(plan, QStringLiteral("Учебный план"),
+                                 QStringLiteral("Часы в неделю по предметам и классам"));
+
     connect(m_year, &QComboBox::currentIndexChanged, this, &SummaryWindow::recount);
     connect(m_period, &QComboBox::currentIndexChanged, this, &SummaryWindow::recount);
     connect(m_sheetClass, &QComboBox::currentIndexChanged, this, &SummaryWindow::showTables);
@@ -250,10 +280,7 @@ void SummaryWindow::fillTable(QTableWidget *table, const ShownReport &shown)
 {
     table->clear();
     table->setColumnCount(int(shown.columnCount()));
-    QStringList headers;
-    for (const QString &header : shown.headers())
-        headers.append(wrapped(header));
-    table->setHorizontalHeaderLabels(headers);
+    table->setHorizontalHeaderLabels(shown.headers());
     const qsizetype rows = shown.rows.size() + (shown.totalRow.isEmpty() ? 0 : 1);
     table->setRowCount(int(rows));
     for (qsizetype r = 0; r < rows; ++r) {

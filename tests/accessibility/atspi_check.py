@@ -372,6 +372,20 @@ def check_monitor(bin_dir):
         press(app, find(app, "push button", "ВВОД", "Данные по классу"))
         expect_table(table, {"headers": [], "rows": []}, "the table after Нет данных!")
         find(app, "label", "Нет данных!")
+
+        # The school's summary: each tab one table, its captions in one line.
+        press(app, find(app, "push button", "Итоги четверти"))
+        classes = wait_for(lambda: next((n for n in walk(app) if n.getRoleName() == "table"
+                                         and n.name == "Итоги четверти, по классам"), None), "the summary")
+        shown = table_of(classes)
+        check(len(shown["rows"]) == 10 and shown["headers"][12:14] == ["% успеваемости", "% качества"],
+              f"the summary by classes: {shown['headers']}, {len(shown['rows'])} rows")
+        check([row[0] for row in shown["rows"]][-3:] == ["5–9 классы", "10–11 классы", "Всего"],
+              f"the summary's rows: {shown['rows']}")
+        find(app, "combo box", "Учебный год")
+        xdotool("key", "Escape")
+        wait_for(lambda: not any(n.name == "Итоги четверти, по классам" for n in walk(app)), "the summary to close")
+        program.focus_window("Мониторинг")
         program.quit()
 
 
