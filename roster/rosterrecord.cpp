@@ -169,9 +169,7 @@ std::optional<QString> appendClassList(const store::RecordStore &store, const Ro
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error)
         return write.error->message();
-    // Readers only ever use the first list of a year and class.
-    const store::WriteResult appended =
-        write.session->append(store::Records::ClassLists, store::classKey(record.year, record.classCode), record.text);
+    const store::WriteResult appended = appendClassList(*write.session, record);
     if (appended.error && appended.error->kind == store::StoreError::Kind::Duplicate) {
         return QStringLiteral("Список %1 класса за %2 учебный год уже записан.\nЧтобы исправить его, нажмите "
                               "«Исправить» (F2): записанные имена появятся в поле списка.")
@@ -180,6 +178,12 @@ std::optional<QString> appendClassList(const store::RecordStore &store, const Ro
     if (appended.error)
         return appended.error->message();
     return std::nullopt;
+}
+
+store::WriteResult appendClassList(store::WriteSession &session, const RosterRecord &record)
+{
+    // Readers only ever use the first list of a year and class.
+    return session.append(store::Records::ClassLists, store::classKey(record.year, record.classCode), record.text);
 }
 
 QString recordedNote(const RosterRecord &record, QStringView done)

@@ -9,7 +9,9 @@
 
 namespace store {
 class RecordStore;
-}
+class WriteSession;
+struct WriteResult;
+} // namespace store
 
 // The class-list record built from the three entries of the window: school
 // year, class and the pupils' names typed one per line.
@@ -49,6 +51,9 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
 // or nothing once the record is stored.
 std::optional<QString> appendClassList(const store::RecordStore &store, const RosterRecord &record,
                                        int lockTimeoutMs = 3000);
+// The same append in a session already open: Duplicate when the list is on
+// record.
+store::WriteResult appendClassList(store::WriteSession &session, const RosterRecord &record);
 
 // The note under the names once a list is on disk: "Записано: 7 класс,
 // 2011-2012 учебный год, учащихся: 3"; `done` names what was done.
