@@ -376,6 +376,15 @@ NamesFromTable namesFromTable(const TableRows &rows, QStringView classText, bool
     return result;
 }
 
+bool isPastedTable(QStringView text)
+{
+    if (text.contains(u'\t'))
+        return true;
+    const QStringView first = text.left(text.indexOf(u'\n'));
+    const TableRows rows = readTable(first, detectSeparator(first));
+    return !rows.isEmpty() && headerColumns(rows.first()).found();
+}
+
 QString importMessage(const NamesFromTable &result)
 {
     return result.notes.join(QStringLiteral("\n"));

@@ -46,6 +46,10 @@ struct NamesFromTable
 // letter is not kept. `patronymic` keeps the third part of a name.
 NamesFromTable namesFromTable(const TableRows &rows, QStringView classText, bool patronymic);
 
+// Pasted text that is a table rather than names: cells separated by tabs,
+// or a first line that is a header.
+bool isPastedTable(QStringView text);
+
 // The notes as one message, or empty when there are none.
 QString importMessage(const NamesFromTable &result);
 

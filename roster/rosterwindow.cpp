@@ -4,12 +4,18 @@
 #include "common/captionlabel.h"
 #include "common/warningbox.h"
 #include "common/windowkit.h"
+#include "roster/namesedit.h"
+#include "roster/namesimport.h"
+#include "roster/newyearwindow.h"
 #include "roster/rosterrecord.h"
 #include "store/linebreaks.h"
 #include "store/schoolyears.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPainter>
@@ -164,7 +170,7 @@ void RosterWindow::buildControls()
     for (int n = 1; n <= 15; ++n)
         m_numbers->addItem(n < 10 ? QLatin1Char(' ') + QString::number(n) : QString::number(n));
 
-    m_names = new QPlainTextEdit(this);
+    m_names = new NamesEdit(this);
     m_names->setObjectName(QStringLiteral("Text1"));
     m_names->setGeometry(328, 176, 193, 257);
     m_names->setFont(makeFont(QStringLiteral("Arial"), 9.75, true));
@@ -173,6 +179,29 @@ void RosterWindow::buildControls()
     // One name per line, so that each stays beside its number.
     m_names->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_names->setTabChangesFocus(true);
+    connect(m_names, &NamesEdit::tablePasted, this, &RosterWindow::pasteTable);
+
+    // Right of the names: where they may come from, and the next year.
+    m_import = new QPushButton(QStringLiteral("Импорт…"), this);
+    m_import->setObjectName(QStringLiteral("Command5"));
+    m_import->setGeometry(560, 176, 201, 33);
+    m_import->setFont(sansSerif(8.25, true));
+    m_import->setToolTip(QStringLiteral("Имена из таблицы CSV (например, выгрузки электронного журнала) в поле списка; "
+                                        "ячейки таблицы можно и просто вставить в поле"));
+    connect(m_import, &QPushButton::clicked, this, &RosterWindow::chooseImportFile);
+    m_patronymic = new QCheckBox(QStringLiteral("с отчеством"), this);
+    m_patronymic->setObjectName(QStringLiteral("Patronymic"));
+    m_patronymic->setGeometry(568, 214, 193, 25);
+    m_patronymic->setFont(sansSerif(8.25, false));
+    m_patronymic->setToolTip(QStringLiteral("Имена из таблицы в виде «Фамилия Имя Отчество»"));
+
+    m_newYear = new QPushButton(QStringLiteral("Новый учебный год…"), this);
+    m_newYear->setObjectName(QStringLiteral("Command4"));
+    m_newYear->setGeometry(560, 344, 201, 33);
+    m_newYear->setFont(sansSerif(8.25, true));
+    m_newYear->setToolTip(QStringLiteral("Списки классов следующего учебного года из списков этого: переводы, "
+                                         "выпуск и новые учащиеся"));
+    connect(m_newYear, &QPushButton::clicked, this, &RosterWindow::openNewYear);
 
     m_record = new QPushButton(QStringLiteral("ЗАПИСЬ"), this);
     m_record->setObjectName(QStringLiteral("Command1"));
@@ -234,7 +263,10 @@ void RosterWindow::describeControls()
                          QStringLiteral("Одно имя на строке, не больше 99 имён, без запятых и знака «|»"));
     m_record->setAccessibleDescription(QStringLiteral("Записывает список класса; клавиша Esc делает то же"));
     // Исправить opens a recorded list into the names box: after the year and the class.
-    common::setTabChain({m_year, m_class, m_correct, m_names, m_record, m_exit});
+    m_import->setAccessibleDescription(m_import->toolTip());
+    m_patronymic->setAccessibleDescription(m_patronymic->toolTip());
+    m_newYear->setAccessibleDescription(m_newYear->toolTip());
+    common::setTabChain({m_year, m_class, m_correct, m_import, m_patronymic, m_names, m_record, m_newYear, m_exit});
 }
 
 void RosterWindow::alignNumbers()
@@ -349,6 +381,63 @@ void RosterWindow::openList()
     showRecorded(QString());
     m_correctionNote->setCaption(correctionNote(*opened.list));
     m_correctionNote->show();
+}
+
+void RosterWindow::chooseImportFile()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Список из таблицы"), QString(),
+                                                      QStringLiteral("Таблицы CSV (*.csv *.txt);;Все файлы (*)"));
+    if (!path.isEmpty())
+        importFile(path);
+}
+
+void RosterWindow::importFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        common::showWarning(this, QStringLiteral("Файл %1 не открывается:\n%2").arg(path, file.errorString()));
+        return;
+    }
+    const NamesFromTable names =
+        namesFromTable(readTable(decodeTableFile(file.readAll())), m_class->currentText(), m_patronymic->isChecked());
+    if (!names.warning.isEmpty()) {
+        common::showWarning(this, names.warning);
+        return;
+    }
+    if (!m_names->toPlainText().trimmed().isEmpty()
+        && !common::askYesNo(this, QStringLiteral("В поле набраны имена. Заменить их именами из таблицы?")))
+        return;
+    m_names->clear();
+    takeNames(names);
+}
+
+void RosterWindow::pasteTable(const QString &text)
+{
+    // A spreadsheet copies its cells separated by tabs.
+    takeNames(namesFromTable(readTable(text, QLatin1Char('\t')), m_class->currentText(), m_patronymic->isChecked()));
+}
+
+void RosterWindow::takeNames(const NamesFromTable &names)
+{
+    if (!names.warning.isEmpty()) {
+        common::showWarning(this, names.warning);
+        return;
+    }
+    showRecorded(QString());
+    m_names->insertNames(names.names);
+    if (!names.classNumber.isEmpty())
+        m_class->setEditText(names.classNumber);
+    const QString message = importMessage(names);
+    if (!message.isEmpty())
+        common::showWarning(this, message);
+}
+
+void RosterWindow::openNewYear()
+{
+    // Made anew for each opening, from the files as they are then.
+    auto *window = new NewYearWindow(m_store, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void RosterWindow::endCorrection()

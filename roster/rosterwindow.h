@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
@@ -20,6 +21,9 @@ class CaptionLabel;
 }
 
 namespace roster {
+
+class NamesEdit;
+struct NamesFromTable;
 
 // Form1 of the class-list program: year, class and names in, one class-list
 // record out. ЗАПИСЬ (or Esc) reads the controls, builds the record and
@@ -41,6 +45,13 @@ public:
     void recordList();
     // Исправить: the recorded list of the year and class into the names box.
     void openList();
+    // Импорт…: the names of a CSV file into the names box, replacing those
+    // typed after a Yes. Nothing is written until ЗАПИСЬ.
+    void importFile(const QString &path);
+    // Cells pasted from a spreadsheet: their names at the cursor.
+    void pasteTable(const QString &text);
+    // «Новый учебный год…»
+    void openNewYear();
 
 protected:
     void firstShown() override;
@@ -58,15 +69,21 @@ private:
     void correctList(const RosterRecord &record);
     // The confirmation under the names, until the next key or click.
     void showRecorded(const QString &text);
+    void chooseImportFile();
+    // The names a table gave, or the warning why none; then its notes.
+    void takeNames(const NamesFromTable &names);
 
     std::shared_ptr<const store::RecordStore> m_store;
     QComboBox *m_year = nullptr;
     QComboBox *m_class = nullptr;
     QListWidget *m_numbers = nullptr;
-    QPlainTextEdit *m_names = nullptr;
+    NamesEdit *m_names = nullptr;
     QPushButton *m_record = nullptr;
     QPushButton *m_correct = nullptr;
     QPushButton *m_exit = nullptr;
+    QPushButton *m_import = nullptr;
+    QCheckBox *m_patronymic = nullptr;
+    QPushButton *m_newYear = nullptr;
     common::CaptionLabel *m_correctionNote = nullptr;
     common::CaptionLabel *m_recordedNote = nullptr;
     std::optional<RecordedList> m_correction;

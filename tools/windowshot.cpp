@@ -1,9 +1,10 @@
 // Developer tool: renders a window of the suite to a PNG, to look at it.
-// windowshot [monitor|summary|plan|gradebook|roster] <data directory> <out.png>
+// windowshot [monitor|summary|plan|gradebook|roster|newyear] <data directory> <out.png>
 #include "common/appsetup.h"
 #include "gradebook/gradebookwindow.h"
 #include "monitor/monitorwindow.h"
 #include "monitor/summary/planwindow.h"
+#include "roster/newyearwindow.h"
 #include "roster/rosterwindow.h"
 #include "store/folderstore.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char *argv[])
         window = std::make_unique<gradebook::GradebookWindow>(data);
     } else if (program == u"roster") {
         window = std::make_unique<roster::RosterWindow>(data);
+    } else if (program == u"newyear") {
+        window = std::make_unique<roster::NewYearWindow>(data);
     } else if (program == u"summary") {
         auto monitor = std::make_unique<monitor::MonitorWindow>(data);
         monitor->loadStartupLists();

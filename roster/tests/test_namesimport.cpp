@@ -142,6 +142,22 @@ private Q_SLOTS:
         QCOMPARE(found.isNull() ? QString() : QString(found), separator);
     }
 
+    void pastedTables_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("table");
+        QTest::newRow("cells") << u"Орлова\tАнна\n"_qs << true;
+        QTest::newRow("a column under its header") << u"ФИО\nОрлова Анна\n"_qs << true;
+        QTest::newRow("names") << u"Орлова Анна\nБелов Илья"_qs << false;
+        QTest::newRow("one name") << u"Орлова Анна"_qs << false;
+    }
+    void pastedTables()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, table);
+        QCOMPARE(isPastedTable(text), table);
+    }
+
     void quotedLineBreak()
     {
         const TableRows rows = readTable(u"\"Орлова\nАнна\";7\r\n\"\";\"\"\"\"\r\n"_qs, u';');
