@@ -1,0 +1,189 @@
+#include "roster/rosterwindow.h"
+
+#include "common/appsetup.h"
+#include "store/folderstore.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/testfiles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+// Names into the box from a table: a CSV file through Импорт…, and cells
+// of a real LibreOffice Calc sheet pasted as Calc puts them on the clipboard.
+namespace {
+
+const QDate kSchoolDay(2012, 10, 3);
+
+// A sheet of the regional journal's kind: a title, the header, two classes,
+// an empty row, a date and a note with a ";" and a line break.
+const QString kSheet = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       u"<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       u"xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       u"xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+                       u"office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+                       u"<office:body><office:spreadsheet><table:table table:name=\"Лист1\">%1"
+                       u"</table:table></office:spreadsheet></office:body></office:document>\n"_qs;
+
+QString sheetRow(const QStringList &cells)
+{
+    QString row = u"<table:table-row>"_qs;
+    for (const QString &cell : cells) {
+        if (cell.isEmpty()) {
+            row += u"<table:table-cell/>"_qs;
+        } else if (cell.front().isDigit() && cell.contains(u'-')) {
+            row += u"<table:table-cell office:value-type=\"date\" office:date-value=\"%1\"><text:p>%1</text:p>"
+                   u"</table:table-cell>"_qs.arg(cell);
+        } else if (cell.front().isDigit() && cell.size() == 1) {
+            row += u"<table:table-cell office:value-type=\"float\" office:value=\"%1\"><text:p>%1</text:p>"
+                   u"</table:table-cell>"_qs.arg(cell);
+        } else {
+            QString paragraphs;
+            for (const QString &line : cell.split(u'\n'))
+                paragraphs += u"<text:p>%1</text:p>"_qs.arg(line);
+            row += u"<table:table-cell office:value-type=\"string\">%1</table:table-cell>"_qs.arg(paragraphs);
+        }
+    }
+    return row + u"</table:table-row>"_qs;
+}
+
+class Form
+{
+public:
+    explicit Form(const QString &dataDirectory)
+        : window(std::make_shared<store::FolderStore>(dataDirectory), kSchoolDay)
+    {
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+    }
+    template <typename T>
+    T *control(const char *name) const
+    {
+        return window.findChild<T *>(QString::fromLatin1(name));
+    }
+    void setCombo(const char *name, const QString &text) { control<QComboBox>(name)->setEditText(text); }
+
+    roster::RosterWindow window;
+    bool active = false;
+};
+
+} // namespace
+
+class TestNamesBox final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { common::setupApplication(*qApp); }
+    void init() { QVERIFY(m_dir.isValid()); }
+    void cleanup()
+    {
+        QCOMPARE(m_warnings.oddBoxes(), QStringList());
+        m_warnings.take();
+        QFile::remove(m_dir.filePath(u"spisok.txt"_qs));
+    }
+
+    // Импорт… of a windows-1251 file; the class's letter set aside; ЗАПИСЬ
+    // then records the list as typed.
+    void importsAFile()
+    {
+        const QString csv = m_dir.filePath(u"7а.csv"_qs);
+        QVERIFY(writeBytes(csv,
+                           cp(u"Фамилия;Имя;Отчество;Класс\r\nОрлова;Анна;Сергеевна;7А\r\nКотов;Лев;;7Б\r\n"
+                              u"Белов;Илья;Петрович;7А\r\n"_qs)));
+        Form form(m_dir.path());
+        form.setCombo("Combo1", u"2012-2013"_qs);
+        form.setCombo("Combo2", u"7А"_qs);
+        form.control<QPlainTextEdit>("Text1")->setPlainText(u"Черновик"_qs);
+        m_warnings.answer(QMessageBox::Yes);
+        form.window.importFile(csv);
+        QCOMPARE(m_warnings.takeQuestions(), QStringList{u"В поле набраны имена. Заменить их именами из таблицы?"_qs});
+        QCOMPARE(m_warnings.take(),
+                 QStringList{u"Взяты учащиеся 7А класса. Буква класса «А» в файле списков не "
+                             u"хранится: список записывается как 7 класс."_qs});
+        QCOMPARE(form.window.namesText(), u"Орлова Анна\r\nБелов Илья"_qs);
+        QCOMPARE(form.control<QComboBox>("Combo2")->currentText(), u"7"_qs);
+        QCOMPARE(fileBytes(m_dir.filePath(u"spisok.txt"_qs)), QByteArray("<missing>"));
+        QTest::mouseClick(form.control<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(fileBytes(m_dir.filePath(u"spisok.txt"_qs)),
+                 cp(u"|2012-2013;0701Орлова Анна,0702Белов Илья,|\r\n"_qs));
+    }
+
+    // A sheet made in Calc, copied as Calc copies cells (tab-separated,
+    // quoted where needed), pasted with Ctrl+V into the names box.
+    void pastesCellsFromCalc()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString soffice = QStandardPaths::findExecutable(u"soffice"_qs);
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice Calc is not installed (soffice not found): apt-get install libreoffice-calc-nogui, "
+                  "as scripts/deps.sh does");
+        const QString rows = sheetRow({u"Список обучающихся"_qs})
+            + sheetRow({u"№"_qs, u"Обучающийся"_qs, u"Дата рождения"_qs, u"Класс"_qs, u"Примечание"_qs})
+            + sheetRow({u"1"_qs, u"Орлова Анна Сергеевна"_qs, u"2005-02-01"_qs, u"7А"_qs, u"прибыла; из 6Б\nв мае"_qs})
+            + sheetRow({u"2"_qs, u"Котов Лев Ильич"_qs, u"2005-03-04"_qs, u"7Б"_qs, QString()}) + sheetRow({})
+            + sheetRow({u"3"_qs, u"Ёлкин Пётр Олегович"_qs, u"2005-05-06"_qs, u"7А"_qs, QString()});
+        const QString sheet = m_dir.filePath(u"journal.fods"_qs);
+        QVERIFY(writeBytes(sheet, kSheet.arg(rows).toUtf8()));
+
+        // Calc's text of copied cells: tab, quote ", UTF-8.
+        const QString out = m_dir.filePath(u"copied"_qs);
+        QProcess calc;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LANG"_qs, u"ru_RU.UTF-8"_qs);
+        calc.setProcessEnvironment(environment);
+        calc.setProcessChannelMode(QProcess::MergedChannels);
+        calc.start(soffice,
+                   {u"--headless"_qs, u"--norestore"_qs,
+                    u"-env:UserInstallation="_qs + QUrl::fromLocalFile(m_dir.filePath(u"profile"_qs)).toString(),
+                    u"--convert-to"_qs, u"csv:Text - txt - csv (StarCalc):9,34,76,1"_qs, u"--outdir"_qs, out, sheet});
+        const bool finished = calc.waitForFinished(120000);
+        const QString said = QString::fromLocal8Bit(calc.readAll());
+        QVERIFY2(finished && calc.exitCode() == 0, qPrintable(said));
+        const QByteArray copied = fileBytes(out + u"/journal.csv"_qs);
+        QVERIFY2(copied.contains("\"прибыла; из 6Б\nв мае\"") || copied.contains("\"прибыла; из 6Б\r\nв мае\""),
+                 copied.constData());
+
+        Form form(m_dir.path());
+        QVERIFY(form.active);
+        form.setCombo("Combo1", u"2012-2013"_qs);
+        form.setCombo("Combo2", u"7А"_qs);
+        form.control<QCheckBox>("Patronymic")->setChecked(true);
+        auto *mime = new QMimeData;
+        mime->setText(QString::fromUtf8(copied));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        auto *names = form.control<QPlainTextEdit>("Text1");
+        QTest::mouseClick(names->viewport(), Qt::LeftButton);
+        QTest::keyClick(names, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_warnings.take(),
+                 QStringList{u"Пустые строки таблицы пропущены: строка 5.\nВзяты учащиеся 7А класса. Буква класса «А» "
+                             u"в файле списков не хранится: список записывается как 7 класс."_qs});
+        QCOMPARE(form.window.namesText(), u"Орлова Анна Сергеевна\r\nЁлкин Пётр Олегович"_qs);
+        QCOMPARE(form.control<QComboBox>("Combo2")->currentText(), u"7"_qs);
+        QTest::mouseClick(form.control<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(fileBytes(m_dir.filePath(u"spisok.txt"_qs)),
+                 cp(u"|2012-2013;0701Орлова Анна Сергеевна,0702Ёлкин Пётр Олегович,|\r\n"_qs));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    MessageBoxCatcher m_warnings;
+};
+
+QTEST_MAIN(TestNamesBox)
+#include "test_namesbox.moc"
