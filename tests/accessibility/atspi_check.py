@@ -41,8 +41,12 @@ CHAINS = {
         ("combo box", "Класс", "Класс от 5 до 11", []),
         # Opens a recorded list into the names box; described by its own tip.
         ("push button", "Исправить", None, []),
+        # Names from a table; described by their tips.
+        ("push button", "Импорт…", None, []),
+        ("check box", "с отчеством", None, []),
         ("text", "Список учащихся", "Одно имя на строке, не больше 99 имён, без запятых и знака «|»", []),
         ("push button", "ЗАПИСЬ", "Записывает список класса; клавиша Esc делает то же", []),
+        ("push button", "Новый учебный год…", None, []),
         ("push button", "Выход", "", []),
     ],
     "gradebook": [
