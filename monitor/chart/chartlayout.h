@@ -161,7 +161,8 @@ struct PointLabel
 
 // Places the labels in turn where they cover neither a rectangle of `taken`
 // nor a label placed before: the preferred side, the other side, or else
-// moved down past what is in the way; always within the plot's bottom.
+// moved down past what is in the way, up past it where down would leave the
+// plot; always within the plot's bottom.
 void placeLabels(QList<PointLabel> &labels, QList<QRectF> taken, const QRectF &plot);
 
 struct PointMarker
