@@ -81,11 +81,13 @@ FrameLayout frameLayout(const QRectF &area, const ChartModel &model, const Chart
 inline constexpr double kLowestAverage = 2;
 inline constexpr double kHighestAverage = 5;
 
-// The strip of a grade band runs on under its text, which a thin strip goes without.
+// The strip of a grade band runs on under its text; a text moved off its
+// thin strip, clear of its neighbours', is joined to it by a leader.
 struct BandPlace
 {
     QRectF strip;
     std::optional<TextPlace> text;
+    std::optional<QLineF> leader;
 };
 
 struct PupilColumn

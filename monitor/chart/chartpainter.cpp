@@ -148,6 +148,10 @@ void paintPupilBars(QPainter &p, const PupilBarsLayout &layout, const ChartFonts
     for (qsizetype i = 0; i < layout.bands.size(); ++i) {
         const BandPlace &band = layout.bands.at(i);
         p.fillRect(band.strip, bandColor(i));
+        if (band.leader) {
+            p.setPen(linePen(bandColor(i).darker(150), 1.5));
+            p.drawLine(*band.leader);
+        }
         if (band.text) {
             p.setPen(kText);
             p.setFont(f.small);

@@ -122,24 +122,6 @@ ValueRoom valueRoom(const QList<PupilBar> &bars, qreal slot, const QFontMetricsF
     return room;
 }
 
-// The grade bands, carried on under their texts right of the plot; a strip
-// too thin for its text goes without.
-QList<BandPlace> bandPlaces(const QRectF &plot, qreal textWidth, const QFontMetricsF &sm)
-{
-    QList<BandPlace> bands;
-    for (const GradeBand &band : gradeBands()) {
-        const qreal bandTop = scaleY(plot, kLowestAverage, kHighestAverage, band.upper);
-        const qreal bandBottom = scaleY(plot, kLowestAverage, kHighestAverage, band.lower);
-        BandPlace place{QRectF(plot.left(), bandTop, plot.width() + textWidth, bandBottom - bandTop), {}};
-        if (place.strip.height() >= sm.height() - 3) {
-            place.text = placed(sm, band.text, QRectF(plot.right() + 6, bandTop, textWidth - 6, place.strip.height()),
-                                Qt::AlignLeft | Qt::AlignVCenter);
-        }
-        bands.append(place);
-    }
-    return bands;
-}
-
 // 2 to 5 in halves.
 QList<ScaleTick> averageTicks(const QRectF &plot, qreal left, qreal axisWidth, const QFontMetricsF &lm)
 {
@@ -268,7 +250,7 @@ PupilBarsLayout pupilBarsLayout(const QRectF &panel, const ClassChart &chart, co
                       std::max<qreal>(10, panel.bottom() - names.height - top));
     out.plot = plot;
 
-    out.bands = bandPlaces(plot, widths.bands, QFontMetricsF(f.small));
+    out.bands = bandPlaces(plot, widths.bands, y, QFontMetricsF(f.small));
     out.ticks = averageTicks(plot, panel.left(), widths.axis, lm);
     if (chart.bars.isEmpty())
         out.note = notePlace(plot, QStringLiteral("Нет учащихся с двумя и более оценками"), f.label);

@@ -178,10 +178,35 @@ private Q_SLOTS:
         const QList<Label> labels = labelsOf(frame, layout);
         const QStringList crowd = crowding(labels, area, false);
         QVERIFY2(crowd.isEmpty(), qPrintable(crowd.join(u'\n')));
-        // A band text is kept in a strip up to 3 units lower than its line.
-        QEXPECT_FAIL("35 pupils in the chart window", "the texts of the thin bands at 5 meet", Continue);
         const QStringList bands = crowding(labels, area, true);
         QVERIFY2(bands.isEmpty(), qPrintable(bands.join(u'\n')));
+        // Every band tells its grade: on its strip, or joined to it by a leader.
+        QCOMPARE(pupils.bands.size(), gradeBands().size());
+        for (qsizetype i = 0; i < pupils.bands.size(); ++i) {
+            const BandPlace &band = pupils.bands.at(i);
+            QVERIFY(band.text);
+            QCOMPARE(band.text->text, gradeBands().at(i).text);
+            const QRectF ink = band.text->ink;
+            const QString what = band.text->text;
+            if (!band.leader) {
+                QVERIFY2(ink.top() >= band.strip.top() && ink.bottom() <= band.strip.bottom()
+                             && ink.right() <= band.strip.right(),
+                         qPrintable(what));
+            } else {
+                const QLineF leader = *band.leader;
+                QVERIFY2(leader.p1().x() <= band.strip.right() && leader.p1().y() >= band.strip.top()
+                             && leader.p1().y() <= band.strip.bottom(),
+                         qPrintable(what));
+                QVERIFY2(leader.p2().x() <= ink.left() && leader.p2().y() >= ink.top()
+                             && leader.p2().y() <= ink.bottom(),
+                         qPrintable(what));
+            }
+            // No strip runs on under another band's text.
+            for (const BandPlace &other : pupils.bands) {
+                if (&other != &band)
+                    QVERIFY2(!other.strip.intersects(ink), qPrintable(what));
+            }
+        }
 
         const QRectF &plot = pupils.plot;
         QCOMPARE(pupils.columns.size(), chart.bars.size());
