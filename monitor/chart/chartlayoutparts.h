@@ -29,6 +29,9 @@ ScaleTick leftTick(const QFontMetricsF &fm, qreal y, const QString &text, qreal 
 // higher than `highest`.
 QList<BandPlace> bandPlaces(const QRectF &plot, qreal textWidth, qreal highest, const QFontMetricsF &sm);
 
+// The columns of marks and of missed lessons of the whole sheet in `panel`.
+TallyLayout tallyLayout(const QRectF &panel, const PupilTally &totals, const ChartFonts &f);
+
 TextPlace notePlace(const QRectF &rect, const QString &text, const QFont &font);
 
 } // namespace monitor::chart::detail
