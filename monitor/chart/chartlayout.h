@@ -93,17 +93,18 @@ struct BandPlace
 struct PupilColumn
 {
     qreal centre = 0;
-    QRectF bar; // the bar of the average, or the whole hatched column of a pupil not assessed
+    QRectF bar; // the bar of the average, or the box of the tag at the axis of a pupil not assessed
     bool assessed = false;
-    std::optional<TextPlace> value; // over the bar
-    TextPlace name;                 // under the plot
-    std::optional<TextPlace> tag;   // "н/а" on the column of a pupil not assessed
+    std::optional<TextPlace> value;  // over the bar
+    TextPlace name;                  // under the plot
+    std::optional<TextPlace> tag;    // "н/а" in its box, for a pupil not assessed
+    std::optional<TextPlace> reason; // over the tag: why, in words, in the small face
 };
 
 struct PupilBarsLayout
 {
     TextPlace caption;
-    LegendLayout legend; // the bar, the hatch, then the class line while the class has an average
+    LegendLayout legend; // the bar, the tag, then the class line while the class has an average
     QRectF plot;
     QList<BandPlace> bands; // from "2 неуд." up
     QList<ScaleTick> ticks; // 2 to 5 in halves; the tick mark reaches 4 units left of the plot

@@ -21,7 +21,7 @@ QString notAssessedTag()
     return QStringLiteral("н/а");
 }
 
-// The bar, the hatch, then the class line while the class has an average.
+// The bar, the tag, then the class line while the class has an average.
 LegendLayout pupilLegend(QPointF topLeft, qreal width, std::optional<double> classAverage, const QFont &font)
 {
     QStringList texts = {QStringLiteral("средний балл ученика"), QStringLiteral("н/а — не аттестован")};
@@ -126,10 +126,14 @@ struct ColumnStyle
     qreal tagLength = 0;
     bool tagsAcross = true;
     bool valuesAcross = true;
+    bool reasonsAcross = true; // wrapped over their tags, at most two lines
     NameRoom names;
 };
 
-ColumnStyle columnStyle(qreal slot, bool valuesAcross, const NameRoom &names, const QFontMetricsF &lm)
+constexpr int kReasonFlags = Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap;
+
+ColumnStyle columnStyle(qreal slot, bool valuesAcross, const NameRoom &names, const QMap<qsizetype, QString> &reasons,
+                        const QFontMetricsF &lm, const QFontMetricsF &sm)
 {
     ColumnStyle style;
     style.slot = slot;
@@ -137,6 +141,12 @@ ColumnStyle columnStyle(qreal slot, bool valuesAcross, const NameRoom &names, co
     style.tagLength = lm.horizontalAdvance(notAssessedTag()) + 8;
     style.tagsAcross = style.tagLength <= style.barWidth + 4;
     style.valuesAcross = valuesAcross;
+    style.reasonsAcross = style.tagsAcross;
+    for (const QString &reason : reasons) {
+        const QRectF need = sm.boundingRect(QRectF(0, 0, slot - 4, 1000), kReasonFlags, reason);
+        if (need.width() > slot - 4 + 0.5 || need.height() > 2 * sm.lineSpacing() + 1)
+            style.reasonsAcross = false;
+    }
     style.names = names;
     return style;
 }
@@ -161,16 +171,32 @@ void placeAverage(PupilColumn &column, double average, const QRectF &plot, const
     }
 }
 
-// No value: the whole column hatched, so that no height reads as a mark, and
-// the tag on it, upright where the bar is too narrow for it.
-void placeNotAssessed(PupilColumn &column, const QRectF &plot, const ColumnStyle &style, const QFontMetricsF &lm)
+// No value, so no bar that could read as a mark: a short tag standing on the
+// axis, upright where the slot is too narrow for it, and over it the reason
+// in words, wrapped across or upright reading upwards.
+void placeNotAssessed(PupilColumn &column, const QString &reason, const QRectF &plot, const ColumnStyle &style,
+                      const QFontMetricsF &lm, const QFontMetricsF &sm)
 {
     const qreal cx = column.centre;
-    column.bar = QRectF(cx - style.barWidth / 2, plot.top(), style.barWidth, plot.height());
-    const QPointF centre(cx, plot.top() + plot.height() * 0.3);
+    const QSizeF box = style.tagsAcross ? QSizeF(style.tagLength, lm.height() + 2)
+                                        : QSizeF(std::min(lm.height() + 2, style.slot - 2), style.tagLength);
+    column.bar = QRectF(cx - box.width() / 2, plot.bottom() - box.height(), box.width(), box.height());
     column.tag = placed(lm, notAssessedTag(),
                         QRectF(-style.tagLength / 2, -lm.height() / 2 - 1, style.tagLength, lm.height() + 2),
-                        Qt::AlignCenter, centre, !style.tagsAcross);
+                        Qt::AlignCenter, column.bar.center(), !style.tagsAcross);
+    if (reason.isEmpty())
+        return;
+    const qreal room = column.bar.top() - 3 - plot.top();
+    if (style.reasonsAcross) {
+        const qreal height = std::min(room, 2 * sm.lineSpacing() + 1);
+        column.reason =
+            placed(sm, reason, QRectF(cx - style.slot / 2 + 2, column.bar.top() - 3 - height, style.slot - 4, height),
+                   kReasonFlags);
+    } else {
+        column.reason =
+            placed(sm, sm.elidedText(reason, Qt::ElideRight, room), QRectF(0, -sm.height() / 2, room, sm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, QPointF(cx, column.bar.top() - 3), true);
+    }
 }
 
 // Under the plot: wrapped across the slot, or upright and cut to the room.
@@ -187,19 +213,19 @@ TextPlace namePlace(const QString &name, qreal cx, const QRectF &plot, const Col
                   QPointF(cx, plot.bottom() + 5), true);
 }
 
-QList<PupilColumn> pupilColumns(const QList<PupilBar> &bars, const QRectF &plot, const ColumnStyle &style,
-                                const QFontMetricsF &lm)
+QList<PupilColumn> pupilColumns(const ClassChart &chart, const QRectF &plot, const ColumnStyle &style,
+                                const QFontMetricsF &lm, const QFontMetricsF &sm)
 {
     QList<PupilColumn> columns;
-    for (qsizetype i = 0; i < bars.size(); ++i) {
-        const PupilBar &bar = bars.at(i);
+    for (qsizetype i = 0; i < chart.bars.size(); ++i) {
+        const PupilBar &bar = chart.bars.at(i);
         PupilColumn column;
         column.centre = plot.left() + style.slot * (qreal(i) + 0.5);
         column.assessed = bar.average.has_value();
         if (bar.average)
             placeAverage(column, *bar.average, plot, style, lm);
         else
-            placeNotAssessed(column, plot, style, lm);
+            placeNotAssessed(column, chart.reasons.value(bar.place), plot, style, lm, sm);
         column.name = namePlace(barName(bar), column.centre, plot, style, lm);
         columns.append(column);
     }
@@ -239,9 +265,10 @@ PupilBarsLayout pupilBarsLayout(const QRectF &panel, const ClassChart &chart, co
     if (chart.bars.isEmpty())
         out.note = notePlace(plot, QStringLiteral("Нет учащихся с двумя и более оценками"), f.label);
 
-    const ColumnStyle style = columnStyle(widths.slot, values.across, names, lm);
+    const QFontMetricsF sm(f.small);
+    const ColumnStyle style = columnStyle(widths.slot, values.across, names, chart.reasons, lm, sm);
     out.tagsAcross = style.tagsAcross;
-    out.columns = pupilColumns(chart.bars, plot, style, lm);
+    out.columns = pupilColumns(chart, plot, style, lm, sm);
     out.classLine = classLine(plot, chart.classAverage);
     return out;
 }

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(monitor::chart::ClassChart)
 namespace {
 
 // A class of `count` pupils, their averages spread over the scale; the pupils
-// at `notAssessed` (0-based) have none.
+// at `notAssessed` (0-based) have none, and by turns one reason and the other.
 ClassChart pupils(int count, bool longNames, std::optional<double> classAverage, const QList<int> &notAssessed = {})
 {
     static const QStringList surnames = {u"Константинопольская"_qs, u"Преображенский"_qs, u"Ли"_qs,
@@ -28,6 +28,8 @@ ClassChart pupils(int count, bool longNames, std::optional<double> classAverage,
                              : QStringLiteral("Ученик %1").arg(i + 1);
         if (!notAssessed.contains(i))
             bar.average = 2 + (i * 37 % 301) / 100.0;
+        else
+            chart.reasons.insert(bar.place, i % 2 ? u"много пропусков"_qs : u"мало оценок"_qs);
         chart.bars.append(bar);
     }
     chart.classAverage = classAverage;
@@ -86,6 +88,8 @@ QList<Label> labelsOf(const FrameLayout &frame, const ClassChartLayout &layout)
             add(labels, pupil + u"value"_qs, *column.value);
         if (column.tag)
             add(labels, pupil + u"tag"_qs, *column.tag);
+        if (column.reason)
+            add(labels, pupil + u"reason"_qs, *column.reason);
         add(labels, pupil + u"name"_qs, column.name);
     }
     const TallyLayout &tally = layout.tally;
@@ -228,12 +232,26 @@ private Q_SLOTS:
                 QVERIFY2(ink.bottom() <= column.bar.top() && ink.bottom() >= column.bar.top() - 8, qPrintable(pupil));
                 QVERIFY2(qAbs(ink.center().x() - column.centre) < 2 && ink.width() < slot, qPrintable(pupil));
             } else {
-                // The whole column hatched, the tag on it.
-                QCOMPARE(column.bar.top(), plot.top());
+                // No bar up the scale: the tag's box on the axis, just round its text.
+                const QRectF tag = column.tag->ink;
                 QCOMPARE(column.tag->text, u"н/а"_qs);
-                QVERIFY2(plot.contains(column.tag->ink) && qAbs(column.tag->ink.center().x() - column.centre) < 2
-                             && column.tag->ink.width() < slot,
+                QVERIFY2(plot.contains(tag) && qAbs(tag.center().x() - column.centre) < 2 && tag.width() < slot,
                          qPrintable(pupil));
+                QVERIFY2(column.bar.contains(tag) && column.bar.height() <= std::max(tag.width(), tag.height()) + 14,
+                         qPrintable(pupil));
+                // The reason in words over the tag, within the slot.
+                QCOMPARE(column.reason.has_value(), chart.reasons.contains(bar.place));
+                if (column.reason) {
+                    const QRectF reason = column.reason->ink;
+                    const QString words = chart.reasons.value(bar.place);
+                    QVERIFY2(
+                        column.reason->text == words
+                            || (column.reason->text.endsWith(u'…') && words.startsWith(column.reason->text.chopped(1))),
+                        qPrintable(pupil + u": "_qs + column.reason->text));
+                    QVERIFY2(plot.contains(reason) && reason.bottom() <= column.bar.top()
+                                 && qAbs(reason.center().x() - column.centre) < 2 && reason.width() < slot,
+                             qPrintable(pupil));
+                }
             }
             // The name under its bar, whole or cut with an ellipsis.
             const QRectF name = column.name.ink;
