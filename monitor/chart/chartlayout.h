@@ -110,6 +110,7 @@ struct PupilBarsLayout
     QList<ScaleTick> ticks; // 2 to 5 in halves; the tick mark reaches 4 units left of the plot
     QList<PupilColumn> columns;
     std::optional<qreal> classLine; // height of the class average while it is on the scale
+    QList<QLineF> classLineParts;   // the class line drawn, broken round the texts on it
     bool namesAcross = true;        // else upright, cut to the room under the plot
     bool valuesAcross = true;
     bool tagsAcross = true;

@@ -178,10 +178,9 @@ void paintPupilBars(QPainter &p, const PupilBarsLayout &layout, const ChartFonts
         drawText(p, column.name);
     }
 
-    if (layout.classLine) {
-        p.setPen(linePen(kClassLineColor, 2, Qt::DashLine));
-        p.drawLine(QPointF(plot.left(), *layout.classLine), QPointF(plot.right(), *layout.classLine));
-    }
+    p.setPen(linePen(kClassLineColor, 2, Qt::DashLine));
+    for (const QLineF &part : layout.classLineParts)
+        p.drawLine(part);
 
     for (const PupilColumn &column : layout.columns) {
         if (column.tag) {

@@ -241,6 +241,40 @@ std::optional<qreal> classLine(const QRectF &plot, std::optional<double> classAv
     return std::nullopt;
 }
 
+// The class line from side to side of the plot, broken round every text on
+// it and every tag's box, so that it crosses none.
+QList<QLineF> classLineParts(const QRectF &plot, qreal y, const PupilBarsLayout &layout)
+{
+    QList<QRectF> texts;
+    for (const PupilColumn &column : layout.columns) {
+        for (const auto &text : {column.value, column.tag, column.reason}) {
+            if (text)
+                texts.append(text->ink);
+        }
+        if (!column.assessed)
+            texts.append(column.bar);
+    }
+    if (layout.note)
+        texts.append(layout.note->ink);
+    // The gaps left to right, each 3 units wider than what it spares.
+    QList<std::pair<qreal, qreal>> gaps;
+    for (const QRectF &ink : std::as_const(texts)) {
+        if (ink.top() - 2 <= y && y <= ink.bottom() + 2)
+            gaps.append({ink.left() - 3, ink.right() + 3});
+    }
+    std::sort(gaps.begin(), gaps.end());
+    QList<QLineF> parts;
+    qreal x = plot.left();
+    for (const auto &[from, to] : std::as_const(gaps)) {
+        if (from > x)
+            parts.append(QLineF(x, y, std::min(from, plot.right()), y));
+        x = std::max(x, to);
+    }
+    if (x < plot.right())
+        parts.append(QLineF(x, y, plot.right(), y));
+    return parts;
+}
+
 PupilBarsLayout pupilBarsLayout(const QRectF &panel, const ClassChart &chart, const ChartFonts &f)
 {
     PupilBarsLayout out;
@@ -270,6 +304,8 @@ PupilBarsLayout pupilBarsLayout(const QRectF &panel, const ClassChart &chart, co
     out.tagsAcross = style.tagsAcross;
     out.columns = pupilColumns(chart, plot, style, lm, sm);
     out.classLine = classLine(plot, chart.classAverage);
+    if (out.classLine)
+        out.classLineParts = classLineParts(plot, *out.classLine, out);
     return out;
 }
 

@@ -262,6 +262,24 @@ private Q_SLOTS:
                      qPrintable(pupil + u": "_qs + column.name.text));
         }
         QCOMPARE(pupils.note.has_value(), chart.bars.isEmpty());
+
+        // The class line crosses no text: it is broken round each, and drawn elsewhere.
+        QCOMPARE(pupils.classLineParts.isEmpty(), !pupils.classLine);
+        qreal drawn = 0;
+        for (const QLineF &part : pupils.classLineParts) {
+            QVERIFY(part.y1() == *pupils.classLine && part.y2() == *pupils.classLine);
+            QVERIFY(plot.left() <= part.x1() && part.x1() < part.x2() && part.x2() <= plot.right());
+            drawn += part.length();
+            const QRectF line(part.x1(), part.y1() - 1, part.length(), 2);
+            for (const Label &label : labels)
+                QVERIFY2(!line.intersects(label.ink), qPrintable(label.what));
+            for (const PupilColumn &column : pupils.columns) {
+                if (!column.assessed)
+                    QVERIFY(!line.intersects(column.bar));
+            }
+        }
+        if (pupils.classLine)
+            QVERIFY(drawn > plot.width() / 2);
     }
 
     // The dashed line at the class average while it is on the scale; the legend tells it always.
