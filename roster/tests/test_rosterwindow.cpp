@@ -6,6 +6,7 @@
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
+#include "tests/support/uifaces.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("family");
         QTest::addColumn<qreal>("size");
         QTest::addColumn<bool>("bold");
-        const QString sans = QStringLiteral("MS Sans Serif");
+        const QString sans = kSansSerifFamily;
         const QString arial = QStringLiteral("Arial");
         QTest::newRow("Label1") << QStringLiteral("Label1") << QRect(176, 24, 393, 97) << QString() << sans << 13.5
                                 << false;
