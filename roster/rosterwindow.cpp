@@ -278,8 +278,9 @@ void RosterWindow::recordList()
         return;
     }
     // The names stay until the list is safely on disk.
-    if (const auto warning = appendClassList(*m_store, record)) {
-        common::showWarning(this, *warning);
+    const ListAppend appended = appendClassList(*m_store, record);
+    if (appended.warning) {
+        common::showWarning(this, *appended.warning);
         return;
     }
     m_names->clear();
@@ -289,6 +290,8 @@ void RosterWindow::recordList()
         m_foundYears.append(record.year);
         common::replaceItems(m_year, store::yearItems(m_foundYears, m_today));
     }
+    if (appended.copyWarning)
+        common::showWarning(this, *appended.copyWarning);
 }
 
 void RosterWindow::correctList(const RosterRecord &record)
@@ -309,6 +312,8 @@ void RosterWindow::correctList(const RosterRecord &record)
     }
     m_names->clear();
     showRecorded(recordedNote(record, u"Исправлено"));
+    if (replaced.copyWarning)
+        common::showWarning(this, *replaced.copyWarning);
 }
 
 void RosterWindow::showRecorded(const QString &text)
