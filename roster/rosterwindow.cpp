@@ -10,7 +10,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -90,6 +92,18 @@ public:
         painter->restore();
     }
 };
+
+// The folder the user picks for a copy of the data, or nothing.
+QString askCopyFolder(QWidget *parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Куда сохранить копию данных"));
+    dialog.setObjectName(QStringLiteral("SaveCopyDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
 
 } // namespace
 
@@ -216,6 +230,20 @@ void RosterWindow::buildControls()
     setColour(m_recordedNote, QPalette::WindowText, QColor(0, 112, 0));
     m_recordedNote->hide();
 
+    // Under the class, on the row of the buttons: the whole data folder onto
+    // another disk.
+    auto *saveCopy = m_saveCopy = new QPushButton(QStringLiteral("Сохранить копию…"), this);
+    saveCopy->setObjectName(QStringLiteral("Command6"));
+    saveCopy->setGeometry(120, 512, 137, 41);
+    saveCopy->setFont(sansSerif(8.25, true));
+    common::setBackground(saveCopy, QColor(200, 224, 255));
+    const QString copyTip = QStringLiteral("Сохранить копию всех данных в папку на другом диске, например на флешке: "
+                                           "копия проверяется байт в байт.");
+    saveCopy->setToolTip(copyTip);
+    saveCopy->setAccessibleName(saveCopy->text());
+    saveCopy->setAccessibleDescription(copyTip);
+    connect(saveCopy, &QPushButton::clicked, this, &RosterWindow::saveDataCopy);
+
     auto *exit = m_exit = new QPushButton(QStringLiteral("Выход"), this);
     exit->setObjectName(QStringLiteral("Command2"));
     exit->setGeometry(680, 512, 81, 41);
@@ -234,7 +262,7 @@ void RosterWindow::describeControls()
                          QStringLiteral("Одно имя на строке, не больше 99 имён, без запятых и знака «|»"));
     m_record->setAccessibleDescription(QStringLiteral("Записывает список класса; клавиша Esc делает то же"));
     // Исправить opens a recorded list into the names box: after the year and the class.
-    common::setTabChain({m_year, m_class, m_correct, m_names, m_record, m_exit});
+    common::setTabChain({m_year, m_class, m_correct, m_names, m_record, m_saveCopy, m_exit});
 }
 
 void RosterWindow::alignNumbers()
@@ -314,6 +342,18 @@ void RosterWindow::correctList(const RosterRecord &record)
     showRecorded(recordedNote(record, u"Исправлено"));
     if (replaced.copyWarning)
         common::showWarning(this, *replaced.copyWarning);
+}
+
+void RosterWindow::saveDataCopy()
+{
+    const QString folder = askCopyFolder(this);
+    if (folder.isEmpty())
+        return;
+    // A large folder onto a slow stick takes a while.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const store::SavedCopy saved = m_store->saveCopy(folder, m_today);
+    QGuiApplication::restoreOverrideCursor();
+    common::showWarning(this, saved.message());
 }
 
 void RosterWindow::showRecorded(const QString &text)

@@ -41,6 +41,8 @@ public:
     void recordList();
     // Исправить: the recorded list of the year and class into the names box.
     void openList();
+    // Сохранить копию…: the whole data folder into a folder the user picks.
+    void saveDataCopy();
 
 protected:
     void firstShown() override;
@@ -66,6 +68,7 @@ private:
     QPlainTextEdit *m_names = nullptr;
     QPushButton *m_record = nullptr;
     QPushButton *m_correct = nullptr;
+    QPushButton *m_saveCopy = nullptr;
     QPushButton *m_exit = nullptr;
     common::CaptionLabel *m_correctionNote = nullptr;
     common::CaptionLabel *m_recordedNote = nullptr;
