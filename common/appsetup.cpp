@@ -1,5 +1,7 @@
 #include "common/appsetup.h"
 
+#include "common/windowkit.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -57,13 +59,18 @@ void setupApplication(QApplication &app)
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    // Where Windows' TrueType face is missing (Wine has none), the bitmap one
+    // or the stand-ins of elsewhere (see uiFamily).
+    QFont::insertSubstitutions(
+        QStringLiteral("Microsoft Sans Serif"),
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(
         QStringLiteral("Georgia"),
         {QStringLiteral("Gelasio"), QStringLiteral("Caladea"), QStringLiteral("Liberation Serif")});
 
-    QFont base(QStringLiteral("MS Sans Serif"));
+    QFont base(uiFamily(QStringLiteral("MS Sans Serif")));
     base.setPointSizeF(8.25);
     app.setFont(base);
 }

@@ -8,9 +8,18 @@
 
 namespace common {
 
+QString uiFamily(const QString &family)
+{
+#ifdef Q_OS_WIN
+    if (family.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Microsoft Sans Serif");
+#endif
+    return family;
+}
+
 QFont makeFont(const QString &family, qreal pointSize, bool bold)
 {
-    QFont font(family);
+    QFont font(uiFamily(family));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     font.setLetterSpacing(QFont::PercentageSpacing, 100);

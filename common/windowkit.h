@@ -11,8 +11,16 @@ class QWidget;
 // Small builders the three windows share.
 namespace common {
 
-// A font of the given family, size in points and weight. The letter spacing
-// is set explicitly, so a control never inherits a parent's spacing.
+// The family a window asks for in place of the one it names. On Windows,
+// "MS Sans Serif" is a bitmap face there: Qt draws it at its few pixel sizes
+// only (and takes Arial for it above 18 px), so the windows ask for its
+// TrueType successor "Microsoft Sans Serif". Elsewhere the name as given,
+// which the stand-ins of setupApplication resolve.
+QString uiFamily(const QString &family);
+
+// A font of the given family (through uiFamily), size in points and weight.
+// The letter spacing is set explicitly, so a control never inherits a
+// parent's spacing.
 QFont makeFont(const QString &family, qreal pointSize, bool bold = false);
 
 // Fills the widget with the colour, whatever its kind draws with (window,

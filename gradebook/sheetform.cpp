@@ -2,6 +2,7 @@
 
 #include "gradebook/sheetrecord.h"
 #include "store/codepage1251.h"
+#include "store/datacopy.h"
 #include "store/datastore.h"
 #include "store/journal.h"
 #include "store/records.h"
@@ -15,6 +16,16 @@
 namespace gradebook {
 
 namespace {
+
+// The sheet is written: a failed day's copy of the data is told after it.
+void addCopyWarning(const store::WriteStart &write, FormChange &change)
+{
+    if (!write.warning)
+        return;
+    if (!change.message.isEmpty())
+        change.message += QStringLiteral("\n\n");
+    change.message += store::dailyCopyWarning(*write.warning);
+}
 
 QString notRecorded(const QString &reason)
 {
@@ -224,6 +235,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
         change.message = QStringLiteral("Ведомость записана в файл uhet.txt, но его копию обновить не удалось:\n%1")
                              .arg(appended.warning->message());
     }
+    addCopyWarning(write, change);
     return change;
 }
 
@@ -480,6 +492,7 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
             QStringLiteral("Ведомость %1 в файле uhet.txt, но его копию обновить не удалось:\n%2")
                 .arg(removal ? QStringLiteral("удалена") : QStringLiteral("исправлена"), warning->message());
     }
+    addCopyWarning(write, change);
     return change;
 }
 

@@ -100,7 +100,7 @@ void MonitorWindow::buildSelectionRow()
     QFont titleFont = makeFont(kSansSerif, 9.75, true);
     // The runs of spaces in the title were measured in a wider face than the
     // stand-ins have: widen the letters so each title stays over its control.
-    if (QFontInfo(titleFont).family() != kSansSerif)
+    if (QFontInfo(titleFont).family() != common::uiFamily(kSansSerif))
         titleFont.setLetterSpacing(QFont::PercentageSpacing, 114);
     m_frame1->setFont(titleFont);
 
@@ -344,7 +344,7 @@ void MonitorWindow::applyChange(const GridChange &change)
         CaptionLabel *header = label(headerOf(fontChange.header));
         QFont font = header->font();
         if (fontChange.family)
-            font.setFamily(*fontChange.family);
+            font.setFamily(common::uiFamily(*fontChange.family));
         font.setPointSizeF(fontChange.pointSize);
         header->setFont(font);
     }

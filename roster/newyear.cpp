@@ -1,6 +1,7 @@
 #include "roster/newyear.h"
 
 #include "store/codepage1251.h"
+#include "store/datacopy.h"
 #include "store/records.h"
 #include "store/recordstore.h"
 #include "store/schoolyears.h"
@@ -197,6 +198,8 @@ NewYearSaved saveNewYear(const store::RecordStore &store, const NewYearPlan &pla
     }
     if (!failure.isEmpty())
         parts.append(failure);
+    if (saved.written && write.warning)
+        parts.append(QStringLiteral("\n") + store::dailyCopyWarning(*write.warning));
     saved.message = parts.join(QLatin1Char('\n'));
     return saved;
 }

@@ -1,6 +1,7 @@
 #include "roster/rosterrecord.h"
 
 #include "store/codepage1251.h"
+#include "store/datacopy.h"
 #include "store/datastore.h"
 #include "store/journal.h"
 #include "store/linebreaks.h"
@@ -15,6 +16,14 @@
 namespace roster {
 
 namespace {
+
+// The warning after a write whose day's copy of the data failed.
+std::optional<QString> copyWarning(const store::WriteStart &write)
+{
+    if (!write.warning)
+        return std::nullopt;
+    return store::dailyCopyWarning(*write.warning);
+}
 
 // A whole number of one or two digits from 5 to 11: any other text would give
 // a class code that no reader looks for.
@@ -161,23 +170,24 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
     return result;
 }
 
-std::optional<QString> appendClassList(const store::RecordStore &store, const RosterRecord &record, int lockTimeoutMs)
+ListAppend appendClassList(const store::RecordStore &store, const RosterRecord &record, int lockTimeoutMs)
 {
     // Told before the lock, which would only say that it cannot be created.
     if (auto error = store.unreachable())
-        return error->message();
+        return {error->message(), {}};
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error)
-        return write.error->message();
+        return {write.error->message(), {}};
     const store::WriteResult appended = appendClassList(*write.session, record);
     if (appended.error && appended.error->kind == store::StoreError::Kind::Duplicate) {
-        return QStringLiteral("Список %1 класса за %2 учебный год уже записан.\nЧтобы исправить его, нажмите "
-                              "«Исправить» (F2): записанные имена появятся в поле списка.")
-            .arg(QString::number(record.classCode.toInt()), record.year);
+        return {QStringLiteral("Список %1 класса за %2 учебный год уже записан.\nЧтобы исправить его, нажмите "
+                               "«Исправить» (F2): записанные имена появятся в поле списка.")
+                    .arg(QString::number(record.classCode.toInt()), record.year),
+                {}};
     }
     if (appended.error)
-        return appended.error->message();
-    return std::nullopt;
+        return {appended.error->message(), {}};
+    return {{}, copyWarning(write)};
 }
 
 store::WriteResult appendClassList(store::WriteSession &session, const RosterRecord &record)
@@ -357,6 +367,7 @@ ListReplace replaceClassList(const store::RecordStore &store, const RecordedList
         result.warning = error->message() + kept;
         return result;
     }
+    result.copyWarning = copyWarning(write);
     return result;
 }
 

@@ -47,10 +47,13 @@ struct RosterRecord
 RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringView names);
 
 // Appends a built record to the class lists in a write session, unless a
-// list of the same year and class is on record. Returns the warning to show,
-// or nothing once the record is stored.
-std::optional<QString> appendClassList(const store::RecordStore &store, const RosterRecord &record,
-                                       int lockTimeoutMs = 3000);
+// list of the same year and class is on record.
+struct ListAppend
+{
+    std::optional<QString> warning;     // why nothing was written
+    std::optional<QString> copyWarning; // written, but the day's copy of the data failed
+};
+ListAppend appendClassList(const store::RecordStore &store, const RosterRecord &record, int lockTimeoutMs = 3000);
 // The same append in a session already open: Duplicate when the list is on
 // record.
 store::WriteResult appendClassList(store::WriteSession &session, const RosterRecord &record);
@@ -113,6 +116,7 @@ struct ListReplace
 {
     std::optional<QString> warning;
     bool stale = false;
+    std::optional<QString> copyWarning; // replaced, but the day's copy of the data failed
 };
 ListReplace replaceClassList(const store::RecordStore &store, const RecordedList &opened, const RosterRecord &built,
                              const QString &journalAction, int lockTimeoutMs = 3000);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -96,6 +97,18 @@ public:
         painter->restore();
     }
 };
+
+// The folder the user picks for a copy of the data, or nothing.
+QString askCopyFolder(QWidget *parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Куда сохранить копию данных"));
+    dialog.setObjectName(QStringLiteral("SaveCopyDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
 
 } // namespace
 
@@ -245,6 +258,20 @@ void RosterWindow::buildControls()
     setColour(m_recordedNote, QPalette::WindowText, QColor(0, 112, 0));
     m_recordedNote->hide();
 
+    // Under the class, on the row of the buttons: the whole data folder onto
+    // another disk.
+    auto *saveCopy = m_saveCopy = new QPushButton(QStringLiteral("Сохранить копию…"), this);
+    saveCopy->setObjectName(QStringLiteral("Command6"));
+    saveCopy->setGeometry(120, 512, 137, 41);
+    saveCopy->setFont(sansSerif(8.25, true));
+    common::setBackground(saveCopy, QColor(200, 224, 255));
+    const QString copyTip = QStringLiteral("Сохранить копию всех данных в папку на другом диске, например на флешке: "
+                                           "копия проверяется байт в байт.");
+    saveCopy->setToolTip(copyTip);
+    saveCopy->setAccessibleName(saveCopy->text());
+    saveCopy->setAccessibleDescription(copyTip);
+    connect(saveCopy, &QPushButton::clicked, this, &RosterWindow::saveDataCopy);
+
     auto *exit = m_exit = new QPushButton(QStringLiteral("Выход"), this);
     exit->setObjectName(QStringLiteral("Command2"));
     exit->setGeometry(680, 512, 81, 41);
@@ -266,7 +293,8 @@ void RosterWindow::describeControls()
     m_import->setAccessibleDescription(m_import->toolTip());
     m_patronymic->setAccessibleDescription(m_patronymic->toolTip());
     m_newYear->setAccessibleDescription(m_newYear->toolTip());
-    common::setTabChain({m_year, m_class, m_correct, m_import, m_patronymic, m_names, m_record, m_newYear, m_exit});
+    common::setTabChain(
+        {m_year, m_class, m_correct, m_import, m_patronymic, m_names, m_record, m_newYear, m_saveCopy, m_exit});
 }
 
 void RosterWindow::alignNumbers()
@@ -310,8 +338,9 @@ void RosterWindow::recordList()
         return;
     }
     // The names stay until the list is safely on disk.
-    if (const auto warning = appendClassList(*m_store, record)) {
-        common::showWarning(this, *warning);
+    const ListAppend appended = appendClassList(*m_store, record);
+    if (appended.warning) {
+        common::showWarning(this, *appended.warning);
         return;
     }
     m_names->clear();
@@ -321,6 +350,8 @@ void RosterWindow::recordList()
         m_foundYears.append(record.year);
         common::replaceItems(m_year, store::yearItems(m_foundYears, m_today));
     }
+    if (appended.copyWarning)
+        common::showWarning(this, *appended.copyWarning);
 }
 
 void RosterWindow::correctList(const RosterRecord &record)
@@ -341,6 +372,20 @@ void RosterWindow::correctList(const RosterRecord &record)
     }
     m_names->clear();
     showRecorded(recordedNote(record, u"Исправлено"));
+    if (replaced.copyWarning)
+        common::showWarning(this, *replaced.copyWarning);
+}
+
+void RosterWindow::saveDataCopy()
+{
+    const QString folder = askCopyFolder(this);
+    if (folder.isEmpty())
+        return;
+    // A large folder onto a slow stick takes a while.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const store::SavedCopy saved = m_store->saveCopy(folder, m_today);
+    QGuiApplication::restoreOverrideCursor();
+    common::showWarning(this, saved.message());
 }
 
 void RosterWindow::showRecorded(const QString &text)

@@ -52,6 +52,8 @@ public:
     void pasteTable(const QString &text);
     // «Новый учебный год…»
     void openNewYear();
+    // Сохранить копию…: the whole data folder into a folder the user picks.
+    void saveDataCopy();
 
 protected:
     void firstShown() override;
@@ -80,6 +82,7 @@ private:
     NamesEdit *m_names = nullptr;
     QPushButton *m_record = nullptr;
     QPushButton *m_correct = nullptr;
+    QPushButton *m_saveCopy = nullptr;
     QPushButton *m_exit = nullptr;
     QPushButton *m_import = nullptr;
     QCheckBox *m_patronymic = nullptr;

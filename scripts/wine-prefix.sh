@@ -36,6 +36,7 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "MS Sans Serif"="Liberation Sans"
+"Microsoft Sans Serif"="Liberation Sans"
 "Arial"="Liberation Sans"
 "Tahoma"="Liberation Sans"
 "Georgia"="Caladea"

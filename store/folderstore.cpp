@@ -1,5 +1,6 @@
 #include "store/folderstore.h"
 
+#include "store/datacopy.h"
 #include "store/journal.h"
 #include "store/plan.h"
 #include "store/records.h"
@@ -129,6 +130,13 @@ FolderStore FolderStore::besideExecutable()
     return FolderStore(DataStore::besideExecutable());
 }
 
+FolderStore FolderStore::withDailyCopies(std::function<QDate()> today) const
+{
+    FolderStore copying(m_files);
+    copying.m_today = std::move(today);
+    return copying;
+}
+
 QStringView FolderStore::fileName(Records records)
 {
     switch (records) {
@@ -158,8 +166,16 @@ WriteStart FolderStore::beginWrite(int lockTimeoutMs) const
 {
     auto session = std::make_unique<FolderSession>(m_files);
     if (auto error = session->acquire(lockTimeoutMs))
-        return {nullptr, error};
-    return {std::move(session), std::nullopt};
+        return {nullptr, error, {}};
+    std::optional<StoreError> warning;
+    if (m_today)
+        warning = makeDailyCopy(m_files, m_today()).error;
+    return {std::move(session), std::nullopt, warning};
+}
+
+SavedCopy FolderStore::saveCopy(const QString &folder, QDate today) const
+{
+    return saveDataCopy(m_files, folder, today);
 }
 
 } // namespace store

@@ -3,8 +3,11 @@
 #include "store/datastore.h"
 #include "store/recordstore.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringView>
+
+#include <functional>
 
 namespace store {
 
@@ -13,7 +16,8 @@ namespace store {
 // Besides, gradebook's copy of the grade book, uhet1.txt: an empty line is
 // appended to it at every attempt to append a sheet, and it is made a copy
 // of uhet.txt again after every change of the grade book. Write sessions
-// hold the WriteLock on zapis.lock.
+// hold the WriteLock on zapis.lock. With daily copies, a session first
+// makes the day's copy of the files in arhiv/ (makeDailyCopy) under the lock.
 //
 // The duplicate test of an append finds the key anywhere in the file's text,
 // as the readers search it; for a sheet, in uhet1.txt and in uhet.txt (a
@@ -28,6 +32,10 @@ public:
     // basa/copi beside the running program's executable.
     static FolderStore besideExecutable();
 
+    // The same folder, whose write sessions make the day's copy first;
+    // `today` is asked at every session.
+    FolderStore withDailyCopies(std::function<QDate()> today = &QDate::currentDate) const;
+
     const DataStore &files() const { return m_files; }
     // The file that holds `records`.
     static QStringView fileName(Records records);
@@ -36,9 +44,12 @@ public:
     // The data folder missing.
     std::optional<StoreError> unreachable() const override;
     WriteStart beginWrite(int lockTimeoutMs) const override;
+    // The whole data folder, as saveDataCopy makes it.
+    SavedCopy saveCopy(const QString &folder, QDate today) const override;
 
 private:
     DataStore m_files;
+    std::function<QDate()> m_today; // empty: no daily copies
 };
 
 } // namespace store

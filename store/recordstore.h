@@ -4,6 +4,7 @@
 #include "store/storeerror.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -84,6 +85,21 @@ struct WriteStart
 {
     std::unique_ptr<WriteSession> session;
     std::optional<StoreError> error;
+    // The session is open, but the day's copy of the records made before
+    // its writes failed: for the warning after them (dailyCopyWarning).
+    std::optional<StoreError> warning;
+};
+
+// A copy of all the records saved in a folder the user picked.
+struct SavedCopy
+{
+    QString folder; // the new folder inside the one picked
+    qsizetype files = 0;
+    qint64 bytes = 0;
+    std::optional<StoreError> error; // nothing is left in the picked folder then
+
+    // What the window says: where the copy is and that it was checked, or why there is none.
+    QString message() const;
 };
 
 class RecordStore
@@ -102,6 +118,11 @@ public:
     // Takes the write lock: waits up to `lockTimeoutMs` for another writer
     // to finish, then reports Busy.
     virtual WriteStart beginWrite(int lockTimeoutMs) const = 0;
+
+    // Saves a copy of all the records into a new folder inside `folder` (a
+    // USB stick) and checks it against the store byte for byte. A store that
+    // keeps no folder of files refuses.
+    virtual SavedCopy saveCopy(const QString &folder, QDate today) const;
 
 protected:
     RecordStore() = default;

@@ -9,6 +9,7 @@
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
+#include "tests/support/uifaces.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("background");
 
-        const QString ss = QStringLiteral("MS Sans Serif");
+        const QString ss = kSansSerifFamily;
         const QString arial = QStringLiteral("Arial");
         const QColor grey(224, 224, 224);
         const QColor none;

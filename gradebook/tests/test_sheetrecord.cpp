@@ -1,6 +1,10 @@
+#include "gradebook/sheetform.h"
 #include "gradebook/sheetrecord.h"
+#include "store/folderstore.h"
 #include "tests/support/testfiles.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace gradebook;
@@ -463,6 +467,27 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         QFETCH(bool, dropped);
         QCOMPARE(gradebook::filterMarks(text), (MarksFilter{kept, dropped}));
+    }
+
+    // Запись with a day's copy that cannot be made: the sheet is recorded
+    // and the warning after it says the copy failed.
+    void recordDespiteAFailedDailyCopy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("spisok.txt")),
+                           cp(QLatin1Char('|') + kWorkedBody + QStringLiteral("|\r\n"))));
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("arhiv")), "a file where the folder goes"));
+        const store::FolderStore folder =
+            store::FolderStore(dir.path()).withDailyCopies([] { return QDate(2024, 9, 2); });
+        const SheetForm form{QStringLiteral("2011-2012"), QStringLiteral("Учитель А"),
+                             QStringLiteral("История"),   QStringLiteral("7"),
+                             QStringLiteral("2"),         QStringLiteral("Орлова Анна\rБелов Илья\rЗайцев Олег\r"),
+                             QStringLiteral("545")};
+        const FormChange change = recordSheet(folder, form);
+        QVERIFY2(change.message.startsWith(QStringLiteral("Записано, но копию данных за сегодня")),
+                 qPrintable(change.message));
+        QVERIFY(!change.recorded.isEmpty());
+        QVERIFY(fileBytes(dir.filePath(QStringLiteral("uhet.txt"))).startsWith(cp(u"2011-2012|Учитель А|История|2\\")));
     }
 };
 

@@ -81,32 +81,36 @@ FrameLayout frameLayout(const QRectF &area, const ChartModel &model, const Chart
 inline constexpr double kLowestAverage = 2;
 inline constexpr double kHighestAverage = 5;
 
-// The strip of a grade band runs on under its text, which a thin strip goes without.
+// The strip of a grade band runs on under its text; a text moved off its
+// thin strip, clear of its neighbours', is joined to it by a leader.
 struct BandPlace
 {
     QRectF strip;
     std::optional<TextPlace> text;
+    std::optional<QLineF> leader;
 };
 
 struct PupilColumn
 {
     qreal centre = 0;
-    QRectF bar; // the bar of the average, or the whole hatched column of a pupil not assessed
+    QRectF bar; // the bar of the average, or the box of the tag at the axis of a pupil not assessed
     bool assessed = false;
-    std::optional<TextPlace> value; // over the bar
-    TextPlace name;                 // under the plot
-    std::optional<TextPlace> tag;   // "н/а" on the column of a pupil not assessed
+    std::optional<TextPlace> value;  // over the bar
+    TextPlace name;                  // under the plot
+    std::optional<TextPlace> tag;    // "н/а" in its box, for a pupil not assessed
+    std::optional<TextPlace> reason; // over the tag: why, in words, in the small face
 };
 
 struct PupilBarsLayout
 {
     TextPlace caption;
-    LegendLayout legend; // the bar, the hatch, then the class line while the class has an average
+    LegendLayout legend; // the bar, the tag, then the class line while the class has an average
     QRectF plot;
     QList<BandPlace> bands; // from "2 неуд." up
     QList<ScaleTick> ticks; // 2 to 5 in halves; the tick mark reaches 4 units left of the plot
     QList<PupilColumn> columns;
     std::optional<qreal> classLine; // height of the class average while it is on the scale
+    QList<QLineF> classLineParts;   // the class line drawn, broken round the texts on it
     bool namesAcross = true;        // else upright, cut to the room under the plot
     bool valuesAcross = true;
     bool tagsAcross = true;
@@ -161,7 +165,8 @@ struct PointLabel
 
 // Places the labels in turn where they cover neither a rectangle of `taken`
 // nor a label placed before: the preferred side, the other side, or else
-// moved down past what is in the way; always within the plot's bottom.
+// moved down past what is in the way, up past it where down would leave the
+// plot; always within the plot's bottom.
 void placeLabels(QList<PointLabel> &labels, QList<QRectF> taken, const QRectF &plot);
 
 struct PointMarker

@@ -25,6 +25,13 @@ qreal captionHeight(const ChartFonts &f);
 // `axisWidth` from `left`, 8 units short of the plot.
 ScaleTick leftTick(const QFontMetricsF &fm, qreal y, const QString &text, qreal left, qreal axisWidth);
 
+// The grade bands on the plot, their texts right of it in `textWidth`, none
+// higher than `highest`.
+QList<BandPlace> bandPlaces(const QRectF &plot, qreal textWidth, qreal highest, const QFontMetricsF &sm);
+
+// The columns of marks and of missed lessons of the whole sheet in `panel`.
+TallyLayout tallyLayout(const QRectF &panel, const PupilTally &totals, const ChartFonts &f);
+
 TextPlace notePlace(const QRectF &rect, const QString &text, const QFont &font);
 
 } // namespace monitor::chart::detail

@@ -19,7 +19,6 @@ const QColor kAverageColor(36, 78, 150);
 const QColor kSuccessColor(46, 125, 50);
 const QColor kQualityColor(219, 110, 0);
 const QColor kClassLineColor(183, 28, 28);
-const QColor kNotAssessedFill(190, 190, 190, 110);
 const QColor kNotAssessedLine(125, 125, 125);
 
 QPen linePen(const QColor &color, qreal width, Qt::PenStyle style = Qt::SolidLine)
@@ -43,18 +42,11 @@ void drawText(QPainter &p, const TextPlace &place)
     p.restore();
 }
 
-// Diagonal lines drawn in logical units, so the hatch looks alike on screen and paper.
-void fillHatched(QPainter &p, const QRectF &rect)
+// The box of a not-assessed pupil's tag: nothing in it reads as a height.
+void drawTagBox(QPainter &p, const QRectF &rect)
 {
-    p.save();
-    p.fillRect(rect, kNotAssessedFill);
-    p.setClipRect(rect, Qt::IntersectClip);
     p.setPen(linePen(kNotAssessedLine, 1));
-    for (qreal x = rect.left() - rect.height(); x < rect.right(); x += 7)
-        p.drawLine(QPointF(x, rect.bottom()), QPointF(x + rect.height(), rect.top()));
-    p.restore();
-    p.setPen(linePen(kNotAssessedLine, 1));
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(Qt::white);
     p.drawRect(rect);
 }
 
@@ -138,7 +130,7 @@ void paintPupilBars(QPainter &p, const PupilBarsLayout &layout, const ChartFonts
         if (entry == 0) {
             q.fillRect(r, kAverageColor);
         } else if (entry == 1) {
-            fillHatched(q, r);
+            drawTagBox(q, r);
         } else {
             q.setPen(linePen(kClassLineColor, 2, Qt::DashLine));
             q.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
@@ -148,6 +140,10 @@ void paintPupilBars(QPainter &p, const PupilBarsLayout &layout, const ChartFonts
     for (qsizetype i = 0; i < layout.bands.size(); ++i) {
         const BandPlace &band = layout.bands.at(i);
         p.fillRect(band.strip, bandColor(i));
+        if (band.leader) {
+            p.setPen(linePen(bandColor(i).darker(150), 1.5));
+            p.drawLine(*band.leader);
+        }
         if (band.text) {
             p.setPen(kText);
             p.setFont(f.small);
@@ -176,30 +172,27 @@ void paintPupilBars(QPainter &p, const PupilBarsLayout &layout, const ChartFonts
             p.setPen(kText);
             drawText(p, *column.value);
         } else {
-            fillHatched(p, column.bar);
+            drawTagBox(p, column.bar);
         }
         p.setPen(kText);
         drawText(p, column.name);
     }
 
-    if (layout.classLine) {
-        p.setPen(linePen(kClassLineColor, 2, Qt::DashLine));
-        p.drawLine(QPointF(plot.left(), *layout.classLine), QPointF(plot.right(), *layout.classLine));
-    }
+    p.setPen(linePen(kClassLineColor, 2, Qt::DashLine));
+    for (const QLineF &part : layout.classLineParts)
+        p.drawLine(part);
 
-    // The tags over everything.
     for (const PupilColumn &column : layout.columns) {
-        if (!column.tag)
-            continue;
-        const TextPlace &tag = *column.tag;
-        p.save();
-        p.translate(*tag.origin);
-        if (tag.upright)
-            p.rotate(-90);
-        p.fillRect(tag.rect, Qt::white);
-        p.setPen(kText);
-        p.drawText(tag.rect, tag.flags, tag.text);
-        p.restore();
+        if (column.tag) {
+            p.setPen(kText);
+            p.setFont(f.label);
+            drawText(p, *column.tag);
+        }
+        if (column.reason) {
+            p.setPen(kMuted);
+            p.setFont(f.small);
+            drawText(p, *column.reason);
+        }
     }
     drawAxes(p, plot, false);
 }

@@ -22,6 +22,21 @@ QString yearText(const QString &year)
     return year == u"Общий" ? QStringLiteral("все учебные годы (Общий)") : year + QStringLiteral(" учебный год");
 }
 
+// In words what the grade column says as "н/а-проп." and "н/а-оценки".
+QString notAssessedReason(GradeStatus status)
+{
+    switch (status) {
+    case GradeStatus::MissedLessons:
+        return QStringLiteral("много пропусков");
+    case GradeStatus::TooFewForHours:
+        return QStringLiteral("мало оценок");
+    case GradeStatus::FewMarks:
+    case GradeStatus::Graded:
+        break;
+    }
+    return {};
+}
+
 ClassChart classChart(const ClassReport &report)
 {
     ClassChart chart;
@@ -31,6 +46,8 @@ ClassChart classChart(const ClassReport &report)
         if (!pupil.values)
             continue;
         chart.bars.append(PupilBar{i + 1, pupil.name.trimmed(), classreport::shownValue(pupil, kAverage)});
+        if (const QString reason = notAssessedReason(pupil.grade.status); !reason.isEmpty())
+            chart.reasons.insert(i + 1, reason);
     }
     chart.classAverage = report.classValues[kAverage];
     chart.totals = report.totals;

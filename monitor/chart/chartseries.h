@@ -3,6 +3,7 @@
 #include "monitor/report.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringView>
 
@@ -38,6 +39,7 @@ struct ClassChart
     QList<PupilBar> bars;               // sheet order
     std::optional<double> classAverage; // the class row's average mark
     PupilTally totals;                  // marks 5, 4, 3, 2 and missed lessons of the whole sheet
+    QMap<qsizetype, QString> reasons;   // by place: why a pupil without an average is not assessed
     friend bool operator==(const ClassChart &, const ClassChart &) = default;
 };
 

@@ -16,6 +16,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
+#ifdef Q_OS_WIN
+#include <dwmapi.h>
+#include <windows.h>
+#endif
+
 namespace monitor::chart {
 
 ChartWindow::ChartWindow(QWidget *parent)
@@ -104,12 +112,41 @@ const ChartModel &ChartWindow::model() const
 
 namespace {
 
+// What Windows draws beyond the frame Qt reports. Qt 6.4 takes a frame's
+// resize borders for the invisible ones of Windows 10 and leaves them out;
+// where they are drawn (Wine) the window reaches beyond its frame by them.
+QMargins undrawnByQt(const QWidget &window)
+{
+#ifdef Q_OS_WIN
+    if (!window.testAttribute(Qt::WA_WState_Created))
+        return {};
+    // Without DWM (Wine has none) the whole window rectangle is drawn.
+    const HWND handle = HWND(window.winId());
+    RECT bounds;
+    if (FAILED(DwmGetWindowAttribute(handle, DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds))
+        && !GetWindowRect(handle, &bounds))
+        return {};
+    const qreal ratio = window.devicePixelRatioF();
+    auto scaled = [ratio](long physical) { return int(std::lround(physical / ratio)); };
+    const QRect drawn(QPoint(scaled(bounds.left), scaled(bounds.top)),
+                      QPoint(scaled(bounds.right) - 1, scaled(bounds.bottom) - 1));
+    const QRect frame = window.frameGeometry();
+    return {std::max(0, frame.left() - drawn.left()), std::max(0, frame.top() - drawn.top()),
+            std::max(0, drawn.right() - frame.right()), std::max(0, drawn.bottom() - frame.bottom())};
+#else
+    Q_UNUSED(window);
+    return {};
+#endif
+}
+
+// The frame as drawn around the window.
 QMargins frameMargins(const QWidget &window)
 {
     const QRect outer = window.frameGeometry();
     const QRect inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom())
+        + undrawnByQt(window);
 }
 
 } // namespace
@@ -132,11 +169,13 @@ void ChartWindow::placeBesideParent(const QMargins &frame)
     const QWidget *main = parentWidget();
     if (!main || !main->isVisible())
         return;
-    const QRect placed = chartPlacement(main->frameGeometry(), main->screen()->availableGeometry(),
-                                        size().grownBy(frame), minimumSizeHint().grownBy(frame));
+    const QRect placed =
+        chartPlacement(main->frameGeometry().marginsAdded(undrawnByQt(*main)), main->screen()->availableGeometry(),
+                       size().grownBy(frame), minimumSizeHint().grownBy(frame));
     resize(placed.size().shrunkBy(frame));
-    // A window's position is that of its frame.
-    move(placed.topLeft());
+    // A window's position is that of its frame as Qt reports it.
+    const QMargins undrawn = undrawnByQt(isVisible() ? *this : *main);
+    move(placed.topLeft() + QPoint(undrawn.left(), undrawn.top()));
     m_placedWithFrame = frame;
 }
 

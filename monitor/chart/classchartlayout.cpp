@@ -3,8 +3,6 @@
 #include "monitor/chart/chartlayoutparts.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 // The class chart: the pupils' bars and the tally of the sheet.
 namespace monitor::chart {
@@ -12,20 +10,6 @@ namespace monitor::chart {
 using namespace detail;
 
 namespace {
-
-// A round step for about `wanted` intervals up to `maximum`: 1, 2 or 5 times a power of ten.
-double niceStep(double maximum, int wanted)
-{
-    if (maximum <= 0)
-        return 1;
-    const double raw = maximum / wanted;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= raw)
-            return std::max(1.0, factor * power);
-    }
-    return std::max(1.0, 10 * power);
-}
 
 QString barName(const PupilBar &bar)
 {
@@ -37,7 +21,7 @@ QString notAssessedTag()
     return QStringLiteral("н/а");
 }
 
-// The bar, the hatch, then the class line while the class has an average.
+// The bar, the tag, then the class line while the class has an average.
 LegendLayout pupilLegend(QPointF topLeft, qreal width, std::optional<double> classAverage, const QFont &font)
 {
     QStringList texts = {QStringLiteral("средний балл ученика"), QStringLiteral("н/а — не аттестован")};
@@ -122,24 +106,6 @@ ValueRoom valueRoom(const QList<PupilBar> &bars, qreal slot, const QFontMetricsF
     return room;
 }
 
-// The grade bands, carried on under their texts right of the plot; a strip
-// too thin for its text goes without.
-QList<BandPlace> bandPlaces(const QRectF &plot, qreal textWidth, const QFontMetricsF &sm)
-{
-    QList<BandPlace> bands;
-    for (const GradeBand &band : gradeBands()) {
-        const qreal bandTop = scaleY(plot, kLowestAverage, kHighestAverage, band.upper);
-        const qreal bandBottom = scaleY(plot, kLowestAverage, kHighestAverage, band.lower);
-        BandPlace place{QRectF(plot.left(), bandTop, plot.width() + textWidth, bandBottom - bandTop), {}};
-        if (place.strip.height() >= sm.height() - 3) {
-            place.text = placed(sm, band.text, QRectF(plot.right() + 6, bandTop, textWidth - 6, place.strip.height()),
-                                Qt::AlignLeft | Qt::AlignVCenter);
-        }
-        bands.append(place);
-    }
-    return bands;
-}
-
 // 2 to 5 in halves.
 QList<ScaleTick> averageTicks(const QRectF &plot, qreal left, qreal axisWidth, const QFontMetricsF &lm)
 {
@@ -160,10 +126,14 @@ struct ColumnStyle
     qreal tagLength = 0;
     bool tagsAcross = true;
     bool valuesAcross = true;
+    bool reasonsAcross = true; // wrapped over their tags, at most two lines
     NameRoom names;
 };
 
-ColumnStyle columnStyle(qreal slot, bool valuesAcross, const NameRoom &names, const QFontMetricsF &lm)
+constexpr int kReasonFlags = Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap;
+
+ColumnStyle columnStyle(qreal slot, bool valuesAcross, const NameRoom &names, const QMap<qsizetype, QString> &reasons,
+                        const QFontMetricsF &lm, const QFontMetricsF &sm)
 {
     ColumnStyle style;
     style.slot = slot;
@@ -171,6 +141,12 @@ ColumnStyle columnStyle(qreal slot, bool valuesAcross, const NameRoom &names, co
     style.tagLength = lm.horizontalAdvance(notAssessedTag()) + 8;
     style.tagsAcross = style.tagLength <= style.barWidth + 4;
     style.valuesAcross = valuesAcross;
+    style.reasonsAcross = style.tagsAcross;
+    for (const QString &reason : reasons) {
+        const QRectF need = sm.boundingRect(QRectF(0, 0, slot - 4, 1000), kReasonFlags, reason);
+        if (need.width() > slot - 4 + 0.5 || need.height() > 2 * sm.lineSpacing() + 1)
+            style.reasonsAcross = false;
+    }
     style.names = names;
     return style;
 }
@@ -195,16 +171,32 @@ void placeAverage(PupilColumn &column, double average, const QRectF &plot, const
     }
 }
 
-// No value: the whole column hatched, so that no height reads as a mark, and
-// the tag on it, upright where the bar is too narrow for it.
-void placeNotAssessed(PupilColumn &column, const QRectF &plot, const ColumnStyle &style, const QFontMetricsF &lm)
+// No value, so no bar that could read as a mark: a short tag standing on the
+// axis, upright where the slot is too narrow for it, and over it the reason
+// in words, wrapped across or upright reading upwards.
+void placeNotAssessed(PupilColumn &column, const QString &reason, const QRectF &plot, const ColumnStyle &style,
+                      const QFontMetricsF &lm, const QFontMetricsF &sm)
 {
     const qreal cx = column.centre;
-    column.bar = QRectF(cx - style.barWidth / 2, plot.top(), style.barWidth, plot.height());
-    const QPointF centre(cx, plot.top() + plot.height() * 0.3);
+    const QSizeF box = style.tagsAcross ? QSizeF(style.tagLength, lm.height() + 2)
+                                        : QSizeF(std::min(lm.height() + 2, style.slot - 2), style.tagLength);
+    column.bar = QRectF(cx - box.width() / 2, plot.bottom() - box.height(), box.width(), box.height());
     column.tag = placed(lm, notAssessedTag(),
                         QRectF(-style.tagLength / 2, -lm.height() / 2 - 1, style.tagLength, lm.height() + 2),
-                        Qt::AlignCenter, centre, !style.tagsAcross);
+                        Qt::AlignCenter, column.bar.center(), !style.tagsAcross);
+    if (reason.isEmpty())
+        return;
+    const qreal room = column.bar.top() - 3 - plot.top();
+    if (style.reasonsAcross) {
+        const qreal height = std::min(room, 2 * sm.lineSpacing() + 1);
+        column.reason =
+            placed(sm, reason, QRectF(cx - style.slot / 2 + 2, column.bar.top() - 3 - height, style.slot - 4, height),
+                   kReasonFlags);
+    } else {
+        column.reason =
+            placed(sm, sm.elidedText(reason, Qt::ElideRight, room), QRectF(0, -sm.height() / 2, room, sm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, QPointF(cx, column.bar.top() - 3), true);
+    }
 }
 
 // Under the plot: wrapped across the slot, or upright and cut to the room.
@@ -221,19 +213,19 @@ TextPlace namePlace(const QString &name, qreal cx, const QRectF &plot, const Col
                   QPointF(cx, plot.bottom() + 5), true);
 }
 
-QList<PupilColumn> pupilColumns(const QList<PupilBar> &bars, const QRectF &plot, const ColumnStyle &style,
-                                const QFontMetricsF &lm)
+QList<PupilColumn> pupilColumns(const ClassChart &chart, const QRectF &plot, const ColumnStyle &style,
+                                const QFontMetricsF &lm, const QFontMetricsF &sm)
 {
     QList<PupilColumn> columns;
-    for (qsizetype i = 0; i < bars.size(); ++i) {
-        const PupilBar &bar = bars.at(i);
+    for (qsizetype i = 0; i < chart.bars.size(); ++i) {
+        const PupilBar &bar = chart.bars.at(i);
         PupilColumn column;
         column.centre = plot.left() + style.slot * (qreal(i) + 0.5);
         column.assessed = bar.average.has_value();
         if (bar.average)
             placeAverage(column, *bar.average, plot, style, lm);
         else
-            placeNotAssessed(column, plot, style, lm);
+            placeNotAssessed(column, chart.reasons.value(bar.place), plot, style, lm, sm);
         column.name = namePlace(barName(bar), column.centre, plot, style, lm);
         columns.append(column);
     }
@@ -247,6 +239,40 @@ std::optional<qreal> classLine(const QRectF &plot, std::optional<double> classAv
     if (classAverage && *classAverage >= kLowestAverage && *classAverage <= kHighestAverage)
         return scaleY(plot, kLowestAverage, kHighestAverage, *classAverage);
     return std::nullopt;
+}
+
+// The class line from side to side of the plot, broken round every text on
+// it and every tag's box, so that it crosses none.
+QList<QLineF> classLineParts(const QRectF &plot, qreal y, const PupilBarsLayout &layout)
+{
+    QList<QRectF> texts;
+    for (const PupilColumn &column : layout.columns) {
+        for (const auto &text : {column.value, column.tag, column.reason}) {
+            if (text)
+                texts.append(text->ink);
+        }
+        if (!column.assessed)
+            texts.append(column.bar);
+    }
+    if (layout.note)
+        texts.append(layout.note->ink);
+    // The gaps left to right, each 3 units wider than what it spares.
+    QList<std::pair<qreal, qreal>> gaps;
+    for (const QRectF &ink : std::as_const(texts)) {
+        if (ink.top() - 2 <= y && y <= ink.bottom() + 2)
+            gaps.append({ink.left() - 3, ink.right() + 3});
+    }
+    std::sort(gaps.begin(), gaps.end());
+    QList<QLineF> parts;
+    qreal x = plot.left();
+    for (const auto &[from, to] : std::as_const(gaps)) {
+        if (from > x)
+            parts.append(QLineF(x, y, std::min(from, plot.right()), y));
+        x = std::max(x, to);
+    }
+    if (x < plot.right())
+        parts.append(QLineF(x, y, plot.right(), y));
+    return parts;
 }
 
 PupilBarsLayout pupilBarsLayout(const QRectF &panel, const ClassChart &chart, const ChartFonts &f)
@@ -268,101 +294,18 @@ PupilBarsLayout pupilBarsLayout(const QRectF &panel, const ClassChart &chart, co
                       std::max<qreal>(10, panel.bottom() - names.height - top));
     out.plot = plot;
 
-    out.bands = bandPlaces(plot, widths.bands, QFontMetricsF(f.small));
+    out.bands = bandPlaces(plot, widths.bands, y, QFontMetricsF(f.small));
     out.ticks = averageTicks(plot, panel.left(), widths.axis, lm);
     if (chart.bars.isEmpty())
         out.note = notePlace(plot, QStringLiteral("Нет учащихся с двумя и более оценками"), f.label);
 
-    const ColumnStyle style = columnStyle(widths.slot, values.across, names, lm);
-    out.tagsAcross = style.tagsAcross;
-    out.columns = pupilColumns(chart.bars, plot, style, lm);
-    out.classLine = classLine(plot, chart.classAverage);
-    return out;
-}
-
-// Marks 5, 4, 3 and 2, then the missed lessons.
-using TallyEntries = std::array<std::pair<QString, qsizetype>, 5>;
-
-TallyEntries tallyEntries(const PupilTally &totals)
-{
-    return {{
-        {QStringLiteral("«5»"), totals.marks.f5},
-        {QStringLiteral("«4»"), totals.marks.f4},
-        {QStringLiteral("«3»"), totals.marks.f3},
-        {QStringLiteral("«2»"), totals.marks.f2},
-        {QStringLiteral("пропуски"), totals.missed},
-    }};
-}
-
-// From nought in round steps to the first step at or over the tallest column.
-struct TallyScale
-{
-    double step = 1;
-    double high = 1;
-};
-
-TallyScale tallyScale(const TallyEntries &entries)
-{
-    qsizetype maximum = 0;
-    for (const auto &entry : entries)
-        maximum = std::max(maximum, entry.second);
-    const double step = niceStep(double(maximum), 5);
-    return {step, std::max(step, std::ceil(double(maximum) / step) * step)};
-}
-
-// The bar of `value` in the slot centred at `cx`, its number over it, its
-// name under the plot: a narrow slot takes the smaller face, then the short form.
-TallyColumn tallyColumn(const QString &text, qsizetype value, qreal cx, qreal slot, const QRectF &plot, double high,
-                        const QFontMetricsF &lm, const QFontMetricsF &sm)
-{
-    const qreal barWidth = std::min<qreal>(slot * 0.6, 48);
-    const qreal barTop = scaleY(plot, 0, high, double(value));
-    TallyColumn column;
-    column.bar = QRectF(cx - barWidth / 2, barTop, barWidth, plot.bottom() - barTop);
-    column.value = placed(lm, QString::number(value),
-                          QRectF(cx - slot / 2, barTop - lm.height() - 2, slot, lm.height()), Qt::AlignCenter);
-    const QRectF under(cx - slot / 2, plot.bottom() + 4, slot, lm.height());
-    column.smallFace = lm.horizontalAdvance(text) > slot;
-    if (!column.smallFace) {
-        column.name = placed(lm, text, under, Qt::AlignCenter);
-    } else {
-        column.name = placed(
-            sm, sm.horizontalAdvance(text) <= slot ? text : sm.elidedText(text.left(4) + u'.', Qt::ElideRight, slot),
-            under, Qt::AlignCenter);
-    }
-    return column;
-}
-
-TallyLayout tallyLayout(const QRectF &panel, const PupilTally &totals, const ChartFonts &f)
-{
-    TallyLayout out;
-    out.caption = captionPlace(panel, QStringLiteral("Оценки и пропуски"), f);
-    qreal y = panel.top() + captionHeight(f);
-    const QFontMetricsF lm(f.label);
     const QFontMetricsF sm(f.small);
-    const QString summary = QStringLiteral("оценок: %1, пропусков: %2").arg(totals.marks.marks()).arg(totals.missed);
-    out.summary = placed(sm, sm.elidedText(summary, Qt::ElideRight, panel.width()),
-                         QRectF(panel.left(), y, panel.width(), sm.height()), Qt::AlignLeft | Qt::AlignVCenter);
-    y += sm.height() + 8;
-
-    const TallyEntries entries = tallyEntries(totals);
-    const auto [step, high] = tallyScale(entries);
-    const qreal axisWidth = lm.horizontalAdvance(valueText(high)) + 10;
-    const qreal top = y + lm.height() + 4;
-    const QRectF plot(panel.left() + axisWidth, top, std::max<qreal>(10, panel.width() - axisWidth),
-                      std::max<qreal>(10, panel.bottom() - lm.height() - 8 - top));
-    out.plot = plot;
-    for (double value = 0; value <= high + step / 2; value += step)
-        out.ticks.append(leftTick(lm, scaleY(plot, 0, high, value), valueText(value), panel.left(), axisWidth));
-
-    const qreal slot = plot.width() / qreal(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const qreal cx = plot.left() + slot * (qreal(i) + 0.5);
-        out.columns.append(tallyColumn(entries[i].first, entries[i].second, cx, slot, plot, high, lm, sm));
-    }
-    // Missed lessons are no marks: a dotted line sets them apart.
-    const qreal split = plot.left() + slot * 4;
-    out.split = QLineF(QPointF(split, plot.top()), QPointF(split, plot.bottom() + lm.height() + 4));
+    const ColumnStyle style = columnStyle(widths.slot, values.across, names, chart.reasons, lm, sm);
+    out.tagsAcross = style.tagsAcross;
+    out.columns = pupilColumns(chart, plot, style, lm, sm);
+    out.classLine = classLine(plot, chart.classAverage);
+    if (out.classLine)
+        out.classLineParts = classLineParts(plot, *out.classLine, out);
     return out;
 }
 

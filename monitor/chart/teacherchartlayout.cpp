@@ -28,21 +28,40 @@ void placeLabels(QList<PointLabel> &labels, QList<QRectF> taken, const QRectF &p
         }
         return std::optional<QRectF>();
     };
+    const auto withinBottom = [&plot](QRectF rect) {
+        if (rect.bottom() > plot.bottom())
+            rect.moveBottom(plot.bottom());
+        return rect;
+    };
+    // Past whatever is in the way, downwards or upwards.
+    const auto moved = [&](QRectF rect, bool down) {
+        for (qsizetype tries = 0; tries <= taken.size(); ++tries) {
+            const auto other = blocker(rect);
+            if (!other)
+                break;
+            if (down)
+                rect.moveTop(other->bottom() + 0.5);
+            else
+                rect.moveBottom(other->top() - 0.5);
+        }
+        return rect;
+    };
     for (PointLabel &label : labels) {
-        if (blocker(label.rect)) {
-            if (!blocker(label.alternative)) {
-                label.rect = label.alternative;
-            } else {
-                for (qsizetype tries = 0; tries <= taken.size(); ++tries) {
-                    const auto other = blocker(label.rect);
-                    if (!other)
-                        break;
-                    label.rect.moveTop(other->bottom() + 0.5);
-                }
+        const QRectF preferred = withinBottom(label.rect);
+        const QRectF alternative = withinBottom(label.alternative);
+        if (!blocker(preferred)) {
+            label.rect = preferred;
+        } else if (!blocker(alternative)) {
+            label.rect = alternative;
+        } else {
+            // Under the plot's bottom a label would be drawn back onto those
+            // it was moved past: there it goes up past them instead.
+            label.rect = moved(preferred, true);
+            if (label.rect.bottom() > plot.bottom()) {
+                const QRectF up = moved(preferred, false);
+                label.rect = up.top() >= plot.top() && !blocker(up) ? up : withinBottom(label.rect);
             }
         }
-        if (label.rect.bottom() > plot.bottom())
-            label.rect.moveBottom(plot.bottom());
         taken.append(label.rect);
     }
 }

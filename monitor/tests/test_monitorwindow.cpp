@@ -8,6 +8,7 @@
 #include "tests/support/monitorfixture.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
+#include "tests/support/uifaces.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,7 +56,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("family");
         QTest::addColumn<qreal>("size");
         QTest::addColumn<bool>("bold");
-        const QString ms = QStringLiteral("MS Sans Serif");
+        const QString ms = kSansSerifFamily;
+        const QString georgia = QStringLiteral("Georgia");
         // clang-format off
         QTest::newRow("Frame1") << "Frame1" << "QGroupBox"   << QRect(64, 64, 977, 81)  << ms        << 9.75 << true;
         QTest::newRow("Combo6") << "Combo6" << "QComboBox"   << QRect(72, 96, 121, 28)  << ms        << 12.0 << true;
@@ -74,26 +76,21 @@ private Q_SLOTS:
             const char *body;
             int x;
             int width;
-            const char *family;
+            QString family;
             qreal size;
         } columns[] = {
-            {"Label3", "Label2", 0, 177, "MS Sans Serif", 12},
-            {"Label4", "Label15", 176, 89, "MS Sans Serif", 12},
-            {"Label5", "Label16", 264, 81, "Georgia", 8.25},
-            {"Label6", "Label17", 344, 81, "MS Sans Serif", 9.75},
-            {"Label7", "Label18", 424, 81, "MS Sans Serif", 9.75},
-            {"Label8", "Label19", 504, 89, "MS Sans Serif", 9.75},
-            {"Label9", "Label20", 592, 97, "MS Sans Serif", 9.75},
-            {"Label12", "Label21", 696, 97, "MS Sans Serif", 8.25},
-            {"Label13", "Label22", 792, 97, "MS Sans Serif", 8.25},
-            {"Label14", "Label10", 888, 89, "MS Sans Serif", 8.25},
-            {"Label23", "Label11", 976, 121, "Georgia", 9},
+            {"Label3", "Label2", 0, 177, ms, 12},          {"Label4", "Label15", 176, 89, ms, 12},
+            {"Label5", "Label16", 264, 81, georgia, 8.25}, {"Label6", "Label17", 344, 81, ms, 9.75},
+            {"Label7", "Label18", 424, 81, ms, 9.75},      {"Label8", "Label19", 504, 89, ms, 9.75},
+            {"Label9", "Label20", 592, 97, ms, 9.75},      {"Label12", "Label21", 696, 97, ms, 8.25},
+            {"Label13", "Label22", 792, 97, ms, 8.25},     {"Label14", "Label10", 888, 89, ms, 8.25},
+            {"Label23", "Label11", 976, 121, georgia, 9},
         };
         for (int i = 0; i < 11; ++i) {
             const int left = i < 7 ? 8 + columns[i].x : columns[i].x;
             QTest::newRow(columns[i].header)
                 << columns[i].header << "common::CaptionLabel" << QRect(left, 184, columns[i].width, 57)
-                << QString::fromLatin1(columns[i].family) << columns[i].size << true;
+                << columns[i].family << columns[i].size << true;
             QTest::newRow(columns[i].body) << columns[i].body << "common::CaptionLabel"
                                            << QRect(left, 240, columns[i].width, 361) << ms << 9.75 << true;
         }

@@ -47,6 +47,18 @@ menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Шк
 for entry in "Списки классов" "Успеваемость и посещаемость" "Мониторинг знаний учащихся" "Удалить программы"; do
     [ -f "$menu/$entry.lnk" ] || fail "no Start-menu entry \"$entry\""
 done
+# The programs carry their icons, and their shortcuts name them (the
+# HasIconLocation flag of a shell link, 0x40 at byte 20).
+for program in roster:"Списки классов" gradebook:"Успеваемость и посещаемость" monitor:"Мониторинг знаний учащихся"; do
+    name=${program%%:*}
+    for size in 48 128; do
+        python3 -c 'import sys; sys.exit(open(sys.argv[1], "rb").read() not in open(sys.argv[2], "rb").read())' \
+            "$top/packaging/icons/school-$name-$size.png" "$folder/$name.exe" ||
+            fail "$name.exe carries no icon of $size pixels"
+    done
+    flags=$(od -An -tu4 -j20 -N4 "$menu/${program#*:}.lnk" 2>/dev/null | tr -d ' ')
+    [ $(( ${flags:-0} & 64 )) -ne 0 ] || fail "the shortcut \"${program#*:}\" names no icon"
+done
 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\school-monitoring' /v InstallLocation \
     2>/dev/null | tr -d '\r' | grep -qF "$target" || fail "no uninstall entry naming $target"
 echo "installed: $(du -sh "$folder" | cut -f1) in $target"

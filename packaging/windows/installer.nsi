@@ -68,10 +68,11 @@ Section
         MessageBox MB_ICONEXCLAMATION|MB_OK "Не удалось открыть папку данных для записи всем пользователям:$\r$\n$INSTDIR\basa\copi$\r$\nДайте группе «Пользователи» право изменения этой папки."
     ${EndIf}
 
+    ; Each program's shortcut shows the icon the program carries.
     CreateDirectory "$SMPROGRAMS\${PRODUCT}"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Списки классов.lnk" "$INSTDIR\roster.exe" "" "" 0 SW_SHOWNORMAL "" "roster: запись списков учащихся класса на учебный год"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Успеваемость и посещаемость.lnk" "$INSTDIR\gradebook.exe" "" "" 0 SW_SHOWNORMAL "" "gradebook: запись оценок и пропусков за четверть или полугодие"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Мониторинг знаний учащихся.lnk" "$INSTDIR\monitor.exe" "" "" 0 SW_SHOWNORMAL "" "monitor: отчёты по классу и по учителю"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Списки классов.lnk" "$INSTDIR\roster.exe" "" "$INSTDIR\roster.exe" 0 SW_SHOWNORMAL "" "roster: запись списков учащихся класса на учебный год"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Успеваемость и посещаемость.lnk" "$INSTDIR\gradebook.exe" "" "$INSTDIR\gradebook.exe" 0 SW_SHOWNORMAL "" "gradebook: запись оценок и пропусков за четверть или полугодие"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Мониторинг знаний учащихся.lnk" "$INSTDIR\monitor.exe" "" "$INSTDIR\monitor.exe" 0 SW_SHOWNORMAL "" "monitor: отчёты по классу и по учителю"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\Руководство.lnk" "$INSTDIR\README.txt"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\Удалить программы.lnk" "$INSTDIR\uninstall.exe"
 

@@ -28,7 +28,7 @@ QString lines(int count, int from = 1)
 // The warning of an append, or the empty text once it is on disk.
 QString appendWarning(const store::DataStore &store, const RosterRecord &record, int lockTimeoutMs = 3000)
 {
-    return appendClassList(store::FolderStore(store), record, lockTimeoutMs).value_or(QString());
+    return appendClassList(store::FolderStore(store), record, lockTimeoutMs).warning.value_or(QString());
 }
 
 } // namespace
@@ -446,6 +446,33 @@ private Q_SLOTS:
         } else if (fault != u"full") {
             QCOMPARE(journal, QByteArray("\r\n"));
         }
+    }
+
+    // A day's copy that fails is told after the list, which is written; once
+    // the copy can be made nothing is said.
+    void copyWarningAfterTheList()
+    {
+        QTemporaryDir dir;
+        const QString lists = dir.filePath(QStringLiteral("spisok.txt"));
+        const QString archive = dir.filePath(QStringLiteral("arhiv"));
+        QVERIFY(writeBytes(lists, cp(kWorked) + "\r\n"));
+        QVERIFY(writeBytes(archive, "a file where the folder goes"));
+        const store::FolderStore folder =
+            store::FolderStore(dir.path()).withDailyCopies([] { return QDate(2024, 9, 2); });
+        const QByteArray eight = cp(kWorked) + "\r\n" + cp(u"|2011-2012;0801Аа,|\r\n");
+
+        const ListAppend appended = appendClassList(folder, buildRosterRecord(u"2011-2012", u"8", u"Аа"));
+        QVERIFY(!appended.warning);
+        QVERIFY(appended.copyWarning);
+        QVERIFY2(appended.copyWarning->startsWith(QStringLiteral("Записано, но копию данных за сегодня (папка arhiv) "
+                                                                 "сделать не удалось:")),
+                 qPrintable(*appended.copyWarning));
+        QCOMPARE(fileBytes(lists), eight);
+
+        QVERIFY(QFile::remove(archive));
+        const ListAppend next = appendClassList(folder, buildRosterRecord(u"2011-2012", u"9", u"Бб"));
+        QVERIFY(!next.warning && !next.copyWarning);
+        QCOMPARE(fileBytes(archive + QStringLiteral("/2024-09-02/spisok.txt")), eight);
     }
 
     void appendWithoutDataDirectory()

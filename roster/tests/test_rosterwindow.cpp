@@ -6,11 +6,13 @@
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
+#include "tests/support/uifaces.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
@@ -115,7 +117,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("family");
         QTest::addColumn<qreal>("size");
         QTest::addColumn<bool>("bold");
-        const QString sans = QStringLiteral("MS Sans Serif");
+        const QString sans = kSansSerifFamily;
         const QString arial = QStringLiteral("Arial");
         QTest::newRow("Label1") << QStringLiteral("Label1") << QRect(176, 24, 393, 97) << QString() << sans << 13.5
                                 << false;
@@ -139,6 +141,8 @@ private Q_SLOTS:
                                   << sans << 9.75 << true;
         QTest::newRow("Command3") << QStringLiteral("Command3") << QRect(440, 512, 105, 41)
                                   << QStringLiteral("Исправить") << sans << 8.25 << true;
+        QTest::newRow("Command6") << QStringLiteral("Command6") << QRect(120, 512, 137, 41)
+                                  << QStringLiteral("Сохранить копию…") << sans << 8.25 << true;
         QTest::newRow("CorrectionNote") << QStringLiteral("CorrectionNote") << QRect(304, 448, 457, 50) << QString()
                                         << sans << 9.75 << false;
     }
@@ -776,6 +780,58 @@ private Q_SLOTS:
         QCOMPARE(m_warnings.take(), QStringList());
         QCOMPARE(fileBytes(listPath, {}), earlier + kWorkedBytes);
         QCOMPARE(form.names()->toPlainText(), QString());
+    }
+
+    // Сохранить копию…: the folder picked in the dialog gets the copy and the
+    // box says where; a refusal is said and leaves the data; Отмена does nothing.
+    void saveCopy_data()
+    {
+        QTest::addColumn<QString>("pick"); // stick, data or cancel
+        QTest::addColumn<QString>("said");
+        QTest::newRow("onto a stick") << "stick"
+                                      << "Копия данных сохранена в папке";
+        QTest::newRow("into the data folder") << "data"
+                                              << "Копия данных не сохранена.";
+        QTest::newRow("cancelled") << "cancel"
+                                   << "";
+    }
+    void saveCopy()
+    {
+        QFETCH(QString, pick);
+        QFETCH(QString, said);
+        const QString data = m_dir->filePath(QStringLiteral("copi"));
+        const QString stick = m_dir->filePath(QStringLiteral("stick"));
+        QVERIFY(QDir().mkpath(data) && QDir().mkpath(stick));
+        QVERIFY(writeBytes(data + QStringLiteral("/spisok.txt"), kWorkedBytes));
+        Form form(data);
+        QVERIFY(form.active);
+
+        bool asked = false;
+        QTimer::singleShot(50, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            asked = dialog->objectName() == u"SaveCopyDialog";
+            if (pick == u"cancel") {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(pick == u"stick" ? stick : data);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QTest::mouseClick(form.control<QPushButton>("Command6"), Qt::LeftButton);
+        QVERIFY(asked);
+        const QStringList texts = m_warnings.take();
+        if (said.isEmpty()) {
+            QCOMPARE(texts, QStringList());
+        } else {
+            QCOMPARE(texts.size(), 1);
+            QVERIFY2(texts.first().startsWith(said), qPrintable(texts.first()));
+        }
+        const QString copy = stick + QStringLiteral("/copi-") + kSchoolDay.toString(u"yyyy-MM-dd");
+        QCOMPARE(fileBytes(copy + QStringLiteral("/spisok.txt")), pick == u"stick" ? kWorkedBytes : "<missing>");
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"spisok.txt", "zapis.lock"}).mid(0, pick == u"stick" ? 2 : 1));
+        QCOMPARE(fileBytes(data + QStringLiteral("/spisok.txt")), kWorkedBytes);
     }
 
     // Выход and the close button ask before names typed and not recorded

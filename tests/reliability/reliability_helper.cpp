@@ -170,7 +170,7 @@ int recordClassList(const store::RecordStore &store, const QString &goFile)
     const roster::RosterRecord record =
         roster::buildRosterRecord(u"2011-2012", u"7", u"Орлова Анна\r\nБелов Илья\r\nЗайцев Олег");
     waitFor(goFile);
-    print("message", roster::appendClassList(store, record).value_or(QString()));
+    print("message", roster::appendClassList(store, record).warning.value_or(QString()));
     return 0;
 }
 

@@ -345,7 +345,7 @@ private Q_SLOTS:
                 const roster::RosterRecord record =
                     roster::buildRosterRecord(u"2011-2012", u"8", u"Юрьев Ян\r\nЯковлев Яков");
                 QVERIFY(record.built());
-                if (auto message = roster::appendClassList(folder, record))
+                if (auto message = roster::appendClassList(folder, record).warning)
                     warnings.append(*message);
             } else if (action.startsWith(u"gradebook")) {
                 gradebook::SheetForm form = workedForm(QStringLiteral("Учитель А"));

@@ -58,6 +58,10 @@ private Q_SLOTS:
             {9, u"Ученик 9"_qs, 2.75},
         };
         QCOMPARE(chart->bars, bars);
+        // The reasons of the grade column: "н/а-оценки" for 4 and 5, "н/а-проп." for 6.
+        const QMap<qsizetype, QString> reasons = {
+            {4, u"мало оценок"_qs}, {5, u"мало оценок"_qs}, {6, u"много пропусков"_qs}};
+        QCOMPARE(chart->reasons, reasons);
         QCOMPARE(chart->classAverage, std::optional<double>(3.13));
         QCOMPARE(chart->totals, (PupilTally{MarkCounts{12, 4, 4, 4}, 14}));
         QCOMPARE(model.title, QStringLiteral("Данные по классу: 7 класс, Алгебра, 1 четверть"));

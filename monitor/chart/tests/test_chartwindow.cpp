@@ -148,8 +148,8 @@ private Q_SLOTS:
         const QString report = m_dir->filePath(u"report.pdf"_qs);
         QVERIFY(m_window->saveReportTo(report));
         const QString reportText = pdfText(report);
-        for (const QString &piece :
-             {u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs, u"оценок: 24, пропусков: 14"_qs})
+        for (const QString &piece : {u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs,
+                                     u"оценок: 24, пропусков: 14"_qs, u"5(+) отл."_qs, u"5(-) отл."_qs})
             QVERIFY2(reportText.contains(piece), qPrintable(piece + u" not in: "_qs + reportText));
     }
 

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(monitor::chart::ClassChart)
 namespace {
 
 // A class of `count` pupils, their averages spread over the scale; the pupils
-// at `notAssessed` (0-based) have none.
+// at `notAssessed` (0-based) have none, and by turns one reason and the other.
 ClassChart pupils(int count, bool longNames, std::optional<double> classAverage, const QList<int> &notAssessed = {})
 {
     static const QStringList surnames = {u"Константинопольская"_qs, u"Преображенский"_qs, u"Ли"_qs,
@@ -28,6 +28,8 @@ ClassChart pupils(int count, bool longNames, std::optional<double> classAverage,
                              : QStringLiteral("Ученик %1").arg(i + 1);
         if (!notAssessed.contains(i))
             bar.average = 2 + (i * 37 % 301) / 100.0;
+        else
+            chart.reasons.insert(bar.place, i % 2 ? u"много пропусков"_qs : u"мало оценок"_qs);
         chart.bars.append(bar);
     }
     chart.classAverage = classAverage;
@@ -86,6 +88,8 @@ QList<Label> labelsOf(const FrameLayout &frame, const ClassChartLayout &layout)
             add(labels, pupil + u"value"_qs, *column.value);
         if (column.tag)
             add(labels, pupil + u"tag"_qs, *column.tag);
+        if (column.reason)
+            add(labels, pupil + u"reason"_qs, *column.reason);
         add(labels, pupil + u"name"_qs, column.name);
     }
     const TallyLayout &tally = layout.tally;
@@ -178,10 +182,35 @@ private Q_SLOTS:
         const QList<Label> labels = labelsOf(frame, layout);
         const QStringList crowd = crowding(labels, area, false);
         QVERIFY2(crowd.isEmpty(), qPrintable(crowd.join(u'\n')));
-        // A band text is kept in a strip up to 3 units lower than its line.
-        QEXPECT_FAIL("35 pupils in the chart window", "the texts of the thin bands at 5 meet", Continue);
         const QStringList bands = crowding(labels, area, true);
         QVERIFY2(bands.isEmpty(), qPrintable(bands.join(u'\n')));
+        // Every band tells its grade: on its strip, or joined to it by a leader.
+        QCOMPARE(pupils.bands.size(), gradeBands().size());
+        for (qsizetype i = 0; i < pupils.bands.size(); ++i) {
+            const BandPlace &band = pupils.bands.at(i);
+            QVERIFY(band.text);
+            QCOMPARE(band.text->text, gradeBands().at(i).text);
+            const QRectF ink = band.text->ink;
+            const QString what = band.text->text;
+            if (!band.leader) {
+                QVERIFY2(ink.top() >= band.strip.top() && ink.bottom() <= band.strip.bottom()
+                             && ink.right() <= band.strip.right(),
+                         qPrintable(what));
+            } else {
+                const QLineF leader = *band.leader;
+                QVERIFY2(leader.p1().x() <= band.strip.right() && leader.p1().y() >= band.strip.top()
+                             && leader.p1().y() <= band.strip.bottom(),
+                         qPrintable(what));
+                QVERIFY2(leader.p2().x() <= ink.left() && leader.p2().y() >= ink.top()
+                             && leader.p2().y() <= ink.bottom(),
+                         qPrintable(what));
+            }
+            // No strip runs on under another band's text.
+            for (const BandPlace &other : pupils.bands) {
+                if (&other != &band)
+                    QVERIFY2(!other.strip.intersects(ink), qPrintable(what));
+            }
+        }
 
         const QRectF &plot = pupils.plot;
         QCOMPARE(pupils.columns.size(), chart.bars.size());
@@ -203,12 +232,26 @@ private Q_SLOTS:
                 QVERIFY2(ink.bottom() <= column.bar.top() && ink.bottom() >= column.bar.top() - 8, qPrintable(pupil));
                 QVERIFY2(qAbs(ink.center().x() - column.centre) < 2 && ink.width() < slot, qPrintable(pupil));
             } else {
-                // The whole column hatched, the tag on it.
-                QCOMPARE(column.bar.top(), plot.top());
+                // No bar up the scale: the tag's box on the axis, just round its text.
+                const QRectF tag = column.tag->ink;
                 QCOMPARE(column.tag->text, u"н/а"_qs);
-                QVERIFY2(plot.contains(column.tag->ink) && qAbs(column.tag->ink.center().x() - column.centre) < 2
-                             && column.tag->ink.width() < slot,
+                QVERIFY2(plot.contains(tag) && qAbs(tag.center().x() - column.centre) < 2 && tag.width() < slot,
                          qPrintable(pupil));
+                QVERIFY2(column.bar.contains(tag) && column.bar.height() <= std::max(tag.width(), tag.height()) + 14,
+                         qPrintable(pupil));
+                // The reason in words over the tag, within the slot.
+                QCOMPARE(column.reason.has_value(), chart.reasons.contains(bar.place));
+                if (column.reason) {
+                    const QRectF reason = column.reason->ink;
+                    const QString words = chart.reasons.value(bar.place);
+                    QVERIFY2(
+                        column.reason->text == words
+                            || (column.reason->text.endsWith(u'…') && words.startsWith(column.reason->text.chopped(1))),
+                        qPrintable(pupil + u": "_qs + column.reason->text));
+                    QVERIFY2(plot.contains(reason) && reason.bottom() <= column.bar.top()
+                                 && qAbs(reason.center().x() - column.centre) < 2 && reason.width() < slot,
+                             qPrintable(pupil));
+                }
             }
             // The name under its bar, whole or cut with an ellipsis.
             const QRectF name = column.name.ink;
@@ -219,6 +262,24 @@ private Q_SLOTS:
                      qPrintable(pupil + u": "_qs + column.name.text));
         }
         QCOMPARE(pupils.note.has_value(), chart.bars.isEmpty());
+
+        // The class line crosses no text: it is broken round each, and drawn elsewhere.
+        QCOMPARE(pupils.classLineParts.isEmpty(), !pupils.classLine);
+        qreal drawn = 0;
+        for (const QLineF &part : pupils.classLineParts) {
+            QVERIFY(part.y1() == *pupils.classLine && part.y2() == *pupils.classLine);
+            QVERIFY(plot.left() <= part.x1() && part.x1() < part.x2() && part.x2() <= plot.right());
+            drawn += part.length();
+            const QRectF line(part.x1(), part.y1() - 1, part.length(), 2);
+            for (const Label &label : labels)
+                QVERIFY2(!line.intersects(label.ink), qPrintable(label.what));
+            for (const PupilColumn &column : pupils.columns) {
+                if (!column.assessed)
+                    QVERIFY(!line.intersects(column.bar));
+            }
+        }
+        if (pupils.classLine)
+            QVERIFY(drawn > plot.width() / 2);
     }
 
     // The dashed line at the class average while it is on the scale; the legend tells it always.

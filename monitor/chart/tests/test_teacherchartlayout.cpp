@@ -109,8 +109,6 @@ private Q_SLOTS:
                 }
             }
         }
-        QEXPECT_FAIL("nought per cent", "labels moved under the plot are drawn back onto those at its bottom",
-                     Continue);
         QVERIFY2(crowd.isEmpty(), qPrintable(crowd.join(u'\n')));
     }
 
@@ -155,6 +153,13 @@ private Q_SLOTS:
         QTest::newRow("kept within the plot's bottom")
             << QList<QRectF>{marker} << QList<PointLabel>{label(under.translated(0, 100), left)}
             << QList<QRectF>{under.translated(0, 100 - 17)};
+        // Points at the plot's bottom: no room under them.
+        const QRectF low(95, 186, 10, 10);
+        const QRectF lowAbove(100, 169, 30, 14);
+        const QRectF lowUnder(100, 189, 30, 14);
+        QTest::newRow("at the bottom: moved up past them")
+            << QList<QRectF>{low} << QList<PointLabel>{label(lowAbove, lowUnder), label(lowAbove, lowUnder)}
+            << QList<QRectF>{lowAbove, lowAbove.translated(0, -14.5)};
     }
     void placeLabels()
     {
