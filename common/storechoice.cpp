@@ -27,7 +27,7 @@ public:
     {}
     store::ReadResult read(store::Records) const override { return {{}, m_error}; }
     std::optional<store::StoreError> unreachable() const override { return m_error; }
-    store::WriteStart beginWrite(int) const override { return {nullptr, m_error}; }
+    store::WriteStart beginWrite(int) const override { return {nullptr, m_error, std::nullopt}; }
 
 private:
     store::StoreError m_error;

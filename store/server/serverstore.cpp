@@ -327,8 +327,8 @@ WriteStart ServerStore::beginWrite(int lockTimeoutMs) const
 {
     auto session = std::make_unique<ServerSession>(m_access);
     if (auto error = session->acquire(lockTimeoutMs))
-        return {nullptr, error};
-    return {std::move(session), std::nullopt};
+        return {nullptr, error, std::nullopt};
+    return {std::move(session), std::nullopt, std::nullopt};
 }
 
 } // namespace store::server

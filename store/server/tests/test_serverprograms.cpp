@@ -31,8 +31,8 @@ private Q_SLOTS:
             PgCluster::host(), cluster.port(), QStringLiteral("school"), QStringLiteral("ivanova")});
 
         const roster::RosterRecord first = roster::buildRosterRecord(u"2011-2012", u"7", u"Орлова Анна\r\nКим Ян");
-        QCOMPARE(roster::appendClassList(server, first, 1000), std::nullopt);
-        const std::optional<QString> again = roster::appendClassList(server, first, 1000);
+        QCOMPARE(roster::appendClassList(server, first, 1000).warning, std::nullopt);
+        const std::optional<QString> again = roster::appendClassList(server, first, 1000).warning;
         QVERIFY(again);
         QVERIFY2(again->startsWith(u"Список 7 класса за 2011-2012 учебный год уже записан."), qPrintable(*again));
 
