@@ -1,7 +1,6 @@
 #include "common/appsetup.h"
-#include "common/datadirwarning.h"
+#include "common/storechoice.h"
 #include "gradebook/gradebookwindow.h"
-#include "store/folderstore.h"
 
 #include <QApplication>
 
@@ -11,11 +10,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     common::setupApplication(app);
-    const auto data =
-        std::make_shared<const store::FolderStore>(store::FolderStore::besideExecutable().withDailyCopies());
-    gradebook::GradebookWindow window(data);
-    common::checkDataDirectory(&window, data->files(), store::DataAccess::Write,
-                               {store::kGradeBookFile, store::kGradeBookCopyFile, store::kJournalFile});
+    const common::ChosenStore data = common::chooseStore(common::FolderCopies::Daily);
+    gradebook::GradebookWindow window(data.records);
+    common::checkStore(&window, data, store::DataAccess::Write,
+                       {store::kGradeBookFile, store::kGradeBookCopyFile, store::kJournalFile});
     window.show();
     return app.exec();
 }

@@ -3,8 +3,9 @@
 # further packages a script names (the tests' own through scripts/test.sh).
 #   bash scripts/deps.sh [package ...]
 set -euo pipefail
+# libpq-dev: the server store; postgresql-15: the server its tests start.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgl-dev xvfb xauth
-          fonts-liberation fonts-crosextra-caladea fonts-wine "$@")
+          fonts-liberation fonts-crosextra-caladea fonts-wine libpq-dev postgresql-15 "$@")
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 missing=()

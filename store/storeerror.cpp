@@ -28,6 +28,10 @@ QString StoreError::message() const
             .arg(where);
     case Kind::Duplicate:
         return QStringLiteral("Такая запись уже есть в файле\n%1\nНичего не записано.").arg(where);
+    case Kind::Unreachable:
+        return QStringLiteral("Сервер данных %1 недоступен:\n%2\nЗаписи можно будет прочитать и записать, когда он "
+                              "ответит; введённое в окне пока не потеряно.")
+            .arg(path, detail);
     }
     return where;
 }

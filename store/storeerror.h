@@ -10,7 +10,16 @@ namespace store {
 // A failed access to the records, told in words a teacher can act on.
 struct StoreError
 {
-    enum class Kind { MissingDirectory, ReadFailed, WriteFailed, Unrepresentable, Busy, Changed, Duplicate };
+    enum class Kind {
+        MissingDirectory,
+        ReadFailed,
+        WriteFailed,
+        Unrepresentable,
+        Busy,
+        Changed,
+        Duplicate,
+        Unreachable, // the records' server: path is its host and port
+    };
 
     Kind kind = Kind::ReadFailed;
     QString path;   // the file (or folder) concerned, in native form

@@ -3,6 +3,7 @@
 // the lock held as long as the session, and failed writes that leave every
 // file as it was.
 #include "store/folderstore.h"
+#include "store/tests/recordstorecases.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -13,34 +14,16 @@
 
 using store::Records;
 using store::StoreError;
-
-Q_DECLARE_METATYPE(store::Records)
-Q_DECLARE_METATYPE(std::optional<QByteArray>)
+using namespace recordstorecases;
 
 namespace {
 
 const QStringList kFiles = {QStringLiteral("spisok.txt"), QStringLiteral("uhet.txt"), QStringLiteral("uhet1.txt"),
                             QStringLiteral("zhurnal.txt")};
 
-const QByteArray kLists = cp(u"|2011-2012;0701Орлова Анна,|\r\n|2011-2012;0801Ким Ян,|\r\n");
-const QByteArray kFirstSheet = cp(u"2011-2012|Учитель А|История|1\\0701545\rокончание|");
-const QByteArray kSecondSheet = cp(u"2011-2012|Учитель А|История|2\\07014\rокончание|");
-const QByteArray kBook = kFirstSheet + "\r\n" + kSecondSheet + "\r\n";
-
 QString file(const QTemporaryDir &dir, Records records)
 {
     return dir.filePath(store::FolderStore::fileName(records).toString());
-}
-
-store::JournalEntry entryFor(const QByteArray &before, const std::optional<QByteArray> &after)
-{
-    return store::JournalEntry{QDateTime(QDate(2024, 5, 31), QTime(14, 2, 11)),
-                               QStringLiteral("gradebook"),
-                               QStringLiteral("ivanova"),
-                               QStringLiteral("Исправлено."),
-                               QString(),
-                               before,
-                               after};
 }
 
 } // namespace
@@ -52,20 +35,7 @@ private Q_SLOTS:
     // A second append of a key is refused and writes nothing. An attempt at
     // a sheet leaves an empty line in the copy, and a sheet appended makes it
     // a copy of the grade book again.
-    void appendOncePerKey_data()
-    {
-        QTest::addColumn<Records>("records");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QString>("again"); // another record of the same key
-
-        QTest::newRow("class list") << Records::ClassLists << "|2012-2013;07"
-                                    << "|2012-2013;0701Белов Илья,|"
-                                    << "|2012-2013;0701Другое Имя,|";
-        QTest::newRow("grade sheet") << Records::GradeBook << "2011-2012|Учитель А|История|3\\07"
-                                     << "2011-2012|Учитель А|История|3\\07015\rокончание|"
-                                     << "2011-2012|Учитель А|История|3\\07014\rокончание|";
-    }
+    void appendOncePerKey_data() { recordstorecases::appendOncePerKeyData(); }
 
     void appendOncePerKey()
     {
@@ -105,39 +75,7 @@ private Q_SLOTS:
 
     // The journal's entry names the file changed; the change leaves every
     // other byte, and a change of the grade book is copied to uhet1.txt.
-    void changesAfterTheJournal_data()
-    {
-        QTest::addColumn<Records>("records");
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<qsizetype>("position");
-        QTest::addColumn<QByteArray>("old");
-        QTest::addColumn<std::optional<QByteArray>>("record"); // nothing: removed
-        QTest::addColumn<QByteArray>("after");                 // empty: refused as Changed
-
-        const QByteArray list = cp(u"|2011-2012;0801Ким Ян,|");
-        const QByteArray corrected = cp(u"|2011-2012;0801Ким Ян,0802Ли Ан,|");
-        const QByteArray sheet = cp(u"2011-2012|Учитель А|История|2\\07015\rокончание|");
-        const qsizetype second = kFirstSheet.size() + 2;
-
-        QTest::newRow("a list corrected")
-            << Records::ClassLists << kLists << qsizetype(kLists.indexOf(list)) << list
-            << std::optional<QByteArray>(corrected) << QByteArray(kLists).replace(list, corrected);
-        QTest::newRow("a sheet corrected") << Records::GradeBook << kBook << second << kSecondSheet
-                                           << std::optional<QByteArray>(sheet) << kFirstSheet + "\r\n" + sheet + "\r\n";
-        QTest::newRow("a sheet removed with its line end") << Records::GradeBook << kBook << qsizetype(0) << kFirstSheet
-                                                           << std::optional<QByteArray>() << kSecondSheet + "\r\n";
-        QTest::newRow("the last sheet, without a line end, removed")
-            << Records::GradeBook << kFirstSheet + "\r\n" + kSecondSheet << second << kSecondSheet
-            << std::optional<QByteArray>() << kFirstSheet + "\r\n";
-        // Typed on the line of another by hand: the line end stays for that one.
-        QTest::newRow("a sheet removed from another's line")
-            << Records::GradeBook << kFirstSheet + kBook << kFirstSheet.size() << kFirstSheet
-            << std::optional<QByteArray>() << kBook;
-        QTest::newRow("changed meanwhile") << Records::GradeBook << kBook << second << sheet
-                                           << std::optional<QByteArray>(kSecondSheet) << QByteArray();
-        QTest::newRow("removed meanwhile")
-            << Records::GradeBook << kBook << second << sheet << std::optional<QByteArray>() << QByteArray();
-    }
+    void changesAfterTheJournal_data() { recordstorecases::changesAfterTheJournalData(); }
 
     void changesAfterTheJournal()
     {

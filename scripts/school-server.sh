@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# A school's database on a PostgreSQL server, and its data folder moved onto
+# it and back. The server is the one libpq's variables name (PGHOST, PGPORT,
+# PGUSER: a user that may create roles and databases).
+#   school-server.sh create DATABASE           the database, its tables and the role DATABASE_teachers
+#   school-server.sh teacher DATABASE LOGIN    a teacher's login (asks a password on a terminal)
+#   school-server.sh import DATABASE FOLDER    basa/copi into the empty database, byte for byte
+#   school-server.sh export DATABASE FOLDER    the school's files back into a folder
+# import and export run the suite's tool schoolserver: SCHOOL_SERVER_TOOL, or
+# the one of a build of this tree.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+
+tool() {
+    local candidate
+    for candidate in "${SCHOOL_SERVER_TOOL:-}" "$top/build-run/tools/schoolserver" "$top/build-test/tools/schoolserver"; do
+        if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+            echo "$candidate"
+            return
+        fi
+    done
+    echo "schoolserver not built: cmake --build --preset release, or set SCHOOL_SERVER_TOOL" >&2
+    exit 1
+}
+
+[ $# -ge 2 ] || usage
+command=$1
+db=$2
+teachers="${db}_teachers"
+psql=(psql -X -q -v ON_ERROR_STOP=1)
+
+case "$command" in
+create)
+    [ $# -eq 2 ] || usage
+    "${psql[@]}" -d postgres -v teachers="$teachers" -v database="$db" <<'SQL'
+CREATE ROLE :"teachers" NOLOGIN;
+CREATE DATABASE :"database" ENCODING 'UTF8' TEMPLATE template0;
+SQL
+    "${psql[@]}" -d "$db" -v teachers="$teachers" -v database="$db" -f "$top/scripts/school-server.sql"
+    echo "Created $db; add teachers with: $0 teacher $db LOGIN"
+    ;;
+teacher)
+    [ $# -eq 3 ] || usage
+    "${psql[@]}" -d "$db" -v teachers="$teachers" -v login="$3" <<'SQL'
+CREATE ROLE :"login" LOGIN IN ROLE :"teachers";
+SQL
+    if [ -t 0 ]; then
+        "${psql[@]}" -d "$db" -c "\\password \"$3\""
+    fi
+    ;;
+import | export)
+    [ $# -eq 3 ] || usage
+    exec "$(tool)" "$command" "$3" --database "$db"
+    ;;
+*)
+    usage
+    ;;
+esac

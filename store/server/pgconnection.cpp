@@ -1,0 +1,295 @@
+#include "store/server/pgconnection.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+namespace store::server {
+
+namespace {
+
+// libpq enforces connect_timeout only when it blocks; here the wait does.
+constexpr int kConnectTimeoutMs = 5000;
+
+QString pgMessage(const char *text)
+{
+    return QString::fromUtf8(text).trimmed();
+}
+
+} // namespace
+
+QueryResult::QueryResult(pg_result *result)
+    : m_result(result, PQclear)
+{
+    switch (PQresultStatus(result)) {
+    case PGRES_COMMAND_OK:
+    case PGRES_TUPLES_OK:
+    case PGRES_COPY_IN:
+        break;
+    default:
+        error = pgMessage(PQresultErrorMessage(result));
+        sqlState = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        if (error.isEmpty())
+            error = QString::fromUtf8(PQresStatus(PQresultStatus(result)));
+    }
+}
+
+int QueryResult::rows() const
+{
+    return m_result ? PQntuples(m_result.get()) : 0;
+}
+
+QByteArray QueryResult::value(int row, int column) const
+{
+    return QByteArray(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+}
+
+bool QueryResult::isNull(int row, int column) const
+{
+    return PQgetisnull(m_result.get(), row, column);
+}
+
+qint64 QueryResult::affected() const
+{
+    return m_result ? QByteArray(PQcmdTuples(m_result.get())).toLongLong() : 0;
+}
+
+PgConnection::PgConnection(std::shared_ptr<ServerAccess> access)
+    : m_access(std::move(access))
+{}
+
+PgConnection::~PgConnection()
+{
+    close();
+}
+
+void PgConnection::close()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+bool PgConnection::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+std::optional<QString> PgConnection::open()
+{
+    if (isOpen())
+        return std::nullopt;
+    if (m_busy)
+        return QStringLiteral("Сервер ещё отвечает на предыдущий запрос.");
+    bool needsPassword = false;
+    std::optional<QString> error = connectOnce(&needsPassword);
+    if (error && needsPassword && m_access->askPassword) {
+        // Asked once per run; a wrong one is forgotten and asked again.
+        m_access->password.reset();
+        if (const std::optional<QString> typed = m_access->askPassword(where())) {
+            m_access->password = typed->toUtf8();
+            error = connectOnce(&needsPassword);
+            if (error && needsPassword)
+                m_access->password.reset();
+        }
+    }
+    return error;
+}
+
+std::optional<QString> PgConnection::connectOnce(bool *needsPassword)
+{
+    close();
+    QList<QByteArray> keys;
+    QList<QByteArray> values;
+    for (const auto &[key, value] : m_access->params.values) {
+        keys.append(key);
+        values.append(value);
+    }
+    if (m_access->password) {
+        keys.append("password");
+        values.append(*m_access->password);
+    }
+    std::vector<const char *> keywords;
+    std::vector<const char *> texts;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        keywords.push_back(keys[i].constData());
+        texts.push_back(values[i].constData());
+    }
+    keywords.push_back(nullptr);
+    texts.push_back(nullptr);
+
+    m_busy = true;
+    m_conn = PQconnectStartParams(keywords.data(), texts.data(), 0);
+    const QDeadlineTimer deadline(kConnectTimeoutMs);
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    QString error;
+    while (m_conn && PQstatus(m_conn) != CONNECTION_BAD) {
+        if (polling == PGRES_POLLING_OK)
+            break;
+        if (polling == PGRES_POLLING_FAILED)
+            break;
+        if (!waitSocket(polling == PGRES_POLLING_READING ? Wait::Read : Wait::Write, int(deadline.remainingTime()))) {
+            error = QStringLiteral("Сервер не ответил за %1 с.").arg(kConnectTimeoutMs / 1000);
+            break;
+        }
+        polling = PQconnectPoll(m_conn);
+    }
+    m_busy = false;
+    if (!m_conn)
+        return QStringLiteral("Не хватает памяти для соединения.");
+    if (error.isEmpty() && PQstatus(m_conn) == CONNECTION_OK) {
+        PQsetnonblocking(m_conn, 1);
+        return std::nullopt;
+    }
+    if (error.isEmpty())
+        error = pgMessage(PQerrorMessage(m_conn));
+    *needsPassword = PQconnectionNeedsPassword(m_conn) || PQconnectionUsedPassword(m_conn);
+    close();
+    return error;
+}
+
+bool PgConnection::waitSocket(Wait wait, int timeoutMs)
+{
+    const int fd = PQsocket(m_conn);
+    if (fd < 0)
+        return false;
+    if (!QCoreApplication::instance()) {
+        pollfd one{fd, short(wait == Wait::Read ? POLLIN : POLLOUT), 0};
+        return ::poll(&one, 1, timeoutMs) > 0;
+    }
+    QEventLoop loop;
+    QSocketNotifier notifier(fd, wait == Wait::Read ? QSocketNotifier::Read : QSocketNotifier::Write);
+    bool ready = false;
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+        ready = true;
+        loop.quit();
+    });
+    QTimer timer;
+    if (timeoutMs >= 0) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(timeoutMs);
+    }
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return ready;
+}
+
+QueryResult PgConnection::lost(const QString &reason)
+{
+    QueryResult result;
+    result.error = reason.isEmpty() ? pgMessage(PQerrorMessage(m_conn)) : reason;
+    if (result.error.isEmpty())
+        result.error = QStringLiteral("Соединение с сервером прервано.");
+    result.connectionLost = PQstatus(m_conn) != CONNECTION_OK;
+    m_busy = false;
+    if (result.connectionLost)
+        close();
+    return result;
+}
+
+bool PgConnection::flush(QString *error)
+{
+    for (;;) {
+        const int left = PQflush(m_conn);
+        if (left == 0)
+            return true;
+        if (left < 0) {
+            *error = pgMessage(PQerrorMessage(m_conn));
+            return false;
+        }
+        // Read what the server sends meanwhile, or it may never take more.
+        if (!waitSocket(Wait::Write, 50) && !PQconsumeInput(m_conn)) {
+            *error = pgMessage(PQerrorMessage(m_conn));
+            return false;
+        }
+    }
+}
+
+QueryResult PgConnection::collect()
+{
+    QueryResult last;
+    bool any = false;
+    for (;;) {
+        while (PQisBusy(m_conn)) {
+            if (!waitSocket(Wait::Read, -1) || !PQconsumeInput(m_conn))
+                return lost({});
+        }
+        pg_result *result = PQgetResult(m_conn);
+        if (!result)
+            break;
+        const bool copyIn = PQresultStatus(result) == PGRES_COPY_IN;
+        QueryResult one(result);
+        // The first error counts; later results only say the query ended.
+        if (!any || (last.ok() && !one.ok()))
+            last = std::move(one);
+        any = true;
+        if (copyIn)
+            break;
+    }
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        return lost(last.error);
+    m_busy = false;
+    return last;
+}
+
+QueryResult PgConnection::exec(const char *sql, const QList<Param> &params, bool binaryResult)
+{
+    if (m_busy) {
+        QueryResult result;
+        result.error = QStringLiteral("Сервер ещё отвечает на предыдущий запрос.");
+        return result;
+    }
+    if (auto error = open()) {
+        QueryResult result;
+        result.error = *error;
+        result.connectionLost = true;
+        return result;
+    }
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const Param &param : params) {
+        values.push_back(param.null ? nullptr : param.value.constData());
+        lengths.push_back(int(param.value.size()));
+        formats.push_back(param.binary ? 1 : 0);
+    }
+    m_busy = true;
+    if (!PQsendQueryParams(m_conn, sql, int(params.size()), nullptr, values.data(), lengths.data(), formats.data(),
+                           binaryResult ? 1 : 0))
+        return lost({});
+    QString error;
+    if (!flush(&error))
+        return lost(error);
+    return collect();
+}
+
+QueryResult PgConnection::copyIn(const char *sql, const QByteArray &data)
+{
+    QueryResult started = exec(sql);
+    if (!started.ok())
+        return started;
+    m_busy = true;
+    constexpr qsizetype kChunk = 1 << 20;
+    for (qsizetype at = 0; at < data.size(); at += kChunk) {
+        const qsizetype size = std::min(kChunk, data.size() - at);
+        int put = 0;
+        while ((put = PQputCopyData(m_conn, data.constData() + at, int(size))) == 0)
+            waitSocket(Wait::Write, 50);
+        if (put < 0)
+            return lost({});
+    }
+    int ended = 0;
+    while ((ended = PQputCopyEnd(m_conn, nullptr)) == 0)
+        waitSocket(Wait::Write, 50);
+    QString error;
+    if (ended < 0 || !flush(&error))
+        return lost(error);
+    return collect();
+}
+
+} // namespace store::server

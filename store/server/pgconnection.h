@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct pg_conn;
+struct pg_result;
+
+// One libpq connection, driven without blocking: while it waits for the
+// server, a nested event loop watches the socket (QSocketNotifier) and keeps
+// the windows painted; user input waits until the answer came, so no second
+// request starts on the same connection.
+namespace store::server {
+
+// What a connection is opened with: libpq's keywords and values.
+struct ConnectionParams
+{
+    QList<std::pair<QByteArray, QByteArray>> values;
+    QString where; // "host:port", for messages
+};
+
+// Asks the user for the password of `where`; nothing when they decline.
+using PasswordPrompt = std::function<std::optional<QString>(const QString &where)>;
+
+// What every connection of one store shares: its parameters and the
+// password, once asked, for the rest of the run.
+struct ServerAccess
+{
+    ConnectionParams params;
+    PasswordPrompt askPassword;
+    std::optional<QByteArray> password;
+};
+
+// A query's parameter: bytes in binary form (bytea, bool) or text.
+struct Param
+{
+    QByteArray value;
+    bool binary = false;
+    bool null = false;
+};
+
+class QueryResult final
+{
+public:
+    QueryResult() = default;
+    explicit QueryResult(pg_result *result);
+
+    // The server's reason, or the lost connection's; empty when it went well.
+    QString error;
+    QByteArray sqlState; // "23505" for a unique key violated
+    bool connectionLost = false;
+
+    bool ok() const { return error.isEmpty(); }
+    int rows() const;
+    QByteArray value(int row, int column) const;
+    bool isNull(int row, int column) const;
+    // Rows an UPDATE or DELETE touched.
+    qint64 affected() const;
+
+private:
+    std::shared_ptr<pg_result> m_result;
+};
+
+class PgConnection final
+{
+public:
+    explicit PgConnection(std::shared_ptr<ServerAccess> access);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    // Connects unless connected: the system's or the server's reason on failure.
+    std::optional<QString> open();
+    void close();
+    bool isOpen() const;
+    QString where() const { return m_access->params.where; }
+
+    // One statement; results in binary form when `binaryResult`.
+    QueryResult exec(const char *sql, const QList<Param> &params = {}, bool binaryResult = false);
+    // COPY ... FROM STDIN with `data` in COPY's text form.
+    QueryResult copyIn(const char *sql, const QByteArray &data);
+
+private:
+    enum class Wait { Read, Write };
+    std::optional<QString> connectOnce(bool *needsPassword);
+    // Waits until the socket is ready or the deadline passes (false).
+    bool waitSocket(Wait wait, int timeoutMs);
+    bool flush(QString *error);
+    QueryResult collect();
+    QueryResult lost(const QString &reason);
+
+    std::shared_ptr<ServerAccess> m_access;
+    pg_conn *m_conn = nullptr;
+    bool m_busy = false;
+};
+
+} // namespace store::server

@@ -1,0 +1,101 @@
+#include "store/server/schooltransfer.h"
+
+#include "store/datastore.h"
+#include "store/folderstore.h"
+#include "store/server/serverrows.h"
+#include "store/server/serverstore.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace store::server {
+
+namespace {
+
+constexpr Records kAllRecords[] = {Records::ClassLists, Records::GradeBook, Records::Plan};
+
+// A bytea in COPY's text form: "\\x" and hex digits.
+QByteArray copyBytes(const QByteArray &bytes)
+{
+    return "\\\\x" + bytes.toHex();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> importSchool(PgConnection &connection, const QString &folder)
+{
+    const DataStore files(folder);
+    QByteArray rows;
+    for (const Records records : kAllRecords) {
+        const ReadResult text = files.readWholeFile(FolderStore::fileName(records));
+        if (text.error)
+            return text.error->message();
+        const QByteArray file = fileOf(records).toUtf8();
+        for (const StoredRow &row : storedRows(records, text.bytes)) {
+            rows += file + '\t' + (row.key ? copyBytes(*row.key) : QByteArray("\\N")) + '\t' + copyBytes(row.bytes)
+                + '\t' + (row.lineEnd ? 't' : 'f') + "\timport\n";
+        }
+    }
+    const ReadResult journal = files.readWholeFile(kJournalFile);
+    if (journal.error)
+        return journal.error->message();
+
+    QueryResult step = connection.exec("BEGIN");
+    if (step.ok())
+        step = connection.exec("SELECT (SELECT count(*) FROM records) + (SELECT count(*) FROM journal)");
+    if (step.ok() && step.value(0, 0) != "0") {
+        connection.exec("ROLLBACK");
+        return QStringLiteral("На сервере %1 уже есть записи этой школы: ничего не перенесено.")
+            .arg(connection.where());
+    }
+    if (step.ok())
+        step = connection.copyIn("COPY records (file, key, bytes, line_end, writer) FROM STDIN", rows);
+    if (step.ok() && !journal.bytes.isEmpty())
+        step = connection.exec("INSERT INTO journal (bytes, writer) VALUES ($1, 'import')",
+                               {Param{journal.bytes, true, false}});
+    if (step.ok())
+        step = connection.exec("COMMIT");
+    if (!step.ok()) {
+        connection.exec("ROLLBACK");
+        return step.error;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> exportSchool(PgConnection &connection, const QString &folder)
+{
+    // The files as they stood at one moment, whatever is written meanwhile.
+    const QueryResult begun = connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    if (!begun.ok())
+        return begun.error;
+    QList<std::pair<QString, QByteArray>> texts;
+    for (const Records records : kAllRecords) {
+        ReadResult text = readRecords(connection, records);
+        if (text.error)
+            return text.error->message();
+        texts.append({fileOf(records), std::move(text.bytes)});
+    }
+    ReadResult journal = readJournal(connection);
+    if (journal.error)
+        return journal.error->message();
+    texts.append({kJournalFile.toString(), std::move(journal.bytes)});
+    connection.exec("COMMIT");
+
+    QString error;
+    for (const auto &[name, bytes] : texts) {
+        if (!bytes.isEmpty() && !writeFile(QDir(folder).filePath(name), bytes, &error))
+            return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace store::server

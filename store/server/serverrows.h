@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/recordstore.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <optional>
+
+// A file's text as the server keeps it: one row per line, the bytes without
+// their CR LF, and the key readers find the line by. Rows in order give the
+// text back byte for byte.
+namespace store::server {
+
+struct StoredRow
+{
+    // The record's key in windows-1251; nothing for a line without one and
+    // for a later line of a key already met (readers take the first).
+    std::optional<QByteArray> key;
+    QByteArray bytes;
+    bool lineEnd = true; // false only for a last line without CR LF
+    friend bool operator==(const StoredRow &, const StoredRow &) = default;
+};
+
+// The key of one line: "|" year ";" class code for a class list, the sheet's
+// key for a grade sheet; the curriculum has none.
+std::optional<QByteArray> recordKey(Records records, QByteArrayView line);
+
+// The lines of `text`; the curriculum is one row, replaced whole.
+QList<StoredRow> storedRows(Records records, QByteArrayView text);
+
+} // namespace store::server

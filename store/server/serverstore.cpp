@@ -1,0 +1,334 @@
+#include "store/server/serverstore.h"
+
+#include "store/codepage1251.h"
+#include "store/folderstore.h"
+#include "store/journal.h"
+#include "store/records.h"
+#include "store/server/serverrows.h"
+
+#include <QUuid>
+#include <QtEndian>
+
+namespace store::server {
+
+namespace {
+
+// The key of the school's advisory lock, held by every write session.
+constexpr auto kWriteLockKey = "1251027";
+// How long a session that lost its connection waits for the lost one's end.
+constexpr int kSettleTimeoutMs = 15000;
+
+const char *const kReadRows = "SELECT bytes, line_end FROM records WHERE file = $1 ORDER BY seq";
+// The line that byte $2 of the file's text belongs to, its line end included.
+const char *const kLineAt =
+    "SELECT seq, bytes, past - octet_length(bytes) - CASE WHEN line_end THEN 2 ELSE 0 END FROM ("
+    " SELECT seq, bytes, line_end,"
+    "  sum(octet_length(bytes) + CASE WHEN line_end THEN 2 ELSE 0 END) OVER (ORDER BY seq) AS past"
+    " FROM records WHERE file = $1) AS lines WHERE past > $2 ORDER BY seq LIMIT 1";
+const char *const kInsertRow = "INSERT INTO records (file, key, bytes, line_end, writer) VALUES ($1, $2, $3, $4, $5)";
+
+Param text(const QString &value)
+{
+    return Param{value.toUtf8(), false, false};
+}
+
+Param bytes(const QByteArray &value)
+{
+    return Param{value, true, false};
+}
+
+Param optionalBytes(const std::optional<QByteArray> &value)
+{
+    return value ? bytes(*value) : Param{{}, true, true};
+}
+
+Param flag(bool value)
+{
+    return Param{QByteArray(1, value ? '\1' : '\0'), true, false};
+}
+
+qint64 int8At(const QueryResult &result, int row, int column)
+{
+    const QByteArray value = result.value(row, column);
+    return value.size() == 8 ? qFromBigEndian<qint64>(value.constData()) : -1;
+}
+
+QString onServer(const QString &file, const QString &where)
+{
+    return QStringLiteral("%1 на сервере %2").arg(file, where);
+}
+
+StoreError failure(StoreError::Kind kind, const QueryResult &result, const QString &file, const QString &where)
+{
+    if (result.connectionLost)
+        return StoreError{StoreError::Kind::Unreachable, where, result.error};
+    return StoreError{kind, onServer(file, where), result.error};
+}
+
+// Who wrote a row: the login and one attempt's own id, by which an append
+// whose answer was lost is found again.
+QString newWriter()
+{
+    return loginName() + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+class ServerSession final : public WriteSession
+{
+public:
+    explicit ServerSession(std::shared_ptr<ServerAccess> access)
+        : m_conn(std::move(access))
+    {}
+
+    std::optional<StoreError> acquire(int timeoutMs)
+    {
+        if (auto error = m_conn.open())
+            return StoreError{StoreError::Kind::Unreachable, m_conn.where(), *error};
+        QueryResult locked;
+        if (timeoutMs <= 0) {
+            locked = m_conn.exec("SELECT pg_try_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+            if (locked.ok() && locked.value(0, 0) != "t")
+                return busy();
+        } else {
+            m_conn.exec(QByteArray("SET lock_timeout = " + QByteArray::number(timeoutMs)).constData());
+            locked = m_conn.exec("SELECT pg_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+            if (locked.sqlState == "55P03")
+                return busy();
+            m_conn.exec("SET lock_timeout = 0");
+        }
+        if (!locked.ok())
+            return failure(StoreError::Kind::WriteFailed, locked, QString(), m_conn.where());
+        return std::nullopt;
+    }
+
+    ReadResult read(Records records) override { return readRecords(m_conn, records); }
+
+    // The server's uniqueness replaces the folder's copy of the grade book.
+    std::optional<StoreError> beginAppend(Records) override { return std::nullopt; }
+
+    WriteResult append(Records records, const QString &key, const QString &record) override
+    {
+        const QString file = fileOf(records);
+        const std::optional<QByteArray> encoded = cp1251::encode(record);
+        if (!encoded) {
+            return {StoreError{StoreError::Kind::Unrepresentable, onServer(file, m_conn.where()),
+                               cp1251::firstUnrepresentableCharacter(record).toString()},
+                    {}};
+        }
+        const QString writer = newWriter();
+        const QueryResult inserted = m_conn.exec(
+            kInsertRow, {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
+        if (inserted.sqlState == "23505")
+            return {StoreError{StoreError::Kind::Duplicate, onServer(file, m_conn.where()), {}}, {}};
+        if (inserted.connectionLost)
+            return settle(file, writer, inserted);
+        if (!inserted.ok())
+            return {failure(StoreError::Kind::WriteFailed, inserted, file, m_conn.where()), {}};
+        return {};
+    }
+
+    WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) override
+    {
+        return change(records, old, record);
+    }
+
+    WriteResult remove(Records records, const RecordAt &old) override { return change(records, old, std::nullopt); }
+
+    // Kept until the change it announces, and written in its transaction.
+    std::optional<StoreError> journal(Records records, const JournalEntry &entry) override
+    {
+        m_pending += journalText(named(records, entry)) + "\r\n";
+        return std::nullopt;
+    }
+
+    std::optional<StoreError> journalNotDone(Records records, const JournalEntry &entry, const QString &reason) override
+    {
+        const QByteArray entries =
+            std::exchange(m_pending, {}) + journalFailureText(named(records, entry), reason) + "\r\n";
+        const QueryResult written =
+            m_conn.exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)", {bytes(entries), text(newWriter())});
+        if (!written.ok())
+            return failure(StoreError::Kind::WriteFailed, written, QStringLiteral("zhurnal.txt"), m_conn.where());
+        return std::nullopt;
+    }
+
+private:
+    static JournalEntry named(Records records, JournalEntry entry)
+    {
+        entry.file = fileOf(records);
+        return entry;
+    }
+
+    StoreError busy() const
+    {
+        return StoreError{StoreError::Kind::Busy, QStringLiteral("сервер %1").arg(m_conn.where()), {}};
+    }
+
+    // An append whose answer never came: once the lost connection's lock is
+    // released, its transaction has ended, and the row of its writer id is
+    // there or not.
+    WriteResult settle(const QString &file, const QString &writer, const QueryResult &lost)
+    {
+        const StoreError unknown{StoreError::Kind::Unreachable, m_conn.where(),
+                                 lost.error + QStringLiteral("\nЗаписано ли, станет известно, когда сервер ответит.")};
+        if (acquire(kSettleTimeoutMs))
+            return {unknown, {}};
+        const QueryResult found = m_conn.exec("SELECT 1 FROM records WHERE writer = $1", {text(writer)});
+        if (!found.ok())
+            return {unknown, {}};
+        if (found.rows() == 1)
+            return {};
+        return {StoreError{StoreError::Kind::WriteFailed, onServer(file, m_conn.where()),
+                           lost.error + QStringLiteral("\nЗапись на сервер не попала.")},
+                {}};
+    }
+
+    WriteResult change(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
+    {
+        const QString file = fileOf(records);
+        const auto failed = [&](StoreError::Kind kind, const QueryResult &result) -> WriteResult {
+            if (!result.connectionLost)
+                m_conn.exec("ROLLBACK");
+            return {failure(kind, result, file, m_conn.where()), {}};
+        };
+        const auto changed = [&]() -> WriteResult {
+            m_conn.exec("ROLLBACK");
+            return {StoreError{StoreError::Kind::Changed, onServer(file, m_conn.where()), {}}, {}};
+        };
+        QueryResult step = m_conn.exec("BEGIN");
+        if (!step.ok())
+            return failed(StoreError::Kind::WriteFailed, step);
+        if (!m_pending.isEmpty()) {
+            step = m_conn.exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)",
+                               {bytes(m_pending), text(newWriter())});
+            if (!step.ok())
+                return failed(StoreError::Kind::WriteFailed, step);
+        }
+        const QByteArray inserted = record.value_or(QByteArray());
+        const QueryResult line = m_conn.exec(kLineAt, {text(file), text(QString::number(old.position))}, true);
+        if (!line.ok())
+            return failed(StoreError::Kind::ReadFailed, line);
+        const QByteArray lineBytes = line.rows() == 1 ? line.value(0, 1) : QByteArray();
+        const qsizetype offset = line.rows() == 1 ? old.position - int8At(line, 0, 2) : -1;
+        if (offset >= 0 && offset + old.bytes.size() <= lineBytes.size()
+            && QByteArrayView(lineBytes).sliced(offset, old.bytes.size()) == old.bytes) {
+            const QByteArray seq = QByteArray::number(int8At(line, 0, 0));
+            const bool wholeLine = offset == 0 && old.bytes.size() == lineBytes.size();
+            if (!record && wholeLine) {
+                step = m_conn.exec("DELETE FROM records WHERE seq = $1 AND bytes = $2", {Param{seq}, bytes(lineBytes)});
+            } else {
+                const QByteArray changedLine = QByteArray(lineBytes).replace(offset, old.bytes.size(), inserted);
+                step = m_conn.exec("UPDATE records SET bytes = $3, writer = $4 WHERE seq = $1 AND bytes = $2",
+                                   {Param{seq}, bytes(lineBytes), bytes(changedLine), text(newWriter())});
+            }
+            if (!step.ok())
+                return failed(StoreError::Kind::WriteFailed, step);
+            if (step.affected() != 1)
+                return changed();
+        } else {
+            // Across a line end, or in a file yet empty: the text is rewritten.
+            const ReadResult whole = readRecords(m_conn, records);
+            if (whole.error) {
+                m_conn.exec("ROLLBACK");
+                return {whole.error, {}};
+            }
+            const std::optional<QByteArray> text = replacedAt(whole.bytes, old.position, old.bytes, inserted);
+            if (!text)
+                return changed();
+            if (auto error = rewrite(records, *text))
+                return failed(StoreError::Kind::WriteFailed, *error);
+        }
+        step = m_conn.exec("COMMIT");
+        if (!step.ok())
+            return {failure(StoreError::Kind::WriteFailed, step, file, m_conn.where()), {}};
+        m_pending.clear();
+        return {};
+    }
+
+    std::optional<QueryResult> rewrite(Records records, const QByteArray &text)
+    {
+        const QString file = fileOf(records);
+        QueryResult step = m_conn.exec("DELETE FROM records WHERE file = $1", {Param{file.toUtf8()}});
+        if (!step.ok())
+            return step;
+        const QString writer = newWriter();
+        for (const StoredRow &row : storedRows(records, text)) {
+            step = m_conn.exec(kInsertRow,
+                               {Param{file.toUtf8()}, optionalBytes(row.key), bytes(row.bytes), flag(row.lineEnd),
+                                Param{writer.toUtf8()}});
+            if (!step.ok())
+                return step;
+        }
+        return std::nullopt;
+    }
+
+    PgConnection m_conn;
+    QByteArray m_pending; // journal entries of the change to come
+};
+
+} // namespace
+
+QString fileOf(Records records)
+{
+    return FolderStore::fileName(records).toString();
+}
+
+ReadResult readRecords(PgConnection &connection, Records records)
+{
+    const QString file = fileOf(records);
+    const QueryResult rows = connection.exec(kReadRows, {text(file)}, true);
+    if (!rows.ok())
+        return {{}, failure(StoreError::Kind::ReadFailed, rows, file, connection.where())};
+    qsizetype size = 0;
+    for (int i = 0; i < rows.rows(); ++i)
+        size += rows.value(i, 0).size() + 2;
+    QByteArray out;
+    out.reserve(size);
+    for (int i = 0; i < rows.rows(); ++i) {
+        out += rows.value(i, 0);
+        if (rows.value(i, 1) == QByteArrayView("\1", 1))
+            out += "\r\n";
+    }
+    return {out, std::nullopt};
+}
+
+ReadResult readJournal(PgConnection &connection)
+{
+    const QueryResult rows = connection.exec("SELECT bytes FROM journal ORDER BY seq", {}, true);
+    if (!rows.ok())
+        return {{}, failure(StoreError::Kind::ReadFailed, rows, QStringLiteral("zhurnal.txt"), connection.where())};
+    QByteArray out;
+    for (int i = 0; i < rows.rows(); ++i)
+        out += rows.value(i, 0);
+    return {out, std::nullopt};
+}
+
+ServerStore::ServerStore(const ServerSettings &settings, PasswordPrompt askPassword)
+    : ServerStore(std::make_shared<ServerAccess>(ServerAccess{connectionParams(settings), std::move(askPassword), {}}))
+{}
+
+ServerStore::ServerStore(std::shared_ptr<ServerAccess> access)
+    : m_access(std::move(access))
+    , m_reader(std::make_shared<PgConnection>(m_access))
+{}
+
+ReadResult ServerStore::read(Records records) const
+{
+    return readRecords(*m_reader, records);
+}
+
+std::optional<StoreError> ServerStore::unreachable() const
+{
+    if (auto error = m_reader->open())
+        return StoreError{StoreError::Kind::Unreachable, where(), *error};
+    return std::nullopt;
+}
+
+WriteStart ServerStore::beginWrite(int lockTimeoutMs) const
+{
+    auto session = std::make_unique<ServerSession>(m_access);
+    if (auto error = session->acquire(lockTimeoutMs))
+        return {nullptr, error, std::nullopt};
+    return {std::move(session), std::nullopt, std::nullopt};
+}
+
+} // namespace store::server

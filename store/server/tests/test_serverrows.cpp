@@ -1,0 +1,89 @@
+// A file's text as server rows, and basa/server.txt: what needs no server.
+#include "store/server/serverrows.h"
+#include "store/server/serversettings.h"
+#include "tests/support/testfiles.h"
+
+#include <QTest>
+
+using store::Records;
+using store::server::StoredRow;
+
+Q_DECLARE_METATYPE(store::Records)
+Q_DECLARE_METATYPE(QList<StoredRow>)
+
+namespace {
+
+const QByteArray kSheet = cp(u"2011-2012|Учитель А|История|1\\0701545\rокончание|");
+const QByteArray kSheetKey = cp(u"2011-2012|Учитель А|История|1\\07");
+
+} // namespace
+
+class TestServerRows final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The rows give the text back, and only a key's first line holds it.
+    void rowsOfAText_data()
+    {
+        QTest::addColumn<Records>("records");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QList<StoredRow>>("rows");
+
+        const QByteArray list = cp(u"|2011-2012;0701Орлова Анна,|");
+        QTest::newRow("empty") << Records::GradeBook << QByteArray() << QList<StoredRow>();
+        QTest::newRow("sheets, a key twice, a blank line")
+            << Records::GradeBook << kSheet + "\r\n\r\n" + kSheet + "\r\n"
+            << QList<StoredRow>{{kSheetKey, kSheet, true}, {{}, {}, true}, {{}, kSheet, true}};
+        QTest::newRow("a cut last line") << Records::GradeBook << kSheet + "\r\n" + "2011-2012|\r"
+                                         << QList<StoredRow>{{kSheetKey, kSheet, true}, {{}, "2011-2012|\r", false}};
+        QTest::newRow("class lists") << Records::ClassLists << list + "\r\ndamaged\r\n"
+                                     << QList<StoredRow>{{list.first(13), list, true}, {{}, "damaged", true}};
+        QTest::newRow("the curriculum, one row")
+            << Records::Plan << QByteArray("a\r\nb\r\n") << QList<StoredRow>{{{}, "a\r\nb\r\n", false}};
+    }
+
+    void rowsOfAText()
+    {
+        QFETCH(Records, records);
+        QFETCH(QByteArray, text);
+        QFETCH(QList<StoredRow>, rows);
+        const QList<StoredRow> stored = store::server::storedRows(records, text);
+        QCOMPARE(stored, rows);
+        QByteArray back;
+        for (const StoredRow &row : stored)
+            back += row.bytes + (row.lineEnd ? "\r\n" : "");
+        QCOMPARE(back, text);
+    }
+
+    void settings_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error"); // empty: read as below
+        QTest::addColumn<QString>("where");
+        QTest::newRow("all four") << QByteArray(
+            "# школа\nhost = 10.0.0.5\nport=5433\ndatabase = school\nuser = ivanova\n")
+                                  << QString() << "10.0.0.5:5433";
+        QTest::newRow("the default port") << QByteArray("host=srv\r\ndatabase=school\r\n") << QString() << "srv:5432";
+        QTest::newRow("no database") << QByteArray("host=srv\n") << "Нужны хотя бы host и database." << QString();
+        QTest::newRow("a bad port") << QByteArray("host=srv\nport=99999\ndatabase=s\n")
+                                    << "Строка 2: порт — число от 1 до 65535." << QString();
+        QTest::newRow("a password") << QByteArray("host=srv\npassword=x\n")
+                                    << "Строка 2: неизвестное имя «password»; бывают host, port, database, user."
+                                    << QString();
+    }
+
+    void settings()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        QFETCH(QString, where);
+        const store::server::SettingsRead read = store::server::parseServerSettings(text);
+        QCOMPARE(read.error, error);
+        QCOMPARE(read.settings.has_value(), error.isEmpty());
+        if (read.settings)
+            QCOMPARE(store::server::connectionParams(*read.settings).where, where);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerRows)
+#include "test_serverrows.moc"

@@ -1,0 +1,300 @@
+// The record store's interface through the server store, against a
+// PostgreSQL server the test starts: the folder's table of cases, the
+// school's write lock, a server that cannot be reached, and the grants that
+// keep a teacher's login from changing records outside the journal.
+#include "store/server/schooltransfer.h"
+#include "store/server/serverstore.h"
+#include "store/tests/recordstorecases.h"
+#include "tests/support/pgcluster.h"
+#include "tests/support/testfiles.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+using store::Records;
+using store::StoreError;
+using namespace recordstorecases;
+using namespace store::server;
+
+namespace {
+
+const QString kDatabase = QStringLiteral("school");
+const QString kTeacher = QStringLiteral("ivanova");
+
+// A port that takes connections and never answers, as a server that hangs.
+class SilentPort final
+{
+public:
+    SilentPort()
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(m_fd, 4) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(m_fd); }
+    SilentPort(const SilentPort &) = delete;
+    SilentPort &operator=(const SilentPort &) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_fd;
+    int m_port = 0;
+};
+
+store::JournalEntry named(store::JournalEntry entry, Records records)
+{
+    entry.file = fileOf(records);
+    return entry;
+}
+
+} // namespace
+
+class TestServerStore final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PgCluster> m_cluster;
+
+    ServerSettings settings(const QString &user = kTeacher) const
+    {
+        return ServerSettings{PgCluster::host(), m_cluster->port(), kDatabase, user};
+    }
+
+    // The school's files as a folder holding `texts` would give them.
+    bool load(const QList<std::pair<Records, QByteArray>> &texts)
+    {
+        QString output;
+        if (!m_cluster->sql(kDatabase, QStringLiteral("TRUNCATE records, journal RESTART IDENTITY;"), &output)) {
+            qWarning() << output;
+            return false;
+        }
+        QTemporaryDir folder;
+        for (const auto &[records, text] : texts) {
+            if (!writeBytes(folder.filePath(fileOf(records)), text))
+                return false;
+        }
+        PgConnection admin(
+            std::make_shared<ServerAccess>(ServerAccess{connectionParams(settings(PgCluster::adminUser())), {}, {}}));
+        const std::optional<QString> error = importSchool(admin, folder.path());
+        if (error)
+            qWarning() << *error;
+        return !error;
+    }
+
+    QByteArray journal()
+    {
+        PgConnection admin(
+            std::make_shared<ServerAccess>(ServerAccess{connectionParams(settings(PgCluster::adminUser())), {}, {}}));
+        return readJournal(admin).bytes;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_cluster = std::make_unique<PgCluster>();
+        if (!m_cluster->skipReason().isEmpty())
+            QSKIP(qPrintable(m_cluster->skipReason()));
+        QVERIFY2(m_cluster->running(), qPrintable(m_cluster->error()));
+        const QString script = QStringLiteral(SCHOOL_SOURCE_DIR "/scripts/school-server.sh");
+        QString output;
+        QVERIFY2(m_cluster->run(QStringLiteral("bash"), {script, QStringLiteral("create"), kDatabase}, &output),
+                 qPrintable(output));
+        QVERIFY2(
+            m_cluster->run(QStringLiteral("bash"), {script, QStringLiteral("teacher"), kDatabase, kTeacher}, &output),
+            qPrintable(output));
+    }
+
+    void appendOncePerKey_data() { appendOncePerKeyData(); }
+
+    void appendOncePerKey()
+    {
+        QFETCH(Records, records);
+        QFETCH(QString, key);
+        QFETCH(QString, record);
+        QFETCH(QString, again);
+
+        QVERIFY(load({{Records::ClassLists, kLists}, {Records::GradeBook, kBook}}));
+        const ServerStore server(settings());
+        const QByteArray written = server.read(records).bytes + cp(record) + "\r\n";
+
+        const store::WriteStart write = server.beginWrite(0);
+        QVERIFY2(write.session, qPrintable(write.error ? write.error->message() : QString()));
+        QVERIFY(!write.session->beginAppend(records));
+        const store::WriteResult appended = write.session->append(records, key, record);
+        QVERIFY2(!appended.error && !appended.warning,
+                 qPrintable((appended.error ? appended.error : appended.warning)->message()));
+        QCOMPARE(write.session->read(records).bytes, written);
+
+        const store::WriteResult refused = write.session->append(records, key, again);
+        QVERIFY(refused.error);
+        QCOMPARE(refused.error->kind, StoreError::Kind::Duplicate);
+        QVERIFY2(refused.error->message().contains(fileOf(records)), qPrintable(refused.error->message()));
+        QCOMPARE(server.read(records).bytes, written);
+        const bool sheet = records == Records::GradeBook;
+        QCOMPARE(server.read(sheet ? Records::ClassLists : Records::GradeBook).bytes, sheet ? kLists : kBook);
+        QCOMPARE(journal(), QByteArray());
+    }
+
+    // As in the folder, and the journal's entry goes in the change's
+    // transaction: a change refused leaves only the note that it was not done.
+    void changesAfterTheJournal_data() { changesAfterTheJournalData(); }
+
+    void changesAfterTheJournal()
+    {
+        QFETCH(Records, records);
+        QFETCH(QByteArray, text);
+        QFETCH(qsizetype, position);
+        QFETCH(QByteArray, old);
+        QFETCH(std::optional<QByteArray>, record);
+        QFETCH(QByteArray, after);
+
+        QVERIFY(load({{records, text}}));
+        const ServerStore server(settings());
+        QCOMPARE(server.read(records).bytes, text);
+        const store::WriteStart write = server.beginWrite(0);
+        QVERIFY(write.session);
+        const store::JournalEntry entry = entryFor(old, record);
+        QVERIFY(!write.session->journal(records, entry));
+
+        const store::RecordAt at{QStringLiteral("2011-2012|"), position, old};
+        const store::WriteResult result =
+            record ? write.session->replace(records, at, *record) : write.session->remove(records, at);
+        QVERIFY(!result.warning);
+        QByteArray expected = store::journalText(named(entry, records)) + "\r\n";
+        if (after.isEmpty()) {
+            QVERIFY(result.error);
+            QCOMPARE(result.error->kind, StoreError::Kind::Changed);
+            QCOMPARE(server.read(records).bytes, text);
+            QCOMPARE(journal(), QByteArray());
+            QVERIFY(!write.session->journalNotDone(records, entry, QStringLiteral("изменилась")));
+            expected += store::journalFailureText(named(entry, records), QStringLiteral("изменилась")) + "\r\n";
+            QCOMPARE(journal(), expected);
+            return;
+        }
+        QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
+        QCOMPARE(server.read(records).bytes, after);
+        QCOMPARE(journal(), expected);
+    }
+
+    // The curriculum is replaced whole, the first time too.
+    void planReplacedWhole()
+    {
+        QVERIFY(load({}));
+        const ServerStore server(settings());
+        const QByteArray plans[] = {cp(u"2011-2012;07;История;2\r\n"), cp(u"2011-2012;07;История;3\r\n")};
+        QByteArray before;
+        for (const QByteArray &plan : plans) {
+            const store::WriteStart write = server.beginWrite(0);
+            QVERIFY(write.session);
+            QVERIFY(!write.session->journal(Records::Plan, entryFor(before, plan)));
+            const store::WriteResult result = write.session->replace(Records::Plan, {{}, 0, before}, plan);
+            QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
+            QCOMPARE(server.read(Records::Plan).bytes, plan);
+            before = plan;
+        }
+    }
+
+    // No other writer while a session is open, in this program or another;
+    // one that waits is told Busy once its time is up.
+    void sessionHoldsTheLock()
+    {
+        const ServerStore server(settings());
+        store::WriteStart first = server.beginWrite(0);
+        QVERIFY(first.session);
+        const store::WriteStart second = server.beginWrite(0);
+        QVERIFY(!second.session);
+        QCOMPARE(second.error->kind, StoreError::Kind::Busy);
+        QElapsedTimer waited;
+        waited.start();
+        const store::WriteStart patient = ServerStore(settings()).beginWrite(300);
+        QVERIFY(!patient.session);
+        QCOMPARE(patient.error->kind, StoreError::Kind::Busy);
+        QVERIFY(waited.elapsed() >= 250);
+        first.session.reset();
+        QVERIFY(server.beginWrite(0).session);
+    }
+
+    // A server that refuses or never answers is told with its host and port
+    // and the reason, within the connect timeout, while the event loop runs.
+    void unreachableServer_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("nothing listens") << false;
+        QTest::newRow("no answer") << true;
+    }
+
+    void unreachableServer()
+    {
+        QFETCH(bool, silent);
+        SilentPort port;
+        QVERIFY(port.port() > 0);
+        // Closed again: nothing listens there any more.
+        const int closedPort = SilentPort().port();
+        const ServerStore server(
+            ServerSettings{PgCluster::host(), silent ? port.port() : closedPort, kDatabase, kTeacher});
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start(100);
+        QElapsedTimer waited;
+        waited.start();
+        const std::optional<StoreError> error = server.unreachable();
+        const qint64 elapsed = waited.elapsed();
+        QVERIFY(error);
+        QCOMPARE(error->kind, StoreError::Kind::Unreachable);
+        const QString where = QStringLiteral("127.0.0.1:%1").arg(silent ? port.port() : closedPort);
+        QVERIFY2(error->message().contains(where) && !error->detail.isEmpty(), qPrintable(error->message()));
+        QVERIFY2(elapsed < 7000, qPrintable(QString::number(elapsed)));
+        if (silent) {
+            QVERIFY2(elapsed >= 4500, qPrintable(QString::number(elapsed)));
+            QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks)));
+            return;
+        }
+        QCOMPARE(server.read(Records::GradeBook).error->kind, StoreError::Kind::Unreachable);
+        QCOMPARE(server.beginWrite(0).error->kind, StoreError::Kind::Unreachable);
+    }
+
+    // A teacher's login neither drops a table nor changes a record but in
+    // the transaction of its journal entry.
+    void teacherGrants_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("drop") << "DROP TABLE records;" << false;
+        QTest::newRow("truncate") << "TRUNCATE records;" << false;
+        QTest::newRow("update alone") << "UPDATE records SET bytes = 'x';" << false;
+        QTest::newRow("delete alone") << "DELETE FROM records;" << false;
+        QTest::newRow("journal rewritten") << "UPDATE journal SET bytes = 'x';" << false;
+        QTest::newRow("update under the journal")
+            << "BEGIN; INSERT INTO journal (bytes, writer) VALUES ('e', 't'); UPDATE records SET bytes = 'x'; COMMIT;"
+            << true;
+    }
+
+    void teacherGrants()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, allowed);
+        QVERIFY(load({{Records::GradeBook, kBook}}));
+        QString output;
+        const bool done = m_cluster->run(QStringLiteral("psql"),
+                                         {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                          QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), kTeacher,
+                                          QStringLiteral("-d"), kDatabase, QStringLiteral("-c"), statement},
+                                         &output);
+        QVERIFY2(done == allowed, qPrintable(output));
+        QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, allowed ? QByteArray("x\r\nx\r\n") : kBook);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerStore)
+#include "test_serverstore.moc"
