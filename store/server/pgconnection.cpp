@@ -7,7 +7,11 @@
 #include <QTimer>
 
 #include <libpq-fe.h>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <poll.h>
+#endif
 
 namespace store::server {
 
@@ -153,22 +157,62 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword)
     return error;
 }
 
+namespace {
+
+// Whether the socket is ready within `timeoutMs` (-1: no limit), or has
+// failed, which the next libpq call then tells.
+bool socketReady(int fd, bool read, int timeoutMs)
+{
+#ifdef Q_OS_WIN
+    // select rather than WSAPoll, which never reports a refused connect.
+    const auto socket = SOCKET(fd);
+    fd_set wanted;
+    fd_set failed;
+    FD_ZERO(&wanted);
+    FD_ZERO(&failed);
+    FD_SET(socket, &wanted);
+    FD_SET(socket, &failed);
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    return ::select(0, read ? &wanted : nullptr, read ? nullptr : &wanted, &failed, timeoutMs < 0 ? nullptr : &limit)
+        > 0;
+#else
+    pollfd one{fd, short(read ? POLLIN : POLLOUT), 0};
+    return ::poll(&one, 1, timeoutMs) > 0;
+#endif
+}
+
+} // namespace
+
 bool PgConnection::waitSocket(Wait wait, int timeoutMs)
 {
     const int fd = PQsocket(m_conn);
     if (fd < 0)
         return false;
-    if (!QCoreApplication::instance()) {
-        pollfd one{fd, short(wait == Wait::Read ? POLLIN : POLLOUT), 0};
-        return ::poll(&one, 1, timeoutMs) > 0;
-    }
+    if (!QCoreApplication::instance())
+        return socketReady(fd, wait == Wait::Read, timeoutMs);
     QEventLoop loop;
-    QSocketNotifier notifier(fd, wait == Wait::Read ? QSocketNotifier::Read : QSocketNotifier::Write);
     bool ready = false;
+#ifdef Q_OS_WIN
+    // Windows tells a socket's writability once, not while it lasts, so the
+    // loop asks the socket itself every few milliseconds.
+    if (socketReady(fd, wait == Wait::Read, 0))
+        return true;
+    QTimer check;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (socketReady(fd, wait == Wait::Read, 0)) {
+            ready = true;
+            loop.quit();
+        }
+    });
+    check.start();
+#else
+    QSocketNotifier notifier(fd, wait == Wait::Read ? QSocketNotifier::Read : QSocketNotifier::Write);
     QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
         ready = true;
         loop.quit();
     });
+#endif
     QTimer timer;
     if (timeoutMs >= 0) {
         timer.setSingleShot(true);
