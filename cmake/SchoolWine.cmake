@@ -1,7 +1,7 @@
 # Cross-built for Windows, the tests run under Wine: CTest starts each one
 # through wine-run, made here in the build folder, which runs it in a Wine
-# prefix of the build's own with the Windows Qt and the MinGW-w64 runtime on
-# the Wine path.
+# prefix of the build's own with the Windows Qt, libpq and the MinGW-w64
+# runtime on the Wine path.
 set(SCHOOL_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH "Wine prefix the tests run in")
 
 set(school_wine_path ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
@@ -12,6 +12,10 @@ foreach(dll libstdc++-6.dll libwinpthread-1.dll)
     get_filename_component(dir ${path} DIRECTORY)
     list(APPEND school_wine_path ${dir})
 endforeach()
+if(SCHOOL_LIBPQ_DLL)
+    get_filename_component(dir ${SCHOOL_LIBPQ_DLL} DIRECTORY)
+    list(APPEND school_wine_path ${dir})
+endif()
 list(JOIN school_wine_path ";" SCHOOL_WINEPATH)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY

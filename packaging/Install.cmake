@@ -49,6 +49,10 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
             install(FILES ${qt_translations}/${catalog}.qm DESTINATION ${SCHOOL_FOLDER}/translations)
         endif()
     endforeach()
+    # libpq for the server store, built stripped (scripts/windows-libpq.sh).
+    if(SCHOOL_LIBPQ_DLL)
+        install(FILES ${SCHOOL_LIBPQ_DLL} DESTINATION ${SCHOOL_FOLDER})
+    endif()
     set(school_runtime_dlls)
     foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The suite for 64-bit Windows, cross-built here with MinGW-w64 and tested
 # under Wine, in build-win/:
-#  1. Qt for Windows, built once into a cache (scripts/windows-qt.sh);
+#  1. Qt and libpq for Windows, built once into a cache (scripts/windows-qt.sh,
+#     scripts/windows-libpq.sh);
 #  2. the suite with its tests, Release, and every test run under Wine by
 #     CTest (cmake/wine-run.in);
 #  3. the portable ZIP and the installer, school-monitoring-<version>-setup.exe
 #     (packaging/windows/installer.nsi);
 #  4. the installer's test (packaging/windows/installer-test.sh).
 #   bash scripts/windows.sh
-# SCHOOL_CACHE  the cache of the Windows Qt (see scripts/windows-qt.sh)
+# SCHOOL_CACHE  the cache of the Windows Qt and libpq (see their scripts)
 # JOBS          parallel jobs (default: nproc)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,10 +21,12 @@ bash "$top/scripts/deps.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     xvfb xauth x11-apps x11-utils xdotool netpbm locales
 qt=$(bash "$top/scripts/windows-qt.sh" | tail -n 1)
 echo "Windows Qt: $qt ($(( $(date +%s) - start )) s)"
+libpq=$(bash "$top/scripts/windows-libpq.sh" | tail -n 1)
+echo "Windows libpq: $libpq ($(( $(date +%s) - start )) s)"
 
 cmake -S "$top" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_PREFIX_PATH="$qt" \
+    -DCMAKE_PREFIX_PATH="$qt;$libpq" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$jobs"
 echo "Built ($(( $(date +%s) - start )) s); the tests under Wine:"

@@ -38,7 +38,7 @@ folder=$WINEPREFIX/drive_c/school-test
 wine "$setup" /S "/D=$target"
 wineserver -w
 for f in roster.exe gradebook.exe monitor.exe uninstall.exe README.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
-         Qt6PrintSupport.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll \
+         Qt6PrintSupport.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll libpq.dll platforms/qwindows.dll \
          styles/qwindowsvistastyle.dll translations/qtbase_ru.qm; do
     [ -f "$folder/$f" ] || fail "not installed: $f"
 done
@@ -101,7 +101,7 @@ printf 'a record\r\n' >> "$folder/basa/copi/uhet.txt"
 before=$(cd "$folder/basa/copi" && sha256sum ./*)
 wine "$folder/uninstall.exe" /S
 wineserver -w
-for f in roster.exe gradebook.exe monitor.exe uninstall.exe Qt6Core.dll platforms; do
+for f in roster.exe gradebook.exe monitor.exe uninstall.exe Qt6Core.dll libpq.dll platforms; do
     [ ! -e "$folder/$f" ] || fail "left after uninstall: $f"
 done
 [ ! -e "$menu" ] || fail "Start-menu folder left after uninstall"
