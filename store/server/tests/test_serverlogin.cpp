@@ -10,6 +10,7 @@
 #include "tools/schoolgen.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -138,6 +139,20 @@ private Q_SLOTS:
         QVERIFY(read.error);
         QVERIFY2(read.error->message().contains(u"password authentication failed"), qPrintable(read.error->message()));
         QVERIFY(asked >= 1);
+    }
+
+    // A refused connect is told at once, not when the connect deadline ends.
+    void nothingListensToldAtOnce()
+    {
+        store::server::ServerSettings settings = settingsFor(env("SCHOOL_TEST_PGADMIN"));
+        settings.port = 1;
+        const store::server::ServerStore server(settings);
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<store::StoreError> error = server.unreachable();
+        QVERIFY(error);
+        QCOMPARE(error->kind, store::StoreError::Kind::Unreachable);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     }
 };
 
