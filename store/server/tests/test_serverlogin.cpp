@@ -1,18 +1,23 @@
 // The server store logging in with SCRAM passwords to a server that
 // withserver.sh started on this machine (for a Windows build, from under
 // Wine): the admin's password as the prompt gives it, a teacher's from the
-// user's pgpass file, a wrong one refused; and a class report made from what
-// the server holds equal to the one made from the school's folder.
+// user's pgpass file, a wrong one refused; and class reports made from what
+// the server holds, by the report alone and in monitor's window, equal to
+// those made from the school's folder.
+#include "common/appsetup.h"
 #include "monitor/class_report/classreport.h"
+#include "monitor/monitorwindow.h"
+#include "monitor/report_out/shownreport.h"
 #include "store/folderstore.h"
 #include "store/server/schooltransfer.h"
 #include "store/server/serverstore.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/monitordriver.h"
 #include "tools/schoolgen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,20 +62,16 @@ class TestServerLogin final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The school onto the server as the admin; the teacher's pgpass file.
     void initTestCase()
     {
         if (env("SCHOOL_TEST_PGPORT").isEmpty())
             QSKIP("no server: run through store/server/tests/withserver.sh");
-    }
-
-    void classReportThroughServer()
-    {
-        schoolgen::Options options;
-        options.seed = 27;
-        options.targetBytes = 200 * 1000;
-        const schoolgen::School school = schoolgen::generate(options);
-        QTemporaryDir folder;
-        QCOMPARE(schoolgen::writeSchool(school, folder.path()), QString());
+        common::setupApplication(*qApp);
+        m_options.seed = 27;
+        m_options.targetBytes = 200 * 1000;
+        m_school = schoolgen::generate(m_options);
+        QCOMPARE(schoolgen::writeSchool(m_school, m_folder.path()), QString());
 
         // The admin's password, as a program asks it once per run.
         int adminAsked = 0;
@@ -79,19 +80,16 @@ private Q_SLOTS:
         admin->askPassword = answering(env("SCHOOL_TEST_PGADMIN_PASSWORD"), &adminAsked);
         {
             store::server::PgConnection connection(admin);
-            const std::optional<QString> imported = store::server::importSchool(connection, folder.path());
+            const std::optional<QString> imported = store::server::importSchool(connection, m_folder.path());
             QVERIFY2(!imported, qPrintable(imported.value_or(QString())));
         }
         QCOMPARE(adminAsked, 1);
 
-        // The teacher's, from pgpass: never asked.
-        QTemporaryDir home;
-        const QString pgpass = pgpassPath(home);
-        QVERIFY(QDir().mkpath(QFileInfo(pgpass).path()));
-        QFile file(pgpass);
+        m_pgpass = pgpassPath(m_home);
+        QVERIFY(QDir().mkpath(QFileInfo(m_pgpass).path()));
+        QFile file(m_pgpass);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const auto removePgpass = qScopeGuard([&file] { file.remove(); });
-        const store::server::ServerSettings teacher = settingsFor(env("SCHOOL_TEST_PGTEACHER"));
+        const store::server::ServerSettings teacher = teacherSettings();
         file.write(QStringLiteral("%1:%2:%3:%4:%5\n")
                        .arg(teacher.host)
                        .arg(teacher.port)
@@ -99,9 +97,21 @@ private Q_SLOTS:
                        .toUtf8());
         file.close();
         QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_pgpass.isEmpty())
+            QFile::remove(m_pgpass);
+    }
+
+    // The teacher's password from pgpass, never asked; the files as the
+    // folder holds them, and a report of each sheet of the first year.
+    void classReportThroughServer()
+    {
         int teacherAsked = 0;
-        const store::server::ServerStore server(teacher, answering(QString(), &teacherAsked));
-        const store::FolderStore local(folder.path());
+        const store::server::ServerStore server(teacherSettings(), answering(QString(), &teacherAsked));
+        const store::FolderStore local(m_folder.path());
 
         const store::ReadResult lists = server.read(store::Records::ClassLists);
         QVERIFY2(!lists.error, qPrintable(lists.error ? lists.error->message() : QString()));
@@ -113,21 +123,54 @@ private Q_SLOTS:
         QVERIFY(lists.bytes == folderLists);
         QVERIFY(book.bytes == folderBook);
 
-        // A report of each class and period of the first year.
         int reports = 0;
-        for (const schoolgen::Sheet &sheet : school.sheets) {
+        for (const schoolgen::Sheet &sheet : m_school.sheets) {
             if (sheet.year != 0)
                 continue;
-            const monitor::Selection selection{school.years[sheet.year],       school.teachers[sheet.teacher],
-                                               school.subjects[sheet.subject], QString::number(sheet.classNumber),
-                                               QString::number(sheet.quarter), QString::number(options.maxHours),
-                                               QStringLiteral("Базовый"),      QStringLiteral("1")};
+            const monitor::Selection selection = selectionOf(sheet);
             const monitor::ClassReportResult fromServer = monitor::runClassReport(lists.bytes, book.bytes, selection);
             QVERIFY(std::holds_alternative<monitor::ClassReport>(fromServer));
             QVERIFY(fromServer == monitor::runClassReport(folderLists, folderBook, selection));
             ++reports;
         }
         QVERIFY(reports > 0);
+    }
+
+    // monitor's window on the server and on the folder: the same report.
+    void monitorWindowOnServer()
+    {
+        const monitor::Selection selection = selectionOf(m_school.sheets.first());
+        std::optional<monitor::MadeReport> made[2];
+        QList<QStringList> shown[2];
+        const std::shared_ptr<const store::RecordStore> stores[2] = {
+            std::make_shared<store::server::ServerStore>(teacherSettings()),
+            std::make_shared<store::FolderStore>(m_folder.path())};
+        for (int i = 0; i < 2; ++i) {
+            monitor::MonitorWindow window(stores[i], QDate(2011, 10, 3));
+            window.loadStartupLists();
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            MessageBoxCatcher boxes;
+            MonitorDriver user(&window);
+            user.setText("Combo6", selection.year);
+            user.setText("Combo8", selection.teacher);
+            user.setText("Combo7", selection.subject);
+            user.pickClass(selection.classText.text);
+            user.setText("Combo2", selection.quarter);
+            user.setText("Combo3", selection.hours);
+            user.setText("Combo4", selection.level);
+            user.setText("Combo5", selection.category);
+            user.click("Command1");
+            QCOMPARE(boxes.seen(), QStringList());
+            QVERIFY(window.madeReport() && window.shownReport());
+            made[i] = window.madeReport();
+            for (const monitor::ReportRow &row : window.shownReport()->rows)
+                shown[i].append(monitor::cellTexts(row));
+            shown[i].append(monitor::cellTexts(window.shownReport()->totalRow));
+        }
+        QVERIFY(std::holds_alternative<monitor::ClassReport>(made[0]->value));
+        QVERIFY(made[0]->value == made[1]->value);
+        QCOMPARE(shown[0], shown[1]);
     }
 
     void wrongPasswordRefused()
@@ -154,7 +197,24 @@ private Q_SLOTS:
         QCOMPARE(error->kind, store::StoreError::Kind::Unreachable);
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     }
+
+private:
+    store::server::ServerSettings teacherSettings() const { return settingsFor(env("SCHOOL_TEST_PGTEACHER")); }
+
+    monitor::Selection selectionOf(const schoolgen::Sheet &sheet) const
+    {
+        return {m_school.years[sheet.year],       m_school.teachers[sheet.teacher],
+                m_school.subjects[sheet.subject], QString::number(sheet.classNumber),
+                QString::number(sheet.quarter),   QString::number(m_options.maxHours),
+                QStringLiteral("Базовый"),        QStringLiteral("1")};
+    }
+
+    schoolgen::Options m_options;
+    schoolgen::School m_school;
+    QTemporaryDir m_folder;
+    QTemporaryDir m_home;
+    QString m_pgpass;
 };
 
-QTEST_GUILESS_MAIN(TestServerLogin)
+QTEST_MAIN(TestServerLogin)
 #include "test_serverlogin.moc"
