@@ -6,6 +6,11 @@
 #include "store/records.h"
 #include "store/server/serverrows.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <QtEndian>
 
@@ -17,6 +22,8 @@ namespace {
 constexpr auto kWriteLockKey = "1251027";
 // How long a session that lost its connection waits for the lost one's end.
 constexpr int kSettleTimeoutMs = 15000;
+// Between attempts to reach a server that refused the connection.
+constexpr int kRetryPauseMs = 500;
 
 const char *const kReadRows = "SELECT bytes, line_end FROM records WHERE file = $1 ORDER BY seq";
 // The line that byte $2 of the file's text belongs to, its line end included.
@@ -63,6 +70,18 @@ StoreError failure(StoreError::Kind kind, const QueryResult &result, const QStri
     if (result.connectionLost)
         return StoreError{StoreError::Kind::Unreachable, where, result.error};
     return StoreError{kind, onServer(file, where), result.error};
+}
+
+// Waits with the windows painted, as a wait for the server does.
+void pause(int ms)
+{
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(ms);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Who wrote a row: the login and one attempt's own id, by which an append
@@ -170,7 +189,15 @@ private:
     {
         const StoreError unknown{StoreError::Kind::Unreachable, m_conn.where(),
                                  lost.error + QStringLiteral("\nЗаписано ли, станет известно, когда сервер ответит.")};
-        if (acquire(kSettleTimeoutMs))
+        // A server that restarts refuses connections for a moment.
+        const QDeadlineTimer deadline(kSettleTimeoutMs);
+        std::optional<StoreError> reconnected = acquire(kSettleTimeoutMs);
+        while (reconnected && reconnected->kind == StoreError::Kind::Unreachable
+               && deadline.remainingTime() > kRetryPauseMs) {
+            pause(kRetryPauseMs);
+            reconnected = acquire(int(deadline.remainingTime()));
+        }
+        if (reconnected)
             return {unknown, {}};
         const QueryResult found = m_conn.exec("SELECT 1 FROM records WHERE writer = $1", {text(writer)});
         if (!found.ok())
