@@ -15,7 +15,10 @@
 //   recordloop <dir> <first> <count>          gradebook: Запись of sheets first.. in turn
 //   readloop <dir> <stop-file>                monitor: start-up and both reports, until stopped
 //   bigreport <dir>                           monitor: start-up and both reports once, peak memory
+//   appendloop <dir> <writer> <count>         numbered records of the grade book, each in a write session
+//                                             of its own; a session not opened is tried again
 //
+// With a server.txt in <dir>, the store is that server's, not the folder's.
 // A process with a go-file prints "ready" and starts when the file appears,
 // so that two processes start their work together. Results are printed as
 // "name=value" lines, values percent-encoded.
@@ -29,6 +32,9 @@
 #include "roster/rosterrecord.h"
 #include "store/datastore.h"
 #include "store/folderstore.h"
+#ifdef SCHOOL_SERVER_STORE
+#include "store/server/serverstore.h"
+#endif
 
 #include <QCoreApplication>
 #include <QFile>
@@ -345,6 +351,53 @@ int bigReport(const store::RecordStore &store)
     return 0;
 }
 
+// Each record's outcome as "<index>=recorded", "notrecorded" or "unknown" (the
+// answer lost and not settled), and "<index>=busy" for a session not opened.
+int appendLoop(const store::RecordStore &store, int writer, int count)
+{
+    say("ready");
+    for (int i = 0; i < count;) {
+        const QByteArray index = QByteArray::number(i);
+        const store::WriteStart start = store.beginWrite(10000);
+        if (!start.session) {
+            print(index.constData(), QStringLiteral("busy"));
+            QThread::msleep(100);
+            continue;
+        }
+        const store::WriteResult written =
+            start.session->append(store::Records::GradeBook, QStringLiteral("k %1 %2").arg(writer).arg(i),
+                                  reliability::numberedRecord(writer, i));
+        QString outcome = QStringLiteral("recorded");
+        if (written.error)
+            outcome = written.error->kind == store::StoreError::Kind::Unreachable ? QStringLiteral("unknown")
+                                                                                  : QStringLiteral("notrecorded");
+        print(index.constData(), outcome);
+        std::fflush(stdout);
+        ++i;
+    }
+    return 0;
+}
+
+#ifdef SCHOOL_SERVER_STORE
+std::unique_ptr<store::RecordStore> serverStore(const QString &directory)
+{
+    QFile file(directory + QStringLiteral("/server.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const store::server::SettingsRead read = store::server::parseServerSettings(file.readAll());
+    if (!read.settings) {
+        std::fprintf(stderr, "server.txt: %s\n", qPrintable(read.error));
+        std::exit(2);
+    }
+    return std::make_unique<store::server::ServerStore>(*read.settings);
+}
+#else
+std::unique_ptr<store::RecordStore> serverStore(const QString &)
+{
+    return nullptr;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -359,31 +412,35 @@ int main(int argc, char *argv[])
     }
     const QString &command = args[0];
     const store::DataStore store(args[1]);
-    const store::FolderStore folder(store);
+    const store::FolderStore folderStore(store);
+    const std::unique_ptr<store::RecordStore> server = serverStore(args[1]);
+    const store::RecordStore &records = server ? *server : static_cast<const store::RecordStore &>(folderStore);
     const auto arg = [&](qsizetype i) { return args.value(i); };
     int result = 2;
     if (command == u"append" && args.size() == 5)
         result = append(store, arg(2), arg(3).toInt(), arg(4).toInt());
     else if (command == u"record" && args.size() == 4)
-        result = record(folder, arg(2), arg(3));
+        result = record(records, arg(2), arg(3));
     else if (command == u"roster" && args.size() == 3)
-        result = recordClassList(folder, arg(2));
+        result = recordClassList(records, arg(2));
     else if (command == u"correct" && args.size() == 4)
-        result = correct(folder, arg(2), arg(3));
+        result = correct(records, arg(2), arg(3));
     else if (command == u"remove" && args.size() == 3)
-        result = removeSheet(folder, arg(2));
+        result = removeSheet(records, arg(2));
     else if (command == u"correctloop" && args.size() == 2)
-        result = correctLoop(folder);
+        result = correctLoop(records);
     else if (command == u"copyloop" && args.size() == 2)
         result = copyLoop(store);
     else if (command == u"lockloop" && args.size() == 4)
         result = lockLoop(store, arg(2), arg(3).toInt());
     else if (command == u"recordloop" && args.size() == 4)
-        result = recordLoop(folder, arg(2).toInt(), arg(3).toInt());
+        result = recordLoop(records, arg(2).toInt(), arg(3).toInt());
     else if (command == u"readloop" && args.size() == 3)
-        result = readLoop(folder, arg(2));
+        result = readLoop(records, arg(2));
     else if (command == u"bigreport" && args.size() == 2)
-        result = bigReport(folder);
+        result = bigReport(records);
+    else if (command == u"appendloop" && args.size() == 4)
+        result = appendLoop(records, arg(2).toInt(), arg(3).toInt());
     else
         std::fprintf(stderr, "reliability_helper: unknown command or wrong arguments\n");
     std::fflush(stdout);

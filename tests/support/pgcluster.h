@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 // A PostgreSQL server of the test's own: a cluster initdb makes in a
@@ -19,7 +21,18 @@
 class PgCluster final
 {
 public:
-    PgCluster()
+    // Where the server listens: by default 127.0.0.1 of this computer; or
+    // `address` inside the network namespace `netns`, trusting logins from
+    // `network` (CIDR), the admin reaching it through its Unix socket.
+    struct Placement
+    {
+        QString netns;
+        QString address;
+        QString network;
+    };
+
+    explicit PgCluster(const Placement &placement = {})
+        : m_placement(placement)
     {
         const QString bin = binDirectory();
         if (bin.isEmpty()) {
@@ -37,14 +50,26 @@ public:
                             QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
                             QStringLiteral("--locale=C"), QStringLiteral("--no-sync")}))
             return;
+        if (!m_placement.network.isEmpty()) {
+            QFile hba(m_dir.filePath(QStringLiteral("data/pg_hba.conf")));
+            if (!hba.open(QIODevice::Append)
+                || hba.write(QStringLiteral("host all all %1 trust\n").arg(m_placement.network).toUtf8()) < 0) {
+                m_error = QStringLiteral("pg_hba.conf cannot be written");
+                return;
+            }
+        }
+        const QString listen = m_placement.address.isEmpty() ? host() : m_placement.address;
         for (int attempt = 0; attempt < 8 && !m_started; ++attempt) {
             m_port = 20000 + int((getpid() * 37 + attempt * 1009) % 30000);
-            const QString options =
-                QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off").arg(m_port).arg(m_dir.path());
-            m_started =
-                runServerTool(QStringLiteral("pg_ctl"),
-                              {QStringLiteral("-D"), data, QStringLiteral("-l"), m_dir.filePath(QStringLiteral("log")),
-                               QStringLiteral("-w"), QStringLiteral("-o"), options, QStringLiteral("start")});
+            // A cut-off client's transaction ends within seconds, as the
+            // school's database is set up to do.
+            m_options = QStringLiteral("-p %1 -k %2 -c listen_addresses=%3 -c fsync=off"
+                                       " -c idle_in_transaction_session_timeout=10s -c tcp_keepalives_idle=5"
+                                       " -c tcp_keepalives_interval=2 -c tcp_keepalives_count=3"
+                                       " -c tcp_user_timeout=10000")
+                            .arg(m_port)
+                            .arg(m_dir.path(), listen);
+            start();
         }
         if (m_started)
             m_error.clear();
@@ -66,6 +91,8 @@ public:
     bool running() const { return m_started; }
 
     static QString host() { return QStringLiteral("127.0.0.1"); }
+    // Where the admin's tools reach it: 127.0.0.1, or the socket's folder.
+    QString adminHost() const { return m_placement.netns.isEmpty() ? host() : m_dir.path(); }
     int port() const { return m_port; }
     static QString adminUser() { return QStringLiteral("admin"); }
 
@@ -73,7 +100,7 @@ public:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGHOST"), host());
+        env.insert(QStringLiteral("PGHOST"), adminHost());
         env.insert(QStringLiteral("PGPORT"), QString::number(m_port));
         env.insert(QStringLiteral("PGUSER"), adminUser());
         return env;
@@ -111,6 +138,33 @@ public:
                                    {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
                                     QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
         return !m_started;
+    }
+
+    // Starts it again after stop() or kill().
+    bool start()
+    {
+        const QString data = m_dir.filePath(QStringLiteral("data"));
+        m_started =
+            runServerTool(QStringLiteral("pg_ctl"),
+                          {QStringLiteral("-D"), data, QStringLiteral("-l"), m_dir.filePath(QStringLiteral("log")),
+                           QStringLiteral("-w"), QStringLiteral("-o"), m_options, QStringLiteral("start")});
+        return m_started;
+    }
+
+    // SIGKILL for the server and all its processes (pg_ctl starts it as
+    // the leader of a process group of its own), as a power cut would.
+    bool kill()
+    {
+        QFile pidFile(m_dir.filePath(QStringLiteral("data/postmaster.pid")));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return false;
+        const pid_t leader = pid_t(pidFile.readLine().trimmed().toLong());
+        if (leader <= 1 || ::getpgid(leader) != leader || ::kill(-leader, SIGKILL) != 0)
+            return false;
+        for (int wait = 0; wait < 500 && ::kill(-leader, 0) == 0; ++wait)
+            ::usleep(10000);
+        m_started = false;
+        return ::kill(-leader, 0) != 0;
     }
 
 private:
@@ -152,6 +206,10 @@ private:
                 + arguments;
             program = QStringLiteral("runuser");
         }
+        if (!m_placement.netns.isEmpty()) {
+            args = QStringList{QStringLiteral("netns"), QStringLiteral("exec"), m_placement.netns, program} + args;
+            program = QStringLiteral("ip");
+        }
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setWorkingDirectory(m_dir.path());
@@ -162,8 +220,10 @@ private:
         return false;
     }
 
+    Placement m_placement;
     QTemporaryDir m_dir;
     QDir m_bin;
+    QString m_options;
     QString m_skip;
     QString m_error;
     int m_port = 0;

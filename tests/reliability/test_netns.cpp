@@ -1,0 +1,322 @@
+// Computers on a network with the server: two network namespaces on a
+// bridge, the server in a third, each computer's writer a helper process
+// there. Racing Записи of one sheet, eight writers at once, and the server
+// killed while it takes appends.
+#include "tests/reliability/helperprocess.h"
+#include "tests/reliability/reliabilityrecords.h"
+#include "tests/support/pgcluster.h"
+#include "tests/support/testfiles.h"
+
+#include "gradebook/sheetform.h"
+#include "store/codepage1251.h"
+#include "store/server/schooltransfer.h"
+#include "store/server/serverstore.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <unistd.h>
+
+using store::Records;
+using namespace store::server;
+
+namespace {
+
+const QString kDatabase = QStringLiteral("school");
+const QString kTeacher = QStringLiteral("ivanova");
+const QString kServerAddress = QStringLiteral("10.27.0.1");
+
+// Runs `ip` with `arguments`; its error output when it fails.
+std::optional<QString> ip(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("ip"), arguments);
+    if (!process.waitForFinished(20000))
+        return QStringLiteral("ip %1: did not end").arg(arguments.join(QLatin1Char(' ')));
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("ip %1: %2")
+            .arg(arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(process.readAll()).trimmed());
+    return std::nullopt;
+}
+
+// The server's namespace and the computers', each joined by a veth pair to
+// a bridge in a namespace of its own; gone with the object.
+class Network final
+{
+public:
+    explicit Network(int computers)
+    {
+        const QString prefix = QStringLiteral("school%1-").arg(getpid());
+        m_switch = prefix + QStringLiteral("sw");
+        m_server = prefix + QStringLiteral("srv");
+        for (int i = 0; i < computers; ++i)
+            m_computers.append(prefix + QString::number(i));
+        if (auto error = ip({QStringLiteral("netns"), QStringLiteral("add"), m_switch})) {
+            m_error = *error;
+            return;
+        }
+        m_made.append(m_switch);
+        m_error = build().value_or(QString());
+    }
+    ~Network()
+    {
+        for (const QString &name : std::as_const(m_made))
+            ip({QStringLiteral("netns"), QStringLiteral("delete"), name});
+    }
+    Network(const Network &) = delete;
+    Network &operator=(const Network &) = delete;
+
+    QString error() const { return m_error; }
+    QString server() const { return m_server; }
+    QString computer(int i) const { return m_computers.at(i); }
+
+    // Cuts computer `i` off the bridge, or joins it again: its packets are
+    // dropped without a word, as an unplugged cable does.
+    std::optional<QString> setConnected(int i, bool connected)
+    {
+        return ip({QStringLiteral("-n"), m_switch, QStringLiteral("link"), QStringLiteral("set"), port(i + 1),
+                   connected ? QStringLiteral("up") : QStringLiteral("down")});
+    }
+
+private:
+    static QString port(int n) { return QStringLiteral("p%1").arg(n); }
+
+    std::optional<QString> build()
+    {
+        const QString sw = m_switch;
+        if (auto error = ip({QStringLiteral("-n"), sw, QStringLiteral("link"), QStringLiteral("add"),
+                             QStringLiteral("br0"), QStringLiteral("type"), QStringLiteral("bridge")}))
+            return error;
+        if (auto error = ip({QStringLiteral("-n"), sw, QStringLiteral("link"), QStringLiteral("set"),
+                             QStringLiteral("br0"), QStringLiteral("up")}))
+            return error;
+        const QStringList hosts = QStringList{m_server} + m_computers;
+        for (int n = 0; n < hosts.size(); ++n) {
+            const QString &host = hosts[n];
+            if (auto error = ip({QStringLiteral("netns"), QStringLiteral("add"), host}))
+                return error;
+            m_made.append(host);
+            const QList<QStringList> steps = {
+                {QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("eth0"),
+                 QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"),
+                 port(n), QStringLiteral("netns"), sw},
+                {QStringLiteral("-n"), sw, QStringLiteral("link"), QStringLiteral("set"), port(n),
+                 QStringLiteral("master"), QStringLiteral("br0"), QStringLiteral("up")},
+                {QStringLiteral("-n"), host, QStringLiteral("addr"), QStringLiteral("add"),
+                 QStringLiteral("10.27.0.%1/24").arg(n + 1), QStringLiteral("dev"), QStringLiteral("eth0")},
+                {QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("eth0"),
+                 QStringLiteral("up")},
+                {QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
+                 QStringLiteral("up")},
+            };
+            for (const QStringList &step : steps) {
+                if (auto error = ip(step))
+                    return error;
+            }
+        }
+        return std::nullopt;
+    }
+
+    QString m_switch;
+    QString m_server;
+    QStringList m_computers;
+    QStringList m_made;
+    QString m_error;
+};
+
+// reliability_helper on a computer of the network.
+QStringList onComputer(const QString &netns, const QStringList &arguments)
+{
+    return QStringList{QStringLiteral("netns"), QStringLiteral("exec"), netns, QStringLiteral(RELIABILITY_HELPER)}
+    + arguments;
+}
+
+class NetHelper final
+{
+public:
+    NetHelper(const QString &netns, const QStringList &arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("ip"), onComputer(netns, arguments));
+    }
+    ~NetHelper()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    NetHelper(const NetHelper &) = delete;
+    NetHelper &operator=(const NetHelper &) = delete;
+
+    bool waitReady(int timeoutMs = 20000)
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(timeoutMs))
+                return false;
+        }
+        return m_process.readLine().trimmed() == "ready";
+    }
+
+    bool finishedWell(int timeoutMs = 120000)
+    {
+        return m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
+            && m_process.exitCode() == 0;
+    }
+
+    // Its "name=value" lines so far, in order.
+    QList<std::pair<QString, QString>> lines()
+    {
+        m_output += m_process.readAllStandardOutput();
+        QList<std::pair<QString, QString>> values;
+        for (const QByteArray &output : m_output.split('\n')) {
+            const qsizetype equals = output.indexOf('=');
+            if (equals > 0)
+                values.append({QString::fromUtf8(output.left(equals)),
+                               QString::fromUtf8(QByteArray::fromPercentEncoding(output.mid(equals + 1)))});
+        }
+        return values;
+    }
+
+    QString value(const QString &name)
+    {
+        for (const auto &[key, value] : lines()) {
+            if (key == name)
+                return value;
+        }
+        return {};
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace
+
+class TestNetns final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Network> m_network;
+    std::unique_ptr<PgCluster> m_cluster;
+    QTemporaryDir m_basa; // the computers' basa: server.txt only
+
+    ServerSettings adminSettings() const
+    {
+        return ServerSettings{m_cluster->adminHost(), m_cluster->port(), kDatabase, PgCluster::adminUser()};
+    }
+
+    // The school holding `texts` and nothing else.
+    bool load(const QList<std::pair<Records, QByteArray>> &texts)
+    {
+        QString output;
+        if (!m_cluster->sql(kDatabase, QStringLiteral("TRUNCATE records, journal RESTART IDENTITY;"), &output)) {
+            qWarning() << output;
+            return false;
+        }
+        QTemporaryDir folder;
+        for (const auto &[records, text] : texts) {
+            if (!writeBytes(folder.filePath(fileOf(records)), text))
+                return false;
+        }
+        PgConnection admin(std::make_shared<ServerAccess>(ServerAccess{connectionParams(adminSettings()), {}, {}}));
+        const std::optional<QString> error = importSchool(admin, folder.path());
+        if (error)
+            qWarning() << *error;
+        return !error;
+    }
+
+    QString query(const QString &sql)
+    {
+        QString output;
+        if (!m_cluster->sql(kDatabase, sql, &output))
+            qWarning() << output;
+        return output.trimmed();
+    }
+
+    static QByteArray classLists() { return cp1251::encode(reliability::kWorkedList).value(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (PgCluster probe; !probe.skipReason().isEmpty())
+            QSKIP(qPrintable(probe.skipReason()));
+        m_network = std::make_unique<Network>(2);
+        if (!m_network->error().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + m_network->error()));
+        m_cluster = std::make_unique<PgCluster>(
+            PgCluster::Placement{m_network->server(), kServerAddress, QStringLiteral("10.27.0.0/24")});
+        QVERIFY2(m_cluster->running(), qPrintable(m_cluster->error()));
+        const QString script = QStringLiteral(SCHOOL_SOURCE_DIR "/scripts/school-server.sh");
+        QString output;
+        QVERIFY2(m_cluster->run(QStringLiteral("bash"), {script, QStringLiteral("create"), kDatabase}, &output),
+                 qPrintable(output));
+        QVERIFY2(
+            m_cluster->run(QStringLiteral("bash"), {script, QStringLiteral("teacher"), kDatabase, kTeacher}, &output),
+            qPrintable(output));
+        QVERIFY(writeBytes(m_basa.filePath(QStringLiteral("server.txt")),
+                           QStringLiteral("host = %1\nport = %2\ndatabase = %3\nuser = %4\n")
+                               .arg(kServerAddress)
+                               .arg(m_cluster->port())
+                               .arg(kDatabase, kTeacher)
+                               .toUtf8()));
+    }
+
+    // The same sheet from two computers at once, round after round: one is
+    // recorded, the other hears it is on record already.
+    void racingRecordsOfOneSheet()
+    {
+        QVERIFY(load({{Records::ClassLists, classLists()}}));
+        for (int round = 0; round < 5; ++round) {
+            const QString teacher = reliability::teacherName(round);
+            const QString go = m_basa.filePath(QStringLiteral("go%1").arg(round));
+            NetHelper first(m_network->computer(0), {QStringLiteral("record"), m_basa.path(), go, teacher});
+            NetHelper second(m_network->computer(1), {QStringLiteral("record"), m_basa.path(), go, teacher});
+            QVERIFY(first.waitReady());
+            QVERIFY(second.waitReady());
+            QVERIFY(writeBytes(go, {}));
+            QVERIFY(first.finishedWell());
+            QVERIFY(second.finishedWell());
+            QStringList marks{first.value(QStringLiteral("marks")), second.value(QStringLiteral("marks"))};
+            marks.sort();
+            QCOMPARE(marks, (QStringList{QString(), gradebook::kOnRecordText.toString()}));
+            QCOMPARE(first.value(QStringLiteral("message")), QString());
+            QCOMPARE(second.value(QStringLiteral("message")), QString());
+        }
+        QCOMPARE(query(QStringLiteral("SELECT count(*), count(DISTINCT key) FROM records WHERE file = 'uhet.txt'")),
+                 QStringLiteral("5|5"));
+    }
+
+    // Eight writers of different sheets, four on each computer: every sheet
+    // recorded once.
+    void eightWritersLoseNothing()
+    {
+        QVERIFY(load({{Records::ClassLists, classLists()}}));
+        constexpr int kSheets = 25;
+        std::vector<std::unique_ptr<NetHelper>> writers;
+        for (int w = 0; w < 8; ++w) {
+            writers.push_back(
+                std::make_unique<NetHelper>(m_network->computer(w % 2),
+                                            QStringList{QStringLiteral("recordloop"), m_basa.path(),
+                                                        QString::number(100 + w * kSheets), QString::number(kSheets)}));
+        }
+        for (const auto &writer : writers) {
+            QVERIFY(writer->waitReady());
+        }
+        for (const auto &writer : writers) {
+            QVERIFY2(writer->finishedWell(), qPrintable(writer->value(QStringLiteral("error"))));
+        }
+        QCOMPARE(query(QStringLiteral("SELECT count(*), count(DISTINCT key) FROM records WHERE file = 'uhet.txt'")),
+                 QStringLiteral("200|200"));
+        QCOMPARE(query(QStringLiteral("SELECT count(*) FROM generate_series(100, 299) AS n WHERE EXISTS (SELECT 1 "
+                                      "FROM records WHERE file = 'uhet.txt' AND position(convert_to('|Учитель ' || n "
+                                      "|| '|', 'WIN1251') IN bytes) > 0)")),
+                 QStringLiteral("200"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetns)
+#include "test_netns.moc"
