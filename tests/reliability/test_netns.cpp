@@ -180,6 +180,15 @@ public:
         return values;
     }
 
+    bool waitForOutput(int timeoutMs = 30000) { return m_process.waitForReadyRead(timeoutMs); }
+
+    // Ends it where it stands.
+    void stop()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
     QString value(const QString &name)
     {
         for (const auto &[key, value] : lines()) {
@@ -315,6 +324,62 @@ private Q_SLOTS:
                                       "FROM records WHERE file = 'uhet.txt' AND position(convert_to('|Учитель ' || n "
                                       "|| '|', 'WIN1251') IN bytes) > 0)")),
                  QStringLiteral("200"));
+    }
+
+    // The server SIGKILLed and started again while a computer appends: every
+    // record told recorded is there, every one told not recorded is not,
+    // and no answer lost in a crash stays unknown.
+    void serverKilledDuringAppends()
+    {
+        QVERIFY(load({}));
+        constexpr int kRecords = 100000;
+        NetHelper writer(m_network->computer(0),
+                         {QStringLiteral("appendloop"), m_basa.path(), QStringLiteral("1"), QString::number(kRecords)});
+        QVERIFY(writer.waitReady());
+        const auto answers = [&writer] {
+            qsizetype count = 0;
+            for (const auto &line : writer.lines())
+                count += line.second != u"busy";
+            return count;
+        };
+        // Each kill after 40 more answers, the last 40 after the last start.
+        for (int kill = 0; kill <= 6; ++kill) {
+            const qsizetype before = answers();
+            while (answers() < before + 40)
+                QVERIFY(writer.waitForOutput());
+            if (kill == 6)
+                break;
+            QVERIFY(m_cluster->kill());
+            QThread::msleep(200);
+            QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
+        }
+        writer.stop();
+
+        QHash<int, QString> outcomes;
+        for (const auto &[index, outcome] : writer.lines()) {
+            if (outcome != u"busy")
+                outcomes.insert(index.toInt(), outcome);
+        }
+        QSet<QString> stored;
+        const QStringList keys =
+            query(QStringLiteral("SELECT convert_from(key, 'WIN1251') FROM records WHERE file = 'uhet.txt'"))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &key : keys)
+            stored.insert(key);
+        QCOMPARE(stored.size(), keys.size());
+        int recorded = 0;
+        int answered = 0;
+        for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it) {
+            const QString key = QStringLiteral("k 1 %1").arg(it.key());
+            QVERIFY2(it.value() != u"unknown", qPrintable(key));
+            QCOMPARE(stored.contains(key), it.value() == u"recorded");
+            recorded += it.value() == u"recorded";
+            ++answered;
+        }
+        // The last append may have been cut short by the stop, answered or not.
+        QVERIFY(keys.size() == recorded || keys.size() == recorded + 1);
+        QVERIFY(answered >= 7 * 40);
+        qInfo("%d answered, %d recorded, %lld busy", answered, recorded, writer.lines().size() - answers());
     }
 };
 
