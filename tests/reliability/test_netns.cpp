@@ -326,6 +326,47 @@ private Q_SLOTS:
                  QStringLiteral("200"));
     }
 
+    // A correction of one sheet from one computer while the other records
+    // another: both done, the corrected sheet and the new one on record.
+    void correctionRacingARecord()
+    {
+        QVERIFY(load({{Records::ClassLists, classLists()}}));
+        const QString teacherA = QStringLiteral("Учитель А");
+        {
+            NetHelper first(m_network->computer(0), {QStringLiteral("record"), m_basa.path(), m_basa.path(), teacherA});
+            QVERIFY(first.waitReady());
+            QVERIFY(first.finishedWell());
+            QCOMPARE(first.value(QStringLiteral("marks")), QString());
+        }
+        QStringList sheets{query(QStringLiteral("SELECT encode(bytes, 'hex') FROM records WHERE file = 'uhet.txt'"))};
+        for (int round = 0; round < 3; ++round) {
+            const QString go = m_basa.filePath(QStringLiteral("go-correct%1").arg(round));
+            const QString marks = round % 2 ? QStringLiteral("5,4,3") : QStringLiteral("3,3,3");
+            NetHelper correction(m_network->computer(0), {QStringLiteral("correct"), m_basa.path(), go, marks});
+            NetHelper record(m_network->computer(1),
+                             {QStringLiteral("record"), m_basa.path(), go, reliability::teacherName(200 + round)});
+            QVERIFY(correction.waitReady());
+            QVERIFY(record.waitReady());
+            QVERIFY(writeBytes(go, {}));
+            QVERIFY(correction.finishedWell());
+            QVERIFY(record.finishedWell());
+            QCOMPARE(correction.value(QStringLiteral("message")), QString());
+            QVERIFY2(correction.value(QStringLiteral("recorded")).startsWith(QStringLiteral("Исправлено")),
+                     qPrintable(correction.value(QStringLiteral("recorded"))));
+            QCOMPARE(record.value(QStringLiteral("marks")), QString());
+            QCOMPARE(record.value(QStringLiteral("message")), QString());
+            // The sheet of Учитель А, once, with the marks of this round.
+            sheets.append(query(QStringLiteral("SELECT encode(bytes, 'hex') FROM records WHERE file = 'uhet.txt' AND "
+                                               "position(convert_to('|Учитель А|', 'WIN1251') IN bytes) > 0")));
+            QVERIFY(!sheets.last().contains(QLatin1Char('\n')));
+            QVERIFY(sheets.last() != sheets.at(sheets.size() - 2));
+        }
+        QCOMPARE(query(QStringLiteral("SELECT count(*), count(DISTINCT key) FROM records WHERE file = 'uhet.txt'")),
+                 QStringLiteral("4|4"));
+        QCOMPARE(sheets.at(3), sheets.at(1));
+        QCOMPARE(query(QStringLiteral("SELECT count(*) FROM journal")), QStringLiteral("3"));
+    }
+
     // The server SIGKILLed and started again while a computer appends: every
     // record told recorded is there, every one told not recorded is not,
     // and no answer lost in a crash stays unknown.
