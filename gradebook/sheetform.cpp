@@ -224,6 +224,14 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
                                      "(F2).");
         return change;
     }
+    if (appended.lost == store::WriteResult::Lost::Unknown) {
+        change.recordShown.reset();
+        change.message = appended.error->message()
+            + QStringLiteral("\n\nЗаписана ли ведомость, неизвестно: ответ сервера не дошёл. Оценки остались "
+                             "в поле. Когда сервер ответит, нажмите «Запись» ещё раз: записанную ведомость "
+                             "программа второй раз не запишет и скажет, что она уже есть.");
+        return change;
+    }
     if (appended.error) {
         change.recordShown.reset();
         change.message = notRecorded(appended.error->message());
@@ -231,6 +239,10 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
     }
     change.marks = QString();
     change.recorded = recordedText(key, u"Записано", form.marks.contains(QLatin1Char('1')));
+    if (appended.lost == store::WriteResult::Lost::Written) {
+        change.message = QStringLiteral("Связь с сервером прервалась, пока ведомость записывалась. Когда связь "
+                                        "восстановилась, ведомость нашлась на сервере: она записана.");
+    }
     if (appended.warning) {
         change.message = QStringLiteral("Ведомость записана в файл uhet.txt, но его копию обновить не удалось:\n%1")
                              .arg(appended.warning->message());

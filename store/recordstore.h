@@ -38,6 +38,11 @@ struct WriteResult
     // The record is written, but what the store does after it failed: for
     // a warning that says so.
     std::optional<StoreError> warning;
+    // The connection was lost before the store's answer came, and what was
+    // found once it was reached again: the record written (no error), not
+    // written, or not yet known (an Unreachable error).
+    enum class Lost { No, Written, NotWritten, Unknown };
+    Lost lost = Lost::No;
 };
 
 // The writes of one writer, from the reads its tests need to its last write,

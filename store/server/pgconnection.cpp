@@ -84,20 +84,22 @@ bool PgConnection::isOpen() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
-std::optional<QString> PgConnection::open()
+std::optional<QString> PgConnection::open(int timeoutMs)
 {
     if (isOpen())
         return std::nullopt;
+    if (timeoutMs < 0)
+        timeoutMs = kConnectTimeoutMs;
     if (m_busy)
         return QStringLiteral("Сервер ещё отвечает на предыдущий запрос.");
     bool needsPassword = false;
-    std::optional<QString> error = connectOnce(&needsPassword);
+    std::optional<QString> error = connectOnce(&needsPassword, timeoutMs);
     if (error && needsPassword && m_access->askPassword) {
         // Asked once per run; a wrong one is forgotten and asked again.
         m_access->password.reset();
         if (const std::optional<QString> typed = m_access->askPassword(where())) {
             m_access->password = typed->toUtf8();
-            error = connectOnce(&needsPassword);
+            error = connectOnce(&needsPassword, timeoutMs);
             if (error && needsPassword)
                 m_access->password.reset();
         }
@@ -105,7 +107,7 @@ std::optional<QString> PgConnection::open()
     return error;
 }
 
-std::optional<QString> PgConnection::connectOnce(bool *needsPassword)
+std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeoutMs)
 {
     close();
     QList<QByteArray> keys;
@@ -129,7 +131,7 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword)
 
     m_busy = true;
     m_conn = PQconnectStartParams(keywords.data(), texts.data(), 0);
-    const QDeadlineTimer deadline(kConnectTimeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     QString error;
     while (m_conn && PQstatus(m_conn) != CONNECTION_BAD) {
@@ -138,7 +140,7 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword)
         if (polling == PGRES_POLLING_FAILED)
             break;
         if (!waitSocket(polling == PGRES_POLLING_READING ? Wait::Read : Wait::Write, int(deadline.remainingTime()))) {
-            error = QStringLiteral("Сервер не ответил за %1 с.").arg(kConnectTimeoutMs / 1000);
+            error = QStringLiteral("Сервер не ответил за %1 с.").arg((timeoutMs + 999) / 1000);
             break;
         }
         polling = PQconnectPoll(m_conn);

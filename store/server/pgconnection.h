@@ -74,8 +74,9 @@ public:
     PgConnection(const PgConnection &) = delete;
     PgConnection &operator=(const PgConnection &) = delete;
 
-    // Connects unless connected: the system's or the server's reason on failure.
-    std::optional<QString> open();
+    // Connects unless connected, waiting up to `timeoutMs` (5 s when
+    // negative): the system's or the server's reason on failure.
+    std::optional<QString> open(int timeoutMs = -1);
     void close();
     bool isOpen() const;
     QString where() const { return m_access->params.where; }
@@ -87,7 +88,7 @@ public:
 
 private:
     enum class Wait { Read, Write };
-    std::optional<QString> connectOnce(bool *needsPassword);
+    std::optional<QString> connectOnce(bool *needsPassword, int timeoutMs);
     // Waits until the socket is ready or the deadline passes (false).
     bool waitSocket(Wait wait, int timeoutMs);
     bool flush(QString *error);

@@ -20,8 +20,10 @@ namespace {
 
 // The key of the school's advisory lock, held by every write session.
 constexpr auto kWriteLockKey = "1251027";
-// How long a session that lost its connection waits for the lost one's end.
-constexpr int kSettleTimeoutMs = 15000;
+// How long a session that lost its connection tries to reach the server
+// and waits for the lost one's end: with the keepalives' 10 s to tell the
+// loss, the teacher hears within 15 s.
+constexpr int kSettleTimeoutMs = 4000;
 // Between attempts to reach a server that refused the connection.
 constexpr int kRetryPauseMs = 500;
 
@@ -98,9 +100,11 @@ public:
         : m_conn(std::move(access))
     {}
 
-    std::optional<StoreError> acquire(int timeoutMs)
+    // Connects (within `connectTimeoutMs`, 5 s when negative) and takes the
+    // lock, waiting up to `timeoutMs` for it.
+    std::optional<StoreError> acquire(int timeoutMs, int connectTimeoutMs = -1)
     {
-        if (auto error = m_conn.open())
+        if (auto error = m_conn.open(connectTimeoutMs))
             return StoreError{StoreError::Kind::Unreachable, m_conn.where(), *error};
         QueryResult locked;
         if (timeoutMs <= 0) {
@@ -187,26 +191,30 @@ private:
     // there or not.
     WriteResult settle(const QString &file, const QString &writer, const QueryResult &lost)
     {
-        const StoreError unknown{StoreError::Kind::Unreachable, m_conn.where(),
-                                 lost.error + QStringLiteral("\nЗаписано ли, станет известно, когда сервер ответит.")};
+        const WriteResult unknown{
+            StoreError{StoreError::Kind::Unreachable, m_conn.where(),
+                       lost.error + QStringLiteral("\nЗаписано ли, станет известно, когда сервер ответит.")},
+            {},
+            WriteResult::Lost::Unknown};
         // A server that restarts refuses connections for a moment.
         const QDeadlineTimer deadline(kSettleTimeoutMs);
-        std::optional<StoreError> reconnected = acquire(kSettleTimeoutMs);
+        std::optional<StoreError> reconnected = acquire(kSettleTimeoutMs, kSettleTimeoutMs);
         while (reconnected && reconnected->kind == StoreError::Kind::Unreachable
                && deadline.remainingTime() > kRetryPauseMs) {
             pause(kRetryPauseMs);
-            reconnected = acquire(int(deadline.remainingTime()));
+            reconnected = acquire(int(deadline.remainingTime()), int(deadline.remainingTime()));
         }
         if (reconnected)
-            return {unknown, {}};
+            return unknown;
         const QueryResult found = m_conn.exec("SELECT 1 FROM records WHERE writer = $1", {text(writer)});
         if (!found.ok())
-            return {unknown, {}};
+            return unknown;
         if (found.rows() == 1)
-            return {};
+            return {{}, {}, WriteResult::Lost::Written};
         return {StoreError{StoreError::Kind::WriteFailed, onServer(file, m_conn.where()),
                            lost.error + QStringLiteral("\nЗапись на сервер не попала.")},
-                {}};
+                {},
+                WriteResult::Lost::NotWritten};
     }
 
     WriteResult change(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
