@@ -351,8 +351,9 @@ int bigReport(const store::RecordStore &store)
     return 0;
 }
 
-// Each record's outcome as "<index>=recorded", "notrecorded" or "unknown" (the
-// answer lost and not settled), and "<index>=busy" for a session not opened.
+// Each record's outcome as "<index>=recorded", "duplicate", "notrecorded",
+// "found" or "notfound" (the answer lost, then settled) or "unknown" (lost
+// and not settled: tried again), and "<index>=busy" for a session not opened.
 int appendLoop(const store::RecordStore &store, int writer, int count)
 {
     say("ready");
@@ -367,13 +368,20 @@ int appendLoop(const store::RecordStore &store, int writer, int count)
         const store::WriteResult written =
             start.session->append(store::Records::GradeBook, QStringLiteral("k %1 %2").arg(writer).arg(i),
                                   reliability::numberedRecord(writer, i));
-        QString outcome = QStringLiteral("recorded");
-        if (written.error)
-            outcome = written.error->kind == store::StoreError::Kind::Unreachable ? QStringLiteral("unknown")
-                                                                                  : QStringLiteral("notrecorded");
+        using Lost = store::WriteResult::Lost;
+        QString outcome = written.error ? QStringLiteral("notrecorded") : QStringLiteral("recorded");
+        if (written.lost == Lost::Unknown)
+            outcome = QStringLiteral("unknown");
+        else if (written.lost == Lost::Written)
+            outcome = QStringLiteral("found");
+        else if (written.lost == Lost::NotWritten)
+            outcome = QStringLiteral("notfound");
+        else if (written.error && written.error->kind == store::StoreError::Kind::Duplicate)
+            outcome = QStringLiteral("duplicate");
         print(index.constData(), outcome);
         std::fflush(stdout);
-        ++i;
+        if (written.lost != Lost::Unknown)
+            ++i;
     }
     return 0;
 }

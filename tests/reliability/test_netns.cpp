@@ -12,6 +12,7 @@
 #include "store/server/schooltransfer.h"
 #include "store/server/serverstore.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -203,6 +204,46 @@ private:
     QByteArray m_output;
 };
 
+// psql as admin, kept open: a transaction of the test's own that holds
+// locks for as long as the test wants.
+class AdminSession final
+{
+public:
+    AdminSession(const PgCluster &cluster, const QString &database)
+    {
+        m_process.setProcessEnvironment(cluster.environment());
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("psql"),
+                        {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"), database,
+                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")});
+    }
+    ~AdminSession()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    AdminSession(const AdminSession &) = delete;
+    AdminSession &operator=(const AdminSession &) = delete;
+
+    // Runs `statements` and waits until psql has done them.
+    bool run(const QString &statements)
+    {
+        m_process.write((statements + QStringLiteral("\n\\echo done\n")).toUtf8());
+        QByteArray output;
+        while (!output.contains("done\n")) {
+            if (!m_process.waitForReadyRead(20000))
+                return false;
+            output += m_process.readAll();
+        }
+        return true;
+    }
+
+private:
+    QProcess m_process;
+};
+
 } // namespace
 
 class TestNetns final : public QObject
@@ -244,6 +285,19 @@ class TestNetns final : public QObject
         if (!m_cluster->sql(kDatabase, sql, &output))
             qWarning() << output;
         return output.trimmed();
+    }
+
+    // Waits until a computer's INSERT waits for the admin's table lock.
+    bool insertWaits()
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (query(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+                                     "query LIKE 'INSERT%'"))
+                == u"1")
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
     }
 
     static QByteArray classLists() { return cp1251::encode(reliability::kWorkedList).value(); }
@@ -367,6 +421,67 @@ private Q_SLOTS:
         QCOMPARE(query(QStringLiteral("SELECT count(*) FROM journal")), QStringLiteral("3"));
     }
 
+    // A Запись whose connection is cut while its INSERT waits: once the
+    // computer reaches the server again it looks for its own row and tells
+    // the teacher which it was; a second Запись then agrees.
+    void lostAnswerSettled_data()
+    {
+        QTest::addColumn<bool>("insertEnds");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("secondMarks");
+        QTest::newRow("insert done after the cut")
+            << true << QStringLiteral("ведомость нашлась на сервере: она записана")
+            << gradebook::kOnRecordText.toString();
+        QTest::newRow("insert ended with its backend")
+            << false << QStringLiteral("Запись на сервер не попала.") << QString();
+    }
+
+    void lostAnswerSettled()
+    {
+        QFETCH(bool, insertEnds);
+        QFETCH(QString, told);
+        QFETCH(QString, secondMarks);
+        QVERIFY(load({{Records::ClassLists, classLists()}}));
+        const QString teacher = reliability::teacherName(300);
+        const QString go = m_basa.filePath(QStringLiteral("go-lost%1").arg(insertEnds));
+        NetHelper writer(m_network->computer(0), {QStringLiteral("record"), m_basa.path(), go, teacher});
+        QVERIFY(writer.waitReady());
+        {
+            AdminSession admin(*m_cluster, kDatabase);
+            QVERIFY(admin.run(QStringLiteral("BEGIN; LOCK TABLE records IN SHARE MODE;")));
+            QVERIFY(writeBytes(go, {}));
+            QVERIFY(insertWaits());
+            const QString backend = query(QStringLiteral(
+                "SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query LIKE 'INSERT%'"));
+            QProcess cut;
+            cut.start(QStringLiteral("ip"),
+                      {QStringLiteral("netns"), QStringLiteral("exec"), m_network->computer(0), QStringLiteral("ss"),
+                       QStringLiteral("-K"), QStringLiteral("dst"), kServerAddress});
+            QVERIFY(cut.waitForFinished(10000));
+            const QByteArray closed = cut.readAll();
+            if (!closed.contains(kServerAddress.toLatin1()))
+                QSKIP("the kernel cannot close a socket from outside (ss -K)");
+            if (!insertEnds)
+                query(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend));
+            QVERIFY(admin.run(QStringLiteral("ROLLBACK;")));
+        }
+        QVERIFY(writer.finishedWell());
+        QVERIFY2(writer.value(QStringLiteral("message")).contains(told),
+                 qPrintable(writer.value(QStringLiteral("message"))));
+        const QString sheets =
+            QStringLiteral("SELECT count(*) FROM records WHERE position(convert_to('|%1|', 'WIN1251') IN bytes) > 0")
+                .arg(teacher);
+        QCOMPARE(query(sheets), insertEnds ? QStringLiteral("1") : QStringLiteral("0"));
+
+        const QString again = m_basa.filePath(QStringLiteral("go-again%1").arg(insertEnds));
+        NetHelper second(m_network->computer(0), {QStringLiteral("record"), m_basa.path(), again, teacher});
+        QVERIFY(second.waitReady());
+        QVERIFY(writeBytes(again, {}));
+        QVERIFY(second.finishedWell());
+        QCOMPARE(second.value(QStringLiteral("marks")), secondMarks);
+        QCOMPARE(query(sheets), QStringLiteral("1"));
+    }
+
     // The server SIGKILLed and started again while a computer appends: every
     // record told recorded is there, every one told not recorded is not,
     // and no answer lost in a crash stays unknown.
@@ -390,16 +505,32 @@ private Q_SLOTS:
                 QVERIFY(writer.waitForOutput());
             if (kill == 6)
                 break;
-            QVERIFY(m_cluster->kill());
+            if (kill == 0) {
+                // The first kill while an INSERT waits, so that its answer is lost.
+                AdminSession admin(*m_cluster, kDatabase);
+                QVERIFY(admin.run(QStringLiteral("BEGIN; LOCK TABLE records IN SHARE MODE;")));
+                QVERIFY(insertWaits());
+                QVERIFY(m_cluster->kill());
+            } else {
+                // Somewhere in an append, not just after one was answered.
+                QThread::usleep(QRandomGenerator::global()->bounded(20000));
+                QVERIFY(m_cluster->kill());
+            }
             QThread::msleep(200);
             QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
         }
         writer.stop();
 
+        // Each record's last outcome; a duplicate only after an unknown one.
         QHash<int, QString> outcomes;
+        QHash<QString, int> counts;
         for (const auto &[index, outcome] : writer.lines()) {
-            if (outcome != u"busy")
-                outcomes.insert(index.toInt(), outcome);
+            ++counts[outcome];
+            if (outcome == u"busy")
+                continue;
+            if (outcome == u"duplicate")
+                QCOMPARE(outcomes.value(index.toInt()), QStringLiteral("unknown"));
+            outcomes.insert(index.toInt(), outcome);
         }
         QSet<QString> stored;
         const QStringList keys =
@@ -408,19 +539,23 @@ private Q_SLOTS:
         for (const QString &key : keys)
             stored.insert(key);
         QCOMPARE(stored.size(), keys.size());
+        const QStringList written{QStringLiteral("recorded"), QStringLiteral("found"), QStringLiteral("duplicate")};
         int recorded = 0;
         int answered = 0;
         for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it) {
             const QString key = QStringLiteral("k 1 %1").arg(it.key());
+            if (it.value() == u"unknown" && it.key() == outcomes.size() - 1)
+                continue; // the last one, stopped before it was tried again
             QVERIFY2(it.value() != u"unknown", qPrintable(key));
-            QCOMPARE(stored.contains(key), it.value() == u"recorded");
-            recorded += it.value() == u"recorded";
+            QCOMPARE(stored.contains(key), written.contains(it.value()));
+            recorded += written.contains(it.value());
             ++answered;
         }
         // The last append may have been cut short by the stop, answered or not.
         QVERIFY(keys.size() == recorded || keys.size() == recorded + 1);
         QVERIFY(answered >= 7 * 40);
-        qInfo("%d answered, %d recorded, %lld busy", answered, recorded, writer.lines().size() - answers());
+        QVERIFY(counts.value(QStringLiteral("notfound")) + counts.value(QStringLiteral("unknown")) > 0);
+        qInfo() << counts;
     }
 };
 
