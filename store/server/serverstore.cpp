@@ -20,10 +20,13 @@ namespace {
 
 // The key of the school's advisory lock, held by every write session.
 constexpr auto kWriteLockKey = "1251027";
-// How long a session that lost its connection tries to reach the server
-// and waits for the lost one's end: with the keepalives' 10 s to tell the
-// loss, the teacher hears within 15 s.
-constexpr int kSettleTimeoutMs = 4000;
+// An append whose answer was lost is settled within this time of its
+// sending: the keepalives take about 11 s to tell a cut cable, and the
+// teacher hears within 15 s; a server that crashed leaves most of it for
+// its restart.
+constexpr int kSettleWithinMs = 13000;
+// The least time given to reach the server again once the loss is known.
+constexpr int kSettleAtLeastMs = 500;
 // Between attempts to reach a server that refused the connection.
 constexpr int kRetryPauseMs = 500;
 
@@ -138,12 +141,13 @@ public:
                     {}};
         }
         const QString writer = newWriter();
+        const QDeadlineTimer settleBy(kSettleWithinMs);
         const QueryResult inserted = m_conn.exec(
             kInsertRow, {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
         if (inserted.sqlState == "23505")
             return {StoreError{StoreError::Kind::Duplicate, onServer(file, m_conn.where()), {}}, {}};
         if (inserted.connectionLost)
-            return settle(file, writer, inserted);
+            return settle(file, writer, inserted, settleBy);
         if (!inserted.ok())
             return {failure(StoreError::Kind::WriteFailed, inserted, file, m_conn.where()), {}};
         return {};
@@ -189,7 +193,7 @@ private:
     // An append whose answer never came: once the lost connection's lock is
     // released, its transaction has ended, and the row of its writer id is
     // there or not.
-    WriteResult settle(const QString &file, const QString &writer, const QueryResult &lost)
+    WriteResult settle(const QString &file, const QString &writer, const QueryResult &lost, QDeadlineTimer settleBy)
     {
         const WriteResult unknown{
             StoreError{StoreError::Kind::Unreachable, m_conn.where(),
@@ -197,8 +201,8 @@ private:
             {},
             WriteResult::Lost::Unknown};
         // A server that restarts refuses connections for a moment.
-        const QDeadlineTimer deadline(kSettleTimeoutMs);
-        std::optional<StoreError> reconnected = acquire(kSettleTimeoutMs, kSettleTimeoutMs);
+        const QDeadlineTimer deadline(std::max<qint64>(settleBy.remainingTime(), kSettleAtLeastMs));
+        std::optional<StoreError> reconnected = acquire(int(deadline.remainingTime()), int(deadline.remainingTime()));
         while (reconnected && reconnected->kind == StoreError::Kind::Unreachable
                && deadline.remainingTime() > kRetryPauseMs) {
             pause(kRetryPauseMs);
