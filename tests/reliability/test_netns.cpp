@@ -12,7 +12,9 @@
 #include "store/server/schooltransfer.h"
 #include "store/server/serverstore.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -480,6 +482,51 @@ private Q_SLOTS:
         QVERIFY(second.finishedWell());
         QCOMPARE(second.value(QStringLiteral("marks")), secondMarks);
         QCOMPARE(query(sheets), QStringLiteral("1"));
+    }
+
+    // The computer's cable pulled while its Запись waits on the server,
+    // which records it: the teacher is told within 15 s that the outcome is
+    // not known, and once the cable is back a second Запись finds the sheet
+    // on record.
+    void partitionDuringARecord()
+    {
+        QVERIFY(load({{Records::ClassLists, classLists()}}));
+        const QString teacher = reliability::teacherName(400);
+        const QString go = m_basa.filePath(QStringLiteral("go-cut"));
+        NetHelper writer(m_network->computer(0), {QStringLiteral("record"), m_basa.path(), go, teacher});
+        QVERIFY(writer.waitReady());
+        QElapsedTimer cutFor;
+        {
+            AdminSession admin(*m_cluster, kDatabase);
+            QVERIFY(admin.run(QStringLiteral("BEGIN; LOCK TABLE records IN SHARE MODE;")));
+            QVERIFY(writeBytes(go, {}));
+            QVERIFY(insertWaits());
+            const auto cut = m_network->setConnected(0, false);
+            QVERIFY2(!cut, qPrintable(cut.value_or(QString())));
+            cutFor.start();
+            QVERIFY(admin.run(QStringLiteral("ROLLBACK;")));
+        }
+        const auto heal = qScopeGuard([this] { m_network->setConnected(0, true); });
+        QVERIFY(writer.finishedWell(20000));
+        const qint64 toldAfter = cutFor.elapsed();
+        QVERIFY2(toldAfter <= 15000, qPrintable(QString::number(toldAfter)));
+        QVERIFY2(writer.value(QStringLiteral("message")).contains(QStringLiteral("Записана ли ведомость, неизвестно")),
+                 qPrintable(writer.value(QStringLiteral("message"))));
+        const QString sheets =
+            QStringLiteral("SELECT count(*) FROM records WHERE position(convert_to('|%1|', 'WIN1251') IN bytes) > 0")
+                .arg(teacher);
+        QCOMPARE(query(sheets), QStringLiteral("1"));
+
+        const auto joined = m_network->setConnected(0, true);
+        QVERIFY2(!joined, qPrintable(joined.value_or(QString())));
+        const QString again = m_basa.filePath(QStringLiteral("go-rejoined"));
+        NetHelper second(m_network->computer(0), {QStringLiteral("record"), m_basa.path(), again, teacher});
+        QVERIFY(second.waitReady());
+        QVERIFY(writeBytes(again, {}));
+        QVERIFY(second.finishedWell());
+        QCOMPARE(second.value(QStringLiteral("marks")), gradebook::kOnRecordText.toString());
+        QCOMPARE(query(sheets), QStringLiteral("1"));
+        qInfo("told after %lld ms", toldAfter);
     }
 
     // The server SIGKILLed and started again while a computer appends: every
