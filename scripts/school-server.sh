@@ -43,6 +43,18 @@ CREATE DATABASE :"database" ENCODING 'UTF8' TEMPLATE template0;
 SQL
     "${psql[@]}" -d "$db" -v teachers="$teachers" -v database="$db" -f "$top/scripts/school-server.sql"
     echo "Created $db; add teachers with: $0 teacher $db LOGIN"
+    cat <<ADVICE
+$db's sessions end a cut-off computer's transaction within seconds
+(idle_in_transaction_session_timeout 10s, keepalives 5/2/3, tcp_user_timeout
+10 s). For the whole server, put the same in postgresql.conf and reload:
+    listen_addresses = '*'   # or the school network's address
+    idle_in_transaction_session_timeout = '10s'
+    tcp_keepalives_idle = 5
+    tcp_keepalives_interval = 2
+    tcp_keepalives_count = 3
+    tcp_user_timeout = 10000
+and let the classroom computers in through pg_hba.conf (scram-sha-256).
+ADVICE
     ;;
 teacher)
     [ $# -eq 3 ] || usage
