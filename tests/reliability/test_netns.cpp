@@ -330,6 +330,25 @@ private Q_SLOTS:
                                .toUtf8()));
     }
 
+    // A computer's session over the network: the school's database ends a
+    // cut-off transaction and tells a dead peer within seconds.
+    void sessionTimeoutsOverTheNetwork()
+    {
+        QProcess psql;
+        psql.setProcessChannelMode(QProcess::MergedChannels);
+        psql.start(
+            QStringLiteral("ip"),
+            {QStringLiteral("netns"), QStringLiteral("exec"), m_network->computer(1), QStringLiteral("psql"),
+             QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-h"), kServerAddress,
+             QStringLiteral("-p"), QString::number(m_cluster->port()), QStringLiteral("-U"), kTeacher,
+             QStringLiteral("-d"), kDatabase, QStringLiteral("-c"),
+             QStringLiteral("SELECT current_setting('idle_in_transaction_session_timeout'), "
+                            "current_setting('tcp_keepalives_idle'), current_setting('tcp_keepalives_interval'), "
+                            "current_setting('tcp_keepalives_count'), current_setting('tcp_user_timeout')")});
+        QVERIFY(psql.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(psql.readAll()).trimmed(), QStringLiteral("10s|5|2|3|10000"));
+    }
+
     // The same sheet from two computers at once, round after round: one is
     // recorded, the other hears it is on record already.
     void racingRecordsOfOneSheet()
