@@ -27,6 +27,14 @@ constexpr auto kWriteLockKey = "1251027";
 constexpr int kSettleWithinMs = 13000;
 // The least time given to reach the server again once the loss is known.
 constexpr int kSettleAtLeastMs = 500;
+// Attempts at a write the server asked to try again (serialization
+// failure, deadlock).
+constexpr int kWriteAttempts = 3;
+
+bool worthRetrying(const QueryResult &result)
+{
+    return result.sqlState == "40001" || result.sqlState == "40P01";
+}
 // Between attempts to reach a server that refused the connection.
 constexpr int kRetryPauseMs = 500;
 
@@ -140,10 +148,16 @@ public:
                                cp1251::firstUnrepresentableCharacter(record).toString()},
                     {}};
         }
-        const QString writer = newWriter();
-        const QDeadlineTimer settleBy(kSettleWithinMs);
-        const QueryResult inserted = m_conn.exec(
-            kInsertRow, {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
+        QString writer;
+        QDeadlineTimer settleBy;
+        QueryResult inserted;
+        for (int attempt = 1; attempt == 1 || (worthRetrying(inserted) && attempt <= kWriteAttempts); ++attempt) {
+            writer = newWriter();
+            settleBy = QDeadlineTimer(kSettleWithinMs);
+            inserted = m_conn.exec(
+                kInsertRow,
+                {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
+        }
         if (inserted.sqlState == "23505")
             return {StoreError{StoreError::Kind::Duplicate, onServer(file, m_conn.where()), {}}, {}};
         if (inserted.connectionLost)
@@ -223,8 +237,21 @@ private:
 
     WriteResult change(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
     {
+        WriteResult result;
+        for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
+            m_retry = false;
+            result = changeOnce(records, old, record);
+            if (!m_retry)
+                break;
+        }
+        return result;
+    }
+
+    WriteResult changeOnce(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
+    {
         const QString file = fileOf(records);
         const auto failed = [&](StoreError::Kind kind, const QueryResult &result) -> WriteResult {
+            m_retry = worthRetrying(result);
             if (!result.connectionLost)
                 m_conn.exec("ROLLBACK");
             return {failure(kind, result, file, m_conn.where()), {}};
@@ -277,8 +304,10 @@ private:
                 return failed(StoreError::Kind::WriteFailed, *error);
         }
         step = m_conn.exec("COMMIT");
-        if (!step.ok())
+        if (!step.ok()) {
+            m_retry = worthRetrying(step);
             return {failure(StoreError::Kind::WriteFailed, step, file, m_conn.where()), {}};
+        }
         m_pending.clear();
         return {};
     }
@@ -302,6 +331,7 @@ private:
 
     PgConnection m_conn;
     QByteArray m_pending; // journal entries of the change to come
+    bool m_retry = false; // the last change failed in a way worth trying again
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/testfiles.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -184,6 +185,66 @@ private Q_SLOTS:
         QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
         QCOMPARE(server.read(records).bytes, after);
         QCOMPARE(journal(), expected);
+    }
+
+    // A write the server refuses with "try again" (serialization failure)
+    // is tried again, up to three times; past that it fails, nothing written.
+    void retriesWhatTheServerAsksToRetry_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("append, refused twice") << true << 2;
+        QTest::newRow("append, refused three times") << true << 3;
+        QTest::newRow("correction, refused twice") << false << 2;
+        QTest::newRow("correction, refused three times") << false << 3;
+    }
+
+    void retriesWhatTheServerAsksToRetry()
+    {
+        QFETCH(bool, append);
+        QFETCH(int, refusals);
+        QVERIFY(load({{Records::GradeBook, kBook}}));
+        QString output;
+        QVERIFY2(m_cluster->sql(kDatabase,
+                                QStringLiteral("CREATE SEQUENCE refusals;"
+                                               "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql SECURITY "
+                                               "DEFINER AS $$ BEGIN IF nextval('refusals') <= %1 THEN RAISE "
+                                               "EXCEPTION 'try again' USING ERRCODE = '40001'; END IF; RETURN NEW; "
+                                               "END $$;"
+                                               "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON records FOR EACH ROW "
+                                               "EXECUTE FUNCTION refuse();")
+                                    .arg(refusals),
+                                &output),
+                 qPrintable(output));
+        const auto dropped = qScopeGuard([this] {
+            m_cluster->sql(kDatabase,
+                           QStringLiteral("DROP TRIGGER refuse ON records; DROP FUNCTION refuse(); DROP "
+                                          "SEQUENCE refusals;"));
+        });
+        const ServerStore server(settings());
+        const store::WriteStart write = server.beginWrite(0);
+        QVERIFY(write.session);
+        store::WriteResult result;
+        QByteArray after;
+        if (append) {
+            result = write.session->append(Records::GradeBook, QStringLiteral("k"), QStringLiteral("новая"));
+            after = kBook + cp(u"новая\r\n");
+        } else {
+            const qsizetype end = kBook.indexOf("\r\n");
+            const QByteArray old = kBook.left(end);
+            QVERIFY(!write.session->journal(Records::GradeBook, entryFor(old, QByteArray("x"))));
+            result = write.session->replace(Records::GradeBook, {QStringLiteral("k"), 0, old}, QByteArray("x"));
+            after = QByteArray("x") + kBook.mid(end);
+        }
+        if (refusals < 3) {
+            QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
+            QCOMPARE(server.read(Records::GradeBook).bytes, after);
+        } else {
+            QVERIFY(result.error);
+            QCOMPARE(result.error->kind, StoreError::Kind::WriteFailed);
+            QCOMPARE(server.read(Records::GradeBook).bytes, kBook);
+        }
+        QCOMPARE(journal().isEmpty(), append || refusals >= 3);
     }
 
     // The curriculum is replaced whole, the first time too.
