@@ -13,10 +13,40 @@ CREATE TABLE records (
     bytes bytea NOT NULL,
     line_end boolean NOT NULL DEFAULT true,
     writer text NOT NULL,
+    changed bigint NOT NULL,
     UNIQUE (file, key)
 );
 CREATE INDEX records_file_seq ON records (file, seq);
 CREATE INDEX records_writer ON records (writer);
+CREATE INDEX records_file_changed ON records (file, changed);
+
+-- Every row appended, corrected or removed takes the next change number, so
+-- a reader that keeps the rows it read asks only for those after the last
+-- number it saw. A removed row leaves its seq here.
+CREATE SEQUENCE changes;
+CREATE TABLE removed (
+    seq bigint PRIMARY KEY,
+    file text NOT NULL,
+    changed bigint NOT NULL
+);
+CREATE INDEX removed_file_changed ON removed (file, changed);
+
+-- Numbers are taken under a lock held to the commit: one committed later
+-- never has a smaller number than one a reader already saw.
+CREATE FUNCTION records_changed() RETURNS trigger LANGUAGE plpgsql
+    SECURITY DEFINER SET search_path = public AS $$
+BEGIN
+    PERFORM pg_advisory_xact_lock(1251028);
+    IF TG_OP = 'DELETE' THEN
+        INSERT INTO removed (seq, file, changed) VALUES (OLD.seq, OLD.file, nextval('changes'));
+        RETURN OLD;
+    END IF;
+    NEW.changed := nextval('changes');
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER records_changed BEFORE INSERT OR UPDATE OR DELETE ON records
+    FOR EACH ROW EXECUTE FUNCTION records_changed();
 
 -- zhurnal.txt: its entries' bytes in order, each written in the transaction
 -- of the change it tells.
@@ -45,10 +75,10 @@ CREATE TRIGGER records_journaled BEFORE UPDATE OR DELETE ON records
 REVOKE ALL ON DATABASE :"database" FROM PUBLIC;
 GRANT CONNECT, TEMPORARY ON DATABASE :"database" TO :"teachers";
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
-REVOKE ALL ON records, journal FROM PUBLIC;
+REVOKE ALL ON records, journal, removed FROM PUBLIC;
 GRANT SELECT, INSERT, DELETE ON records TO :"teachers";
 GRANT UPDATE (bytes, writer) ON records TO :"teachers";
-GRANT SELECT ON journal TO :"teachers";
+GRANT SELECT ON journal, removed TO :"teachers";
 GRANT INSERT (bytes, writer) ON journal TO :"teachers";
 
 -- A computer cut off in a transaction holds no other for long.

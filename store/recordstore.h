@@ -112,7 +112,8 @@ class RecordStore
 public:
     virtual ~RecordStore() = default;
 
-    // The whole text of `records`, read at this moment; nothing is cached.
+    // The whole text of `records` as it stands at this moment; a store may
+    // keep what it read before and ask only for what changed since.
     // No record yet reads as the empty text.
     virtual ReadResult read(Records records) const = 0;
 

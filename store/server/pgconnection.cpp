@@ -150,6 +150,7 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
         return QStringLiteral("Не хватает памяти для соединения.");
     if (error.isEmpty() && PQstatus(m_conn) == CONNECTION_OK) {
         PQsetnonblocking(m_conn, 1);
+        ++m_connections;
         return std::nullopt;
     }
     if (error.isEmpty())

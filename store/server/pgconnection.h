@@ -79,6 +79,9 @@ public:
     std::optional<QString> open(int timeoutMs = -1);
     void close();
     bool isOpen() const;
+    // How many times it connected: what a reader kept from an earlier
+    // connection may be of a database since replaced.
+    int connections() const { return m_connections; }
     QString where() const { return m_access->params.where; }
 
     // One statement; results in binary form when `binaryResult`.
@@ -98,6 +101,7 @@ private:
     std::shared_ptr<ServerAccess> m_access;
     pg_conn *m_conn = nullptr;
     bool m_busy = false;
+    int m_connections = 0;
 };
 
 } // namespace store::server

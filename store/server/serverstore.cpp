@@ -378,11 +378,12 @@ ServerStore::ServerStore(const ServerSettings &settings, PasswordPrompt askPassw
 ServerStore::ServerStore(std::shared_ptr<ServerAccess> access)
     : m_access(std::move(access))
     , m_reader(std::make_shared<PgConnection>(m_access))
+    , m_rows(std::make_shared<RowCache>())
 {}
 
 ReadResult ServerStore::read(Records records) const
 {
-    return readRecords(*m_reader, records);
+    return m_rows->read(*m_reader, records);
 }
 
 std::optional<StoreError> ServerStore::unreachable() const

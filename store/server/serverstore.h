@@ -2,6 +2,7 @@
 
 #include "store/recordstore.h"
 #include "store/server/pgconnection.h"
+#include "store/server/rowcache.h"
 #include "store/server/serversettings.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ public:
 
     QString where() const { return m_access->params.where; }
 
+    // The rows read before are kept; only those changed since are asked for.
     ReadResult read(Records records) const override;
     // The server that does not answer, or refuses the login.
     std::optional<StoreError> unreachable() const override;
@@ -33,6 +35,7 @@ public:
 private:
     std::shared_ptr<ServerAccess> m_access;
     std::shared_ptr<PgConnection> m_reader;
+    std::shared_ptr<RowCache> m_rows;
 };
 
 // The text of `records` as the rows give it.

@@ -75,7 +75,8 @@ class TestServerStore final : public QObject
     bool load(const QList<std::pair<Records, QByteArray>> &texts)
     {
         QString output;
-        if (!m_cluster->sql(kDatabase, QStringLiteral("TRUNCATE records, journal RESTART IDENTITY;"), &output)) {
+        if (!m_cluster->sql(kDatabase, QStringLiteral("TRUNCATE records, journal, removed RESTART IDENTITY;"),
+                            &output)) {
             qWarning() << output;
             return false;
         }
@@ -245,6 +246,71 @@ private Q_SLOTS:
             QCOMPARE(server.read(Records::GradeBook).bytes, kBook);
         }
         QCOMPARE(journal().isEmpty(), append || refusals >= 3);
+    // A reader keeps the rows it read and brings them up to date: what
+    // another computer appended, corrected or removed since.
+    void readerKeepsRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("after");
+        const QString journaled =
+            QStringLiteral("BEGIN; INSERT INTO journal (bytes, writer) VALUES ('j', 'w'); %1 COMMIT;");
+        QTest::newRow("nothing") << QString() << QByteArray("a\r\nb\r\nc\r\n");
+        QTest::newRow("appended") << QStringLiteral("INSERT INTO records (file, key, bytes, writer) VALUES "
+                                                    "('uhet.txt', NULL, 'd', 'w'), ('uhet.txt', NULL, 'e', 'w');")
+                                  << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\n");
+        QTest::newRow("corrected") << journaled.arg(QStringLiteral("UPDATE records SET bytes = 'B' WHERE bytes = 'b';"))
+                                   << QByteArray("a\r\nB\r\nc\r\n");
+        QTest::newRow("removed first") << journaled.arg(QStringLiteral("DELETE FROM records WHERE bytes = 'a';"))
+                                       << QByteArray("b\r\nc\r\n");
+        QTest::newRow("removed last, appended")
+            << journaled.arg(QStringLiteral("DELETE FROM records WHERE bytes = 'c'; INSERT INTO records (file, "
+                                            "bytes, line_end, writer) VALUES ('uhet.txt', 'd', false, 'w');"))
+            << QByteArray("a\r\nb\r\nd");
+        QTest::newRow("between, below a seq read")
+            << QStringLiteral("INSERT INTO records (seq, file, bytes, writer) OVERRIDING SYSTEM VALUE "
+                              "VALUES (0, 'uhet.txt', '0', 'w');")
+            << QByteArray("0\r\na\r\nb\r\nc\r\n");
+        QTest::newRow("other file") << QStringLiteral("INSERT INTO records (file, key, bytes, writer) VALUES "
+                                                      "('spisok.txt', NULL, 'x', 'w');")
+                                    << QByteArray("a\r\nb\r\nc\r\n");
+    }
+
+    void readerKeepsRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, after);
+        QVERIFY(load({{Records::GradeBook, "a\r\nb\r\nc\r\n"}}));
+        const ServerStore reader(settings());
+        QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("a\r\nb\r\nc\r\n"));
+        QString output;
+        QVERIFY2(change.isEmpty() || m_cluster->sql(kDatabase, change, &output), qPrintable(output));
+        for (int again = 0; again < 2; ++again)
+            QCOMPARE(reader.read(Records::GradeBook).bytes, after);
+        QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, after);
+    }
+
+    // Only what changed is asked for: a row changed without a change number
+    // stays as it was read, until a new connection reads the rows again.
+    void readerAsksOnlyForChanges()
+    {
+        QVERIFY(load({{Records::GradeBook, "a\r\nb\r\n"}}));
+        const ServerStore reader(settings());
+        QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("a\r\nb\r\n"));
+        QString output;
+        QVERIFY2(m_cluster->sql(kDatabase,
+                                QStringLiteral("SET session_replication_role = replica;"
+                                               "UPDATE records SET bytes = 'A' WHERE bytes = 'a';"),
+                                &output),
+                 qPrintable(output));
+        QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("a\r\nb\r\n"));
+        QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, QByteArray("A\r\nb\r\n"));
+        QVERIFY2(m_cluster->sql(kDatabase,
+                                QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                               "WHERE usename = '%1';")
+                                    .arg(kTeacher),
+                                &output),
+                 qPrintable(output));
+        QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("A\r\nb\r\n"));
     }
 
     // The curriculum is replaced whole, the first time too.
