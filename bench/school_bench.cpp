@@ -8,6 +8,14 @@
 #include "monitor/teacher_report/teacherreport.h"
 #include "store/folderstore.h"
 #include "tools/schoolgen.h"
+#ifdef SCHOOL_SERVER_STORE
+#include "store/server/schooltransfer.h"
+#include "store/server/serverstore.h"
+#include "tests/support/pgcluster.h"
+#endif
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 
@@ -17,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -104,9 +113,8 @@ struct Texts
     std::optional<store::StoreError> error;
 };
 
-Texts readFiles(const Book &book, bool withClassLists)
+Texts readTexts(const store::RecordStore &store, bool withClassLists)
 {
-    const store::FolderStore store(book.dir);
     Texts texts;
     if (withClassLists) {
         store::ReadResult lists = store.read(store::Records::ClassLists);
@@ -119,6 +127,81 @@ Texts readFiles(const Book &book, bool withClassLists)
         texts.error = grades.error;
     return texts;
 }
+
+Texts readFiles(const Book &book, bool withClassLists)
+{
+    return readTexts(store::FolderStore(book.dir), withClassLists);
+}
+
+#ifdef SCHOOL_SERVER_STORE
+// The books on a server of the benchmark's own that syncs its commits, each
+// in a database of its own; the reports read them through one kept store,
+// as monitor does.
+struct Server
+{
+    std::unique_ptr<PgCluster> cluster;
+    QString error;
+
+    store::server::ServerSettings settings(const QString &database) const
+    {
+        return {PgCluster::host(), cluster->port(), database, QStringLiteral("bench_") + database};
+    }
+
+    // A database made by the school's script, with the book of `folder`.
+    bool create(const QString &database, const QString &folder)
+    {
+        const QString script = QStringLiteral(SCHOOL_SOURCE_DIR "/scripts/school-server.sh");
+        QString output;
+        if (!cluster->run(QStringLiteral("bash"), {script, QStringLiteral("create"), database}, &output)
+            || !cluster->run(QStringLiteral("bash"),
+                             {script, QStringLiteral("teacher"), database, QStringLiteral("bench_") + database},
+                             &output)) {
+            error = output;
+            return false;
+        }
+        if (folder.isEmpty())
+            return true;
+        store::server::ServerSettings admin = settings(database);
+        admin.user = PgCluster::adminUser();
+        store::server::PgConnection connection(std::make_shared<store::server::ServerAccess>(
+            store::server::ServerAccess{store::server::connectionParams(admin), {}, {}}));
+        if (const std::optional<QString> failed = store::server::importSchool(connection, folder)) {
+            error = *failed;
+            return false;
+        }
+        return true;
+    }
+};
+
+Server &server()
+{
+    static Server server = [] {
+        Server made;
+        made.cluster = std::make_unique<PgCluster>(true);
+        if (!made.cluster->skipReason().isEmpty())
+            made.error = made.cluster->skipReason();
+        else if (!made.cluster->running())
+            made.error = made.cluster->error();
+        else
+            made.create(QStringLiteral("plain"), plainBook().dir)
+                && made.create(QStringLiteral("alternating"), alternatingBook().dir)
+                && made.create(QStringLiteral("appends"), {});
+        return made;
+    }();
+    return server;
+}
+
+// The store monitor keeps for `book`: the first read in the warm-up, the
+// later ones timed.
+const store::RecordStore &keptStore(const Book &book)
+{
+    static std::map<QString, std::unique_ptr<store::server::ServerStore>> stores;
+    std::unique_ptr<store::server::ServerStore> &kept = stores[book.dir];
+    if (!kept)
+        kept = std::make_unique<store::server::ServerStore>(server().settings(QFileInfo(book.dir).fileName()));
+    return *kept;
+}
+#endif
 
 // A report that found nothing measures nothing worth knowing.
 std::optional<QString> failure(const monitor::GridChange &change)
@@ -133,12 +216,12 @@ std::optional<QString> failure(const monitor::GridChange &change)
 
 // Times read + work per iteration and the read alone inside it; x_read is
 // their ratio, the figure the goals are stated in.
-template <typename Work>
-void measure(benchmark::State &state, const Book &book, bool withClassLists, Work work)
+template <typename Read, typename Work>
+void measureWith(benchmark::State &state, const Book &book, Read readBook, Work work)
 {
     using Clock = std::chrono::steady_clock;
     {
-        const Texts texts = readFiles(book, withClassLists);
+        const Texts texts = readBook();
         if (texts.error) {
             state.SkipWithError(qPrintable(texts.error->message()));
             return;
@@ -155,7 +238,7 @@ void measure(benchmark::State &state, const Book &book, bool withClassLists, Wor
     Clock::duration total{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const Texts texts = readFiles(book, withClassLists);
+        const Texts texts = readBook();
         const auto t1 = Clock::now();
         auto verdict = work(texts);
         benchmark::DoNotOptimize(&verdict);
@@ -168,6 +251,28 @@ void measure(benchmark::State &state, const Book &book, bool withClassLists, Wor
     state.counters["read_ms"] = std::chrono::duration<double, std::milli>(read).count() / iterations;
     state.counters["work_ms"] = std::chrono::duration<double, std::milli>(total - read).count() / iterations;
     state.counters["book_MB"] = double(book.gradeBookBytes) / 1e6;
+}
+
+// On the folder, or through the store monitor keeps on the server.
+template <bool OnServer, typename Work>
+void measure(benchmark::State &state, const Book &book, bool withClassLists, Work work)
+{
+    if constexpr (OnServer) {
+#ifdef SCHOOL_SERVER_STORE
+        if (!server().error.isEmpty()) {
+            state.SkipWithError(qPrintable(server().error));
+            return;
+        }
+        const store::RecordStore &kept = keptStore(book);
+        measureWith(
+            state, book, [&] { return readTexts(kept, withClassLists); }, work);
+#else
+        state.SkipWithError("built without libpq");
+#endif
+    } else {
+        measureWith(
+            state, book, [&] { return readFiles(book, withClassLists); }, work);
+    }
 }
 
 struct Verdict
@@ -194,16 +299,18 @@ Verdict judge(const Result &result)
     return v;
 }
 
+template <bool OnServer>
 void ReadFiles(benchmark::State &state)
 {
     const Book &book = plainBook();
-    measure(state, book, true, [](const Texts &) { return Verdict{}; });
+    measure<OnServer>(state, book, true, [](const Texts &) { return Verdict{}; });
 }
 
+template <bool OnServer>
 void StartupLists(benchmark::State &state)
 {
     const Book &book = plainBook();
-    measure(state, book, false, [](const Texts &texts) {
+    measure<OnServer>(state, book, false, [](const Texts &texts) {
         const monitor::StartupLists lists = monitor::buildStartupLists(texts.gradeBook, u"2010-2011");
         Verdict v;
         if (lists.teachers.isEmpty())
@@ -212,41 +319,46 @@ void StartupLists(benchmark::State &state)
     });
 }
 
+template <bool OnServer>
 void ClassReport(benchmark::State &state)
 {
     const Book &book = plainBook();
     state.SetLabel(qPrintable(book.classSelection.year));
-    measure(state, book, true, [&book](const Texts &texts) {
+    measure<OnServer>(state, book, true, [&book](const Texts &texts) {
         return judge(monitor::runClassReport(texts.classLists, texts.gradeBook, book.classSelection));
     });
 }
 
+template <bool OnServer>
 void TeacherReportOneYear(benchmark::State &state)
 {
     const Book &book = plainBook();
-    measure(state, book, false, [&book](const Texts &texts) {
+    measure<OnServer>(state, book, false, [&book](const Texts &texts) {
         return judge(monitor::runTeacherReport(texts.gradeBook, book.teacherSelection));
     });
 }
 
+template <bool OnServer>
 void TeacherReportGeneral(benchmark::State &state)
 {
     const Book &book = alternatingBook();
     monitor::Selection selection = book.teacherSelection;
     selection.year = QStringLiteral("Общий");
     state.counters["year_pieces"] = book.yearPieces;
-    measure(state, book, false,
-            [&selection](const Texts &texts) { return judge(monitor::runTeacherReport(texts.gradeBook, selection)); });
+    measure<OnServer>(state, book, false, [&selection](const Texts &texts) {
+        return judge(monitor::runTeacherReport(texts.gradeBook, selection));
+    });
 }
 
 // The school's summary of a period of the first year, without a plan: one
 // pass over the whole book, every class graded.
+template <bool OnServer>
 void SchoolSummary(benchmark::State &state)
 {
     const Book &book = plainBook();
     const QString year = book.classSelection.year;
     state.SetLabel(qPrintable(year));
-    measure(state, book, true, [&year](const Texts &texts) {
+    measure<OnServer>(state, book, true, [&year](const Texts &texts) {
         const monitor::summary::Summary summary =
             monitor::summary::schoolSummary(texts.classLists, texts.gradeBook, store::Plan{}, year, 2);
         Verdict v;
@@ -256,17 +368,84 @@ void SchoolSummary(benchmark::State &state)
     });
 }
 
+#ifdef SCHOOL_SERVER_STORE
+// The first read of the books on the server: a new store each time.
+void ServerFirstRead(benchmark::State &state)
+{
+    if (!server().error.isEmpty()) {
+        state.SkipWithError(qPrintable(server().error));
+        return;
+    }
+    const Book &book = plainBook();
+    measureWith(
+        state, book,
+        [&] { return readTexts(store::server::ServerStore(server().settings(QStringLiteral("plain"))), true); },
+        [](const Texts &) { return Verdict{}; });
+}
+
+// One-record appends from one client, each in a write session of its own
+// as Запись makes it.
+void ServerAppends(benchmark::State &state)
+{
+    if (!server().error.isEmpty()) {
+        state.SkipWithError(qPrintable(server().error));
+        return;
+    }
+    const store::server::ServerStore kept(server().settings(QStringLiteral("appends")));
+    constexpr int kAppends = 1000;
+    static int next = 0;
+    std::chrono::steady_clock::duration spent{};
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kAppends; ++i, ++next) {
+            const QString key = QStringLiteral("2011-2012|Бенч|История|%1").arg(next);
+            const store::WriteStart write = kept.beginWrite(1000);
+            const store::WriteResult result = write.session
+                ? write.session->append(store::Records::GradeBook, key, key + QStringLiteral("\\0701545|"))
+                : store::WriteResult{write.error, {}};
+            if (result.error) {
+                state.SkipWithError(qPrintable(result.error->message()));
+                return;
+            }
+        }
+        spent += std::chrono::steady_clock::now() - t0;
+    }
+    state.counters["appends_per_s"] =
+        double(kAppends) * double(state.iterations()) / std::chrono::duration<double>(spent).count();
+}
+#else
+void ServerFirstRead(benchmark::State &state)
+{
+    state.SkipWithError("built without libpq");
+}
+
+void ServerAppends(benchmark::State &state)
+{
+    state.SkipWithError("built without libpq");
+}
+#endif
+
 } // namespace
 
-BENCHMARK(ReadFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(StartupLists)->Unit(benchmark::kMillisecond);
-BENCHMARK(ClassReport)->Unit(benchmark::kMillisecond);
-BENCHMARK(TeacherReportOneYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(TeacherReportGeneral)->Unit(benchmark::kMillisecond);
-BENCHMARK(SchoolSummary)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFiles<false>)->Name("ReadFiles")->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupLists<false>)->Name("StartupLists")->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassReport<false>)->Name("ClassReport")->Unit(benchmark::kMillisecond);
+BENCHMARK(TeacherReportOneYear<false>)->Name("TeacherReportOneYear")->Unit(benchmark::kMillisecond);
+BENCHMARK(TeacherReportGeneral<false>)->Name("TeacherReportGeneral")->Unit(benchmark::kMillisecond);
+BENCHMARK(SchoolSummary<false>)->Name("SchoolSummary")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFiles<true>)->Name("ServerReadFiles")->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupLists<true>)->Name("ServerStartupLists")->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassReport<true>)->Name("ServerClassReport")->Unit(benchmark::kMillisecond);
+BENCHMARK(TeacherReportOneYear<true>)->Name("ServerTeacherReportOneYear")->Unit(benchmark::kMillisecond);
+BENCHMARK(TeacherReportGeneral<true>)->Name("ServerTeacherReportGeneral")->Unit(benchmark::kMillisecond);
+BENCHMARK(SchoolSummary<true>)->Name("ServerSchoolSummary")->Unit(benchmark::kMillisecond);
+BENCHMARK(ServerFirstRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ServerAppends)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The server's waits run the event loop, as in the programs.
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

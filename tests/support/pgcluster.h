@@ -17,7 +17,8 @@
 // A PostgreSQL server of the test's own: a cluster initdb makes in a
 // temporary folder, started on a port of its own that only 127.0.0.1 reaches,
 // logins trusted, stopped when it goes. The server refuses to run as root, so
-// as root it runs as the user postgres (or nobody).
+// as root it runs as the user postgres (or nobody). A durable one syncs its
+// commits to disk, as a school's server would; the tests' needs not.
 class PgCluster final
 {
 public:
@@ -29,6 +30,9 @@ public:
         QString netns;
         QString address;
         QString network;
+        // Commits synced to disk, as a school's server does; off for speed
+        // in the tests.
+        bool durable = false;
     };
 
     explicit PgCluster(const Placement &placement = {})
@@ -63,12 +67,13 @@ public:
             m_port = 20000 + int((getpid() * 37 + attempt * 1009) % 30000);
             // A cut-off client's transaction ends within seconds, as the
             // school's database is set up to do.
-            m_options = QStringLiteral("-p %1 -k %2 -c listen_addresses=%3 -c fsync=off"
+            m_options = QStringLiteral("-p %1 -k %2 -c listen_addresses=%3%4"
                                        " -c idle_in_transaction_session_timeout=10s -c tcp_keepalives_idle=5"
                                        " -c tcp_keepalives_interval=2 -c tcp_keepalives_count=3"
                                        " -c tcp_user_timeout=10000")
                             .arg(m_port)
-                            .arg(m_dir.path(), listen);
+                            .arg(m_dir.path(), listen,
+                                 m_placement.durable ? QString() : QStringLiteral(" -c fsync=off"));
             start();
         }
         if (m_started)
