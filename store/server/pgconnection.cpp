@@ -84,6 +84,11 @@ bool PgConnection::isOpen() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
+bool PgConnection::isIdle() const
+{
+    return isOpen() && !m_busy && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+}
+
 std::optional<QString> PgConnection::open(int timeoutMs)
 {
     if (isOpen())
@@ -262,8 +267,12 @@ QueryResult PgConnection::collect()
     QueryResult last;
     bool any = false;
     for (;;) {
+        // What already came is taken before waiting: a large answer
+        // arrives faster than one wait per read would take it.
         while (PQisBusy(m_conn)) {
-            if (!waitSocket(Wait::Read, -1) || !PQconsumeInput(m_conn))
+            if (!PQconsumeInput(m_conn))
+                return lost({});
+            if (PQisBusy(m_conn) && (!waitSocket(Wait::Read, -1) || !PQconsumeInput(m_conn)))
                 return lost({});
         }
         pg_result *result = PQgetResult(m_conn);

@@ -79,6 +79,8 @@ public:
     std::optional<QString> open(int timeoutMs = -1);
     void close();
     bool isOpen() const;
+    // Open and in no transaction.
+    bool isIdle() const;
     // How many times it connected: what a reader kept from an earlier
     // connection may be of a database since replaced.
     int connections() const { return m_connections; }

@@ -107,34 +107,63 @@ QString newWriter()
 class ServerSession final : public WriteSession
 {
 public:
-    explicit ServerSession(std::shared_ptr<ServerAccess> access)
-        : m_conn(std::move(access))
+    ServerSession(std::shared_ptr<ServerAccess> access, std::shared_ptr<std::unique_ptr<PgConnection>> idle)
+        : m_idle(std::move(idle))
+        , m_reused(*m_idle != nullptr)
+        , m_conn(m_reused ? std::move(*m_idle) : std::make_unique<PgConnection>(std::move(access)))
     {}
+
+    // The lock is given back and the connection kept for the next session:
+    // a Запись costs no new login.
+    ~ServerSession() override
+    {
+        if (!m_locked || !m_conn->isIdle())
+            return;
+        const QueryResult unlocked =
+            m_conn->exec("SELECT pg_advisory_unlock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+        if (unlocked.ok() && unlocked.value(0, 0) == "t" && m_conn->isIdle())
+            *m_idle = std::move(m_conn);
+    }
+
+    ServerSession(const ServerSession &) = delete;
+    ServerSession &operator=(const ServerSession &) = delete;
 
     // Connects (within `connectTimeoutMs`, 5 s when negative) and takes the
     // lock, waiting up to `timeoutMs` for it.
     std::optional<StoreError> acquire(int timeoutMs, int connectTimeoutMs = -1)
     {
-        if (auto error = m_conn.open(connectTimeoutMs))
-            return StoreError{StoreError::Kind::Unreachable, m_conn.where(), *error};
+        m_locked = false;
+        std::optional<StoreError> error = lock(timeoutMs, connectTimeoutMs);
+        // A kept connection the server has since closed: once more on a new one.
+        if (error && m_reused && error->kind == StoreError::Kind::Unreachable && !m_conn->isOpen())
+            error = lock(timeoutMs, connectTimeoutMs);
+        m_reused = false;
+        m_locked = !error;
+        return error;
+    }
+
+    std::optional<StoreError> lock(int timeoutMs, int connectTimeoutMs)
+    {
+        if (auto error = m_conn->open(connectTimeoutMs))
+            return StoreError{StoreError::Kind::Unreachable, m_conn->where(), *error};
         QueryResult locked;
         if (timeoutMs <= 0) {
-            locked = m_conn.exec("SELECT pg_try_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+            locked = m_conn->exec("SELECT pg_try_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
             if (locked.ok() && locked.value(0, 0) != "t")
                 return busy();
         } else {
-            m_conn.exec(QByteArray("SET lock_timeout = " + QByteArray::number(timeoutMs)).constData());
-            locked = m_conn.exec("SELECT pg_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+            m_conn->exec(QByteArray("SET lock_timeout = " + QByteArray::number(timeoutMs)).constData());
+            locked = m_conn->exec("SELECT pg_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
             if (locked.sqlState == "55P03")
                 return busy();
-            m_conn.exec("SET lock_timeout = 0");
+            m_conn->exec("SET lock_timeout = 0");
         }
         if (!locked.ok())
-            return failure(StoreError::Kind::WriteFailed, locked, QString(), m_conn.where());
+            return failure(StoreError::Kind::WriteFailed, locked, QString(), m_conn->where());
         return std::nullopt;
     }
 
-    ReadResult read(Records records) override { return readRecords(m_conn, records); }
+    ReadResult read(Records records) override { return readRecords(*m_conn, records); }
 
     // The server's uniqueness replaces the folder's copy of the grade book.
     std::optional<StoreError> beginAppend(Records) override { return std::nullopt; }
@@ -144,7 +173,7 @@ public:
         const QString file = fileOf(records);
         const std::optional<QByteArray> encoded = cp1251::encode(record);
         if (!encoded) {
-            return {StoreError{StoreError::Kind::Unrepresentable, onServer(file, m_conn.where()),
+            return {StoreError{StoreError::Kind::Unrepresentable, onServer(file, m_conn->where()),
                                cp1251::firstUnrepresentableCharacter(record).toString()},
                     {}};
         }
@@ -154,16 +183,16 @@ public:
         for (int attempt = 1; attempt == 1 || (worthRetrying(inserted) && attempt <= kWriteAttempts); ++attempt) {
             writer = newWriter();
             settleBy = QDeadlineTimer(kSettleWithinMs);
-            inserted = m_conn.exec(
+            inserted = m_conn->exec(
                 kInsertRow,
                 {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
         }
         if (inserted.sqlState == "23505")
-            return {StoreError{StoreError::Kind::Duplicate, onServer(file, m_conn.where()), {}}, {}};
+            return {StoreError{StoreError::Kind::Duplicate, onServer(file, m_conn->where()), {}}, {}};
         if (inserted.connectionLost)
             return settle(file, writer, inserted, settleBy);
         if (!inserted.ok())
-            return {failure(StoreError::Kind::WriteFailed, inserted, file, m_conn.where()), {}};
+            return {failure(StoreError::Kind::WriteFailed, inserted, file, m_conn->where()), {}};
         return {};
     }
 
@@ -186,9 +215,9 @@ public:
         const QByteArray entries =
             std::exchange(m_pending, {}) + journalFailureText(named(records, entry), reason) + "\r\n";
         const QueryResult written =
-            m_conn.exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)", {bytes(entries), text(newWriter())});
+            m_conn->exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)", {bytes(entries), text(newWriter())});
         if (!written.ok())
-            return failure(StoreError::Kind::WriteFailed, written, QStringLiteral("zhurnal.txt"), m_conn.where());
+            return failure(StoreError::Kind::WriteFailed, written, QStringLiteral("zhurnal.txt"), m_conn->where());
         return std::nullopt;
     }
 
@@ -201,7 +230,7 @@ private:
 
     StoreError busy() const
     {
-        return StoreError{StoreError::Kind::Busy, QStringLiteral("сервер %1").arg(m_conn.where()), {}};
+        return StoreError{StoreError::Kind::Busy, QStringLiteral("сервер %1").arg(m_conn->where()), {}};
     }
 
     // An append whose answer never came: once the lost connection's lock is
@@ -210,7 +239,7 @@ private:
     WriteResult settle(const QString &file, const QString &writer, const QueryResult &lost, QDeadlineTimer settleBy)
     {
         const WriteResult unknown{
-            StoreError{StoreError::Kind::Unreachable, m_conn.where(),
+            StoreError{StoreError::Kind::Unreachable, m_conn->where(),
                        lost.error + QStringLiteral("\nЗаписано ли, станет известно, когда сервер ответит.")},
             {},
             WriteResult::Lost::Unknown};
@@ -224,12 +253,12 @@ private:
         }
         if (reconnected)
             return unknown;
-        const QueryResult found = m_conn.exec("SELECT 1 FROM records WHERE writer = $1", {text(writer)});
+        const QueryResult found = m_conn->exec("SELECT 1 FROM records WHERE writer = $1", {text(writer)});
         if (!found.ok())
             return unknown;
         if (found.rows() == 1)
             return {{}, {}, WriteResult::Lost::Written};
-        return {StoreError{StoreError::Kind::WriteFailed, onServer(file, m_conn.where()),
+        return {StoreError{StoreError::Kind::WriteFailed, onServer(file, m_conn->where()),
                            lost.error + QStringLiteral("\nЗапись на сервер не попала.")},
                 {},
                 WriteResult::Lost::NotWritten};
@@ -253,24 +282,24 @@ private:
         const auto failed = [&](StoreError::Kind kind, const QueryResult &result) -> WriteResult {
             m_retry = worthRetrying(result);
             if (!result.connectionLost)
-                m_conn.exec("ROLLBACK");
-            return {failure(kind, result, file, m_conn.where()), {}};
+                m_conn->exec("ROLLBACK");
+            return {failure(kind, result, file, m_conn->where()), {}};
         };
         const auto changed = [&]() -> WriteResult {
-            m_conn.exec("ROLLBACK");
-            return {StoreError{StoreError::Kind::Changed, onServer(file, m_conn.where()), {}}, {}};
+            m_conn->exec("ROLLBACK");
+            return {StoreError{StoreError::Kind::Changed, onServer(file, m_conn->where()), {}}, {}};
         };
-        QueryResult step = m_conn.exec("BEGIN");
+        QueryResult step = m_conn->exec("BEGIN");
         if (!step.ok())
             return failed(StoreError::Kind::WriteFailed, step);
         if (!m_pending.isEmpty()) {
-            step = m_conn.exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)",
-                               {bytes(m_pending), text(newWriter())});
+            step = m_conn->exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)",
+                                {bytes(m_pending), text(newWriter())});
             if (!step.ok())
                 return failed(StoreError::Kind::WriteFailed, step);
         }
         const QByteArray inserted = record.value_or(QByteArray());
-        const QueryResult line = m_conn.exec(kLineAt, {text(file), text(QString::number(old.position))}, true);
+        const QueryResult line = m_conn->exec(kLineAt, {text(file), text(QString::number(old.position))}, true);
         if (!line.ok())
             return failed(StoreError::Kind::ReadFailed, line);
         const QByteArray lineBytes = line.rows() == 1 ? line.value(0, 1) : QByteArray();
@@ -280,11 +309,12 @@ private:
             const QByteArray seq = QByteArray::number(int8At(line, 0, 0));
             const bool wholeLine = offset == 0 && old.bytes.size() == lineBytes.size();
             if (!record && wholeLine) {
-                step = m_conn.exec("DELETE FROM records WHERE seq = $1 AND bytes = $2", {Param{seq}, bytes(lineBytes)});
+                step =
+                    m_conn->exec("DELETE FROM records WHERE seq = $1 AND bytes = $2", {Param{seq}, bytes(lineBytes)});
             } else {
                 const QByteArray changedLine = QByteArray(lineBytes).replace(offset, old.bytes.size(), inserted);
-                step = m_conn.exec("UPDATE records SET bytes = $3, writer = $4 WHERE seq = $1 AND bytes = $2",
-                                   {Param{seq}, bytes(lineBytes), bytes(changedLine), text(newWriter())});
+                step = m_conn->exec("UPDATE records SET bytes = $3, writer = $4 WHERE seq = $1 AND bytes = $2",
+                                    {Param{seq}, bytes(lineBytes), bytes(changedLine), text(newWriter())});
             }
             if (!step.ok())
                 return failed(StoreError::Kind::WriteFailed, step);
@@ -292,9 +322,9 @@ private:
                 return changed();
         } else {
             // Across a line end, or in a file yet empty: the text is rewritten.
-            const ReadResult whole = readRecords(m_conn, records);
+            const ReadResult whole = readRecords(*m_conn, records);
             if (whole.error) {
-                m_conn.exec("ROLLBACK");
+                m_conn->exec("ROLLBACK");
                 return {whole.error, {}};
             }
             const std::optional<QByteArray> text = replacedAt(whole.bytes, old.position, old.bytes, inserted);
@@ -303,10 +333,10 @@ private:
             if (auto error = rewrite(records, *text))
                 return failed(StoreError::Kind::WriteFailed, *error);
         }
-        step = m_conn.exec("COMMIT");
+        step = m_conn->exec("COMMIT");
         if (!step.ok()) {
             m_retry = worthRetrying(step);
-            return {failure(StoreError::Kind::WriteFailed, step, file, m_conn.where()), {}};
+            return {failure(StoreError::Kind::WriteFailed, step, file, m_conn->where()), {}};
         }
         m_pending.clear();
         return {};
@@ -315,21 +345,24 @@ private:
     std::optional<QueryResult> rewrite(Records records, const QByteArray &text)
     {
         const QString file = fileOf(records);
-        QueryResult step = m_conn.exec("DELETE FROM records WHERE file = $1", {Param{file.toUtf8()}});
+        QueryResult step = m_conn->exec("DELETE FROM records WHERE file = $1", {Param{file.toUtf8()}});
         if (!step.ok())
             return step;
         const QString writer = newWriter();
         for (const StoredRow &row : storedRows(records, text)) {
-            step = m_conn.exec(kInsertRow,
-                               {Param{file.toUtf8()}, optionalBytes(row.key), bytes(row.bytes), flag(row.lineEnd),
-                                Param{writer.toUtf8()}});
+            step = m_conn->exec(kInsertRow,
+                                {Param{file.toUtf8()}, optionalBytes(row.key), bytes(row.bytes), flag(row.lineEnd),
+                                 Param{writer.toUtf8()}});
             if (!step.ok())
                 return step;
         }
         return std::nullopt;
     }
 
-    PgConnection m_conn;
+    std::shared_ptr<std::unique_ptr<PgConnection>> m_idle; // the store's kept connection
+    bool m_reused = false;
+    bool m_locked = false;
+    std::unique_ptr<PgConnection> m_conn;
     QByteArray m_pending; // journal entries of the change to come
     bool m_retry = false; // the last change failed in a way worth trying again
 };
@@ -379,6 +412,7 @@ ServerStore::ServerStore(std::shared_ptr<ServerAccess> access)
     : m_access(std::move(access))
     , m_reader(std::make_shared<PgConnection>(m_access))
     , m_rows(std::make_shared<RowCache>())
+    , m_idleWriter(std::make_shared<std::unique_ptr<PgConnection>>())
 {}
 
 ReadResult ServerStore::read(Records records) const
@@ -395,7 +429,7 @@ std::optional<StoreError> ServerStore::unreachable() const
 
 WriteStart ServerStore::beginWrite(int lockTimeoutMs) const
 {
-    auto session = std::make_unique<ServerSession>(m_access);
+    auto session = std::make_unique<ServerSession>(m_access, m_idleWriter);
     if (auto error = session->acquire(lockTimeoutMs))
         return {nullptr, error, std::nullopt};
     return {std::move(session), std::nullopt, std::nullopt};

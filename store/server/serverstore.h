@@ -29,13 +29,16 @@ public:
     // The server that does not answer, or refuses the login.
     std::optional<StoreError> unreachable() const override;
     // Write sessions take the school's advisory lock on a connection of
-    // their own: it goes with the connection, however the program ends.
+    // their own: it goes with the connection, however the program ends. A
+    // session's connection is kept for the next one.
     WriteStart beginWrite(int lockTimeoutMs) const override;
 
 private:
     std::shared_ptr<ServerAccess> m_access;
     std::shared_ptr<PgConnection> m_reader;
     std::shared_ptr<RowCache> m_rows;
+    // The last write session's connection, its lock given back.
+    std::shared_ptr<std::unique_ptr<PgConnection>> m_idleWriter;
 };
 
 // The text of `records` as the rows give it.

@@ -351,6 +351,34 @@ private Q_SLOTS:
         QVERIFY(server.beginWrite(0).session);
     }
 
+    // A session's connection is kept for the next one, its lock given back;
+    // one the server has closed meanwhile is replaced.
+    void keptWriterConnection()
+    {
+        QVERIFY(load({}));
+        const ServerStore first(settings());
+        const ServerStore second(settings());
+        const QString sheet = QStringLiteral("2011-2012|Учитель А|История|%1");
+        for (int i = 0; i < 2; ++i) {
+            const store::WriteStart write = first.beginWrite(0);
+            QVERIFY(write.session);
+            QVERIFY(!write.session->append(Records::GradeBook, sheet.arg(i), sheet.arg(i)).error);
+        }
+        QVERIFY(second.beginWrite(0).session);
+        QString output;
+        QVERIFY2(m_cluster->sql(kDatabase,
+                                QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                               "WHERE usename = '%1';")
+                                    .arg(kTeacher),
+                                &output),
+                 qPrintable(output));
+        const store::WriteStart write = first.beginWrite(0);
+        QVERIFY2(write.session, qPrintable(write.error ? write.error->message() : QString()));
+        QVERIFY(!write.session->append(Records::GradeBook, sheet.arg(2), sheet.arg(2)).error);
+        QCOMPARE(second.read(Records::GradeBook).bytes,
+                 cp(QStringLiteral("%1\r\n%2\r\n%3\r\n").arg(sheet.arg(0), sheet.arg(1), sheet.arg(2))));
+    }
+
     // A server that refuses or never answers is told with its host and port
     // and the reason, within the connect timeout, while the event loop runs.
     void unreachableServer_data()
