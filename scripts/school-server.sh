@@ -6,13 +6,17 @@
 #   school-server.sh teacher DATABASE LOGIN    a teacher's login (asks a password on a terminal)
 #   school-server.sh import DATABASE FOLDER    basa/copi into the empty database, byte for byte
 #   school-server.sh export DATABASE FOLDER    the school's files back into a folder
+#   school-server.sh copy DATABASE FOLDER      the day's copy (pg_dump) into FOLDER: run daily on the server
+#   school-server.sh restore DATABASE FILE     a copy back as the database it was made of, which must not exist
+# copy keeps the 14 newest copies and the first of each month; SCHOOL_COPY_DAY
+# (YYYY-MM-DD) names another day than today.
 # import and export run the suite's tool schoolserver: SCHOOL_SERVER_TOOL, or
 # the one of a build of this tree.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -68,6 +72,51 @@ SQL
 import | export)
     [ $# -eq 3 ] || usage
     exec "$(tool)" "$command" "$3" --database "$db"
+    ;;
+copy)
+    [ $# -eq 3 ] || usage
+    folder=$3
+    day=${SCHOOL_COPY_DAY:-$(date +%F)}
+    mkdir -p "$folder"
+    copy="$folder/$db-$day.dump"
+    # The day's first copy stands; a half-made one never takes its name.
+    if [ ! -e "$copy" ]; then
+        rm -f "$copy.part"
+        pg_dump -Fc -d "$db" -f "$copy.part"
+        mv "$copy.part" "$copy"
+        sync "$folder"
+    fi
+    mapfile -t copies < <(find "$folder" -maxdepth 1 -name "$db-????-??-??.dump" -printf '%f\n' | sort)
+    declare -A keep=()
+    newest=$((${#copies[@]} > 14 ? ${#copies[@]} - 14 : 0))
+    for name in "${copies[@]:newest}"; do
+        keep[$name]=1
+    done
+    month=
+    for name in "${copies[@]}"; do
+        this=${name:${#db}+1:7}
+        if [ "$this" != "$month" ]; then
+            keep[$name]=1
+            month=$this
+        fi
+    done
+    for name in "${copies[@]}"; do
+        [ -n "${keep[$name]:-}" ] || rm -f "$folder/$name"
+    done
+    echo "$copy"
+    ;;
+restore)
+    [ $# -eq 3 ] || usage
+    made_of=$(pg_restore -l "$3" | sed -n 's/^; *dbname: //p')
+    if [ "$made_of" != "$db" ]; then
+        echo "$3 is a copy of ${made_of:-no school database}, not of $db" >&2
+        exit 1
+    fi
+    "${psql[@]}" -d postgres -v teachers="$teachers" <<'SQL'
+SELECT format('CREATE ROLE %I NOLOGIN', :'teachers')
+    WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'teachers') \gexec
+SQL
+    pg_restore --create --exit-on-error -d postgres "$3"
     ;;
 *)
     usage

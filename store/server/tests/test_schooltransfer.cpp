@@ -7,6 +7,7 @@
 #include "tests/support/testfiles.h"
 #include "tools/schoolgen.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +87,65 @@ private Q_SLOTS:
         QCOMPARE(QDir(to.path()).entryList(QDir::Files, QDir::Name), names);
         for (const QString &name : names)
             QVERIFY2(fileBytes(to.filePath(name)) == fileBytes(from.filePath(name)), qPrintable(name));
+    }
+
+    // The day's copies of a server: pg_dump once a day, the 14 newest and
+    // each month's first kept, and a copy restored is the school as it was,
+    // teachers' grants and all.
+    void dailyCopies()
+    {
+        PgCluster cluster;
+        if (!cluster.skipReason().isEmpty())
+            QSKIP(qPrintable(cluster.skipReason()));
+        QVERIFY2(cluster.running(), qPrintable(cluster.error()));
+        schoolgen::Options options;
+        options.seed = 26;
+        options.targetBytes = 30 * 1000;
+        QTemporaryDir from;
+        QCOMPARE(schoolgen::writeSchool(schoolgen::generate(options), from.path()), QString());
+        const QString script = QStringLiteral(SCHOOL_SOURCE_DIR "/scripts/school-server.sh");
+        const auto school = [&](const QStringList &arguments, QString *output) {
+            return cluster.run(QStringLiteral("bash"), QStringList{script} + arguments, output);
+        };
+        QString output;
+        qputenv("SCHOOL_SERVER_TOOL", SCHOOL_SERVER_TOOL);
+        QVERIFY2(school({QStringLiteral("create"), QStringLiteral("school")}, &output), qPrintable(output));
+        QVERIFY2(school({QStringLiteral("teacher"), QStringLiteral("school"), QStringLiteral("ivanova")}, &output),
+                 qPrintable(output));
+        QVERIFY2(school({QStringLiteral("import"), QStringLiteral("school"), from.path()}, &output),
+                 qPrintable(output));
+
+        QTemporaryDir copies;
+        for (QDate day(2024, 1, 25); day <= QDate(2024, 2, 10); day = day.addDays(1)) {
+            qputenv("SCHOOL_COPY_DAY", day.toString(Qt::ISODate).toLatin1());
+            QVERIFY2(school({QStringLiteral("copy"), QStringLiteral("school"), copies.path()}, &output),
+                     qPrintable(output));
+        }
+        qunsetenv("SCHOOL_COPY_DAY");
+        QStringList kept = {QStringLiteral("school-2024-01-25.dump")};
+        for (QDate day(2024, 1, 28); day <= QDate(2024, 2, 10); day = day.addDays(1))
+            kept.append(QStringLiteral("school-%1.dump").arg(day.toString(Qt::ISODate)));
+        QCOMPARE(QDir(copies.path()).entryList(QDir::Files, QDir::Name), kept);
+
+        const store::server::ServerSettings teacher{PgCluster::host(), cluster.port(), QStringLiteral("school"),
+                                                    QStringLiteral("ivanova")};
+        const auto append = [&](const QString &key) {
+            const store::WriteStart write = store::server::ServerStore(teacher).beginWrite(0);
+            return write.session && !write.session->append(store::Records::GradeBook, key, key).error;
+        };
+        QVERIFY(append(QStringLiteral("2024-2025|после копии|История|1")));
+        const QString copy = copies.filePath(kept.last());
+        QVERIFY(!school({QStringLiteral("restore"), QStringLiteral("other"), copy}, &output));
+        QVERIFY2(output.contains(u"not of other"), qPrintable(output));
+        QVERIFY2(cluster.sql(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE school WITH (FORCE);"), &output),
+                 qPrintable(output));
+        QVERIFY2(school({QStringLiteral("restore"), QStringLiteral("school"), copy}, &output), qPrintable(output));
+
+        QTemporaryDir to;
+        QVERIFY2(school({QStringLiteral("export"), QStringLiteral("school"), to.path()}, &output), qPrintable(output));
+        for (const QString &name : {QStringLiteral("spisok.txt"), QStringLiteral("uhet.txt")})
+            QVERIFY2(fileBytes(to.filePath(name)) == fileBytes(from.filePath(name)), qPrintable(name));
+        QVERIFY(append(QStringLiteral("2024-2025|после копии|История|1")));
     }
 };
 
