@@ -1,6 +1,6 @@
 // The monitor's data paths on a large generated school, each timed against
 // reading its files in the same iterations. Run by hand:
-//   school_bench [--book_mb=50] [--book_seed=2024] [benchmark flags]
+//   school_bench [--book_mb=50] [--book_seed=2024] [--server_sync=1] [benchmark flags]
 #include "monitor/class_report/classreport.h"
 #include "monitor/grid/gridrender.h"
 #include "monitor/startup.h"
@@ -32,6 +32,7 @@ namespace {
 
 qint64 g_bookBytes = 50 * 1000 * 1000;
 std::uint32_t g_seed = 2024;
+bool g_serverSync = true; // the server syncs each commit to disk
 
 struct Book
 {
@@ -177,7 +178,7 @@ Server &server()
 {
     static Server server = [] {
         Server made;
-        made.cluster = std::make_unique<PgCluster>(true);
+        made.cluster = std::make_unique<PgCluster>(g_serverSync);
         if (!made.cluster->skipReason().isEmpty())
             made.error = made.cluster->skipReason();
         else if (!made.cluster->running())
@@ -451,6 +452,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--book_mb=", 10) == 0)
             g_bookBytes = std::atoll(argv[i] + 10) * 1000 * 1000;
+        else if (std::strncmp(argv[i], "--server_sync=", 14) == 0)
+            g_serverSync = std::strcmp(argv[i] + 14, "0") != 0;
         else if (std::strncmp(argv[i], "--book_seed=", 12) == 0)
             g_seed = std::uint32_t(std::strtoul(argv[i] + 12, nullptr, 10));
         else
