@@ -146,12 +146,12 @@ public:
     {
         if (auto error = m_conn->open(connectTimeoutMs))
             return StoreError{StoreError::Kind::Unreachable, m_conn->where(), *error};
-        QueryResult locked;
-        if (timeoutMs <= 0) {
-            locked = m_conn->exec("SELECT pg_try_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
-            if (locked.ok() && locked.value(0, 0) != "t")
-                return busy();
-        } else {
+        // Mostly no one else writes: then the lock is had in one round trip.
+        QueryResult locked =
+            m_conn->exec("SELECT pg_try_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+        if (locked.ok() && locked.value(0, 0) != "t" && timeoutMs <= 0)
+            return busy();
+        if (locked.ok() && locked.value(0, 0) != "t") {
             m_conn->exec(QByteArray("SET lock_timeout = " + QByteArray::number(timeoutMs)).constData());
             locked = m_conn->exec("SELECT pg_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
             if (locked.sqlState == "55P03")
