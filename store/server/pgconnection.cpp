@@ -53,6 +53,11 @@ QByteArray QueryResult::value(int row, int column) const
     return QByteArray(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
 }
 
+QByteArrayView QueryResult::view(int row, int column) const
+{
+    return QByteArrayView(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+}
+
 bool QueryResult::isNull(int row, int column) const
 {
     return PQgetisnull(m_result.get(), row, column);

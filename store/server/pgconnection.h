@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -58,6 +59,8 @@ public:
     bool ok() const { return error.isEmpty(); }
     int rows() const;
     QByteArray value(int row, int column) const;
+    // The same bytes without a copy, valid while this result lives.
+    QByteArrayView view(int row, int column) const;
     bool isNull(int row, int column) const;
     // Rows an UPDATE or DELETE touched.
     qint64 affected() const;

@@ -16,7 +16,7 @@ const char *const kRowsSince = "SELECT seq, bytes, line_end, changed FROM record
 
 qint64 int8(const QueryResult &rows, int row, int column)
 {
-    const QByteArray value = rows.value(row, column);
+    const QByteArrayView value = rows.view(row, column);
     return value.size() == 8 ? qFromBigEndian<qint64>(value.constData()) : -1;
 }
 
@@ -25,8 +25,8 @@ template <typename Line>
 void appendRow(QByteArray &text, QList<Line> &lines, const QueryResult &rows, int row)
 {
     const qsizetype offset = text.size();
-    text += rows.value(row, 1);
-    if (rows.value(row, 2) == QByteArrayView("\1", 1))
+    text += rows.view(row, 1);
+    if (rows.view(row, 2) == QByteArrayView("\1", 1))
         text += "\r\n";
     lines.append(Line{int8(rows, row, 0), offset, text.size() - offset});
 }
@@ -61,7 +61,7 @@ ReadResult RowCache::read(PgConnection &connection, Records records)
         File fresh;
         qsizetype size = 0;
         for (int i = 0; i < rows.rows(); ++i)
-            size += rows.value(i, 1).size() + 2;
+            size += rows.view(i, 1).size() + 2;
         fresh.text.reserve(size);
         fresh.lines.reserve(rows.rows());
         for (int i = 0; i < rows.rows(); ++i)
