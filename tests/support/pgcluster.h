@@ -35,7 +35,10 @@ public:
         bool durable = false;
     };
 
-    explicit PgCluster(const Placement &placement = {})
+    PgCluster()
+        : PgCluster(Placement{})
+    {}
+    explicit PgCluster(const Placement &placement)
         : m_placement(placement)
     {
         const QString bin = binDirectory();
@@ -67,13 +70,13 @@ public:
             m_port = 20000 + int((getpid() * 37 + attempt * 1009) % 30000);
             // A cut-off client's transaction ends within seconds, as the
             // school's database is set up to do.
-            m_options = QStringLiteral("-p %1 -k %2 -c listen_addresses=%3%4"
-                                       " -c idle_in_transaction_session_timeout=10s -c tcp_keepalives_idle=5"
-                                       " -c tcp_keepalives_interval=2 -c tcp_keepalives_count=3"
-                                       " -c tcp_user_timeout=10000")
-                            .arg(m_port)
-                            .arg(m_dir.path(), listen,
-                                 m_placement.durable ? QString() : QStringLiteral(" -c fsync=off"));
+            m_options =
+                QStringLiteral("-p %1 -k %2 -c listen_addresses=%3%4"
+                               " -c idle_in_transaction_session_timeout=10s -c tcp_keepalives_idle=5"
+                               " -c tcp_keepalives_interval=2 -c tcp_keepalives_count=3"
+                               " -c tcp_user_timeout=10000")
+                    .arg(m_port)
+                    .arg(m_dir.path(), listen, m_placement.durable ? QString() : QStringLiteral(" -c fsync=off"));
             start();
         }
         if (m_started)

@@ -246,6 +246,8 @@ private Q_SLOTS:
             QCOMPARE(server.read(Records::GradeBook).bytes, kBook);
         }
         QCOMPARE(journal().isEmpty(), append || refusals >= 3);
+    }
+
     // A reader keeps the rows it read and brings them up to date: what
     // another computer appended, corrected or removed since.
     void readerKeepsRows_data()
