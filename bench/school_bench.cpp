@@ -178,7 +178,9 @@ Server &server()
 {
     static Server server = [] {
         Server made;
-        made.cluster = std::make_unique<PgCluster>(g_serverSync);
+        PgCluster::Placement placement;
+        placement.durable = g_serverSync;
+        made.cluster = std::make_unique<PgCluster>(placement);
         if (!made.cluster->skipReason().isEmpty())
             made.error = made.cluster->skipReason();
         else if (!made.cluster->running())
