@@ -6,6 +6,7 @@
 #include "gradebook/sheetwidgets.h"
 #include "store/datastore.h"
 #include "store/folderstore.h"
+#include "tests/support/eventloopclose.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
@@ -1655,20 +1656,13 @@ private Q_SLOTS:
             } else if (step == u"undo") {
                 QTest::keyClick(sheet.marks(), Qt::Key_Z, Qt::ControlModifier);
             } else if (step == u"exit" || step == u"close") {
-                // Inside the event loop, which a closed window ends.
-                QTimer::singleShot(0, &sheet.window, [&] {
+                const int outcome = closeInEventLoop(sheet.window, [&] {
                     if (step == u"exit")
                         QTest::mouseClick(sheet.button("Command3"), Qt::LeftButton);
                     else
                         sheet.window.close();
-                    if (sheet.window.isVisible())
-                        qApp->exit(2);
                 });
-                QTimer guard;
-                guard.setSingleShot(true);
-                connect(&guard, &QTimer::timeout, qApp, [] { qApp->exit(1); });
-                guard.start(5000);
-                QCOMPARE(qApp->exec(), stillOpen ? 2 : 0);
+                QCOMPARE(outcome, stillOpen ? 2 : 0);
             } else if (step.startsWith(u"type:")) {
                 sheet.typeMarks(arg);
             } else if (step.startsWith(u"retype:")) {

@@ -3,6 +3,7 @@
 #include "common/appsetup.h"
 #include "common/captionlabel.h"
 #include "store/folderstore.h"
+#include "tests/support/eventloopclose.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
@@ -906,20 +907,13 @@ private Q_SLOTS:
             } else if (step == u"correct") {
                 QTest::mouseClick(form.control<QPushButton>("Command3"), Qt::LeftButton);
             } else if (step == u"exit" || step == u"close") {
-                // Inside the event loop, which a closed window ends.
-                QTimer::singleShot(0, &form.window, [&] {
+                const int outcome = closeInEventLoop(form.window, [&] {
                     if (step == u"exit")
                         QTest::mouseClick(form.control<QPushButton>("Command2"), Qt::LeftButton);
                     else
                         form.window.close();
-                    if (form.window.isVisible())
-                        qApp->exit(2);
                 });
-                QTimer guard;
-                guard.setSingleShot(true);
-                connect(&guard, &QTimer::timeout, qApp, [] { qApp->exit(1); });
-                guard.start(5000);
-                QCOMPARE(qApp->exec(), stillOpen ? 2 : 0);
+                QCOMPARE(outcome, stillOpen ? 2 : 0);
             } else {
                 QFAIL(qPrintable(step));
             }
