@@ -1,6 +1,7 @@
 #include "roster/rosterwindow.h"
 
 #include "common/appsetup.h"
+#include "roster/tests/rosterform.h"
 #include "store/folderstore.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
@@ -26,7 +27,7 @@
 // of a real LibreOffice Calc sheet pasted as Calc puts them on the clipboard.
 namespace {
 
-const QDate kSchoolDay(2012, 10, 3);
+const QDate kImportDay(2012, 10, 3);
 
 // A sheet of the regional journal's kind: a title, the header, two classes,
 // an empty row, a date and a note with a ";" and a line break.
@@ -60,27 +61,6 @@ QString sheetRow(const QStringList &cells)
     return row + u"</table:table-row>"_qs;
 }
 
-class Form
-{
-public:
-    explicit Form(const QString &dataDirectory)
-        : window(std::make_shared<store::FolderStore>(dataDirectory), kSchoolDay)
-    {
-        window.show();
-        window.activateWindow();
-        active = QTest::qWaitForWindowActive(&window);
-    }
-    template <typename T>
-    T *control(const char *name) const
-    {
-        return window.findChild<T *>(QString::fromLatin1(name));
-    }
-    void setCombo(const char *name, const QString &text) { control<QComboBox>(name)->setEditText(text); }
-
-    roster::RosterWindow window;
-    bool active = false;
-};
-
 } // namespace
 
 class TestNamesBox final : public QObject
@@ -104,9 +84,9 @@ private Q_SLOTS:
         QVERIFY(writeBytes(csv,
                            cp(u"Фамилия;Имя;Отчество;Класс\r\nОрлова;Анна;Сергеевна;7А\r\nКотов;Лев;;7Б\r\n"
                               u"Белов;Илья;Петрович;7А\r\n"_qs)));
-        Form form(m_dir.path());
-        form.setCombo("Combo1", u"2012-2013"_qs);
-        form.setCombo("Combo2", u"7А"_qs);
+        Form form(m_dir.path(), kImportDay);
+        form.year()->setEditText(u"2012-2013"_qs);
+        form.classBox()->setEditText(u"7А"_qs);
         form.control<QPlainTextEdit>("Text1")->setPlainText(u"Черновик"_qs);
         m_warnings.answer(QMessageBox::Yes);
         form.window.importFile(csv);
@@ -158,10 +138,10 @@ private Q_SLOTS:
         QVERIFY2(copied.contains("\"прибыла; из 6Б\nв мае\"") || copied.contains("\"прибыла; из 6Б\r\nв мае\""),
                  copied.constData());
 
-        Form form(m_dir.path());
+        Form form(m_dir.path(), kImportDay);
         QVERIFY(form.active);
-        form.setCombo("Combo1", u"2012-2013"_qs);
-        form.setCombo("Combo2", u"7А"_qs);
+        form.year()->setEditText(u"2012-2013"_qs);
+        form.classBox()->setEditText(u"7А"_qs);
         form.control<QCheckBox>("Patronymic")->setChecked(true);
         auto *mime = new QMimeData;
         mime->setText(QString::fromUtf8(copied));

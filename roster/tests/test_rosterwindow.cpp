@@ -2,6 +2,7 @@
 
 #include "common/appsetup.h"
 #include "common/captionlabel.h"
+#include "roster/tests/rosterform.h"
 #include "store/folderstore.h"
 #include "tests/support/eventloopclose.h"
 #include "tests/support/messageboxes.h"
@@ -41,56 +42,6 @@ const QString kThree = QStringLiteral("Орлова Анна\nБелов Иль�
 // A day of 2011-2012: its year and the next are among the first years, so
 // the year box offers only those and the years of the files, whatever day
 // the tests run on.
-const QDate kSchoolDay(2011, 10, 3);
-
-// The window on a data directory, driven with the mouse and the keyboard.
-class Form
-{
-public:
-    explicit Form(const QString &dataDirectory, QDate today = kSchoolDay)
-        : window(std::make_shared<store::FolderStore>(dataDirectory), today)
-    {
-        window.show();
-        window.activateWindow();
-        active = QTest::qWaitForWindowActive(&window);
-    }
-
-    template <typename T>
-    T *control(const char *name) const
-    {
-        return window.findChild<T *>(QString::fromLatin1(name));
-    }
-    QComboBox *year() const { return control<QComboBox>("Combo1"); }
-    QComboBox *classBox() const { return control<QComboBox>("Combo2"); }
-    QPlainTextEdit *names() const { return control<QPlainTextEdit>("Text1"); }
-
-    static void setCombo(QComboBox *combo, const QString &text)
-    {
-        QLineEdit *edit = combo->lineEdit();
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        typeText(edit, text);
-    }
-    void typeNames(const QString &text)
-    {
-        QTest::mouseClick(names()->viewport(), Qt::LeftButton);
-        typeText(names(), text);
-    }
-    void fill(const QString &yearText, const QString &classText, const QString &namesText)
-    {
-        setCombo(year(), yearText);
-        setCombo(classBox(), classText);
-        typeNames(namesText);
-    }
-    void press() { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); }
-    // Text1 in the window's CR LF model.
-    QString namesText() const { return window.namesText(); }
-
-    roster::RosterWindow window;
-    bool active = false;
-};
-
 } // namespace
 
 class TestRosterWindow final : public QObject
