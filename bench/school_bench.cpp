@@ -151,12 +151,8 @@ struct Server
     // A database made by the school's script, with the book of `folder`.
     bool create(const QString &database, const QString &folder)
     {
-        const QString script = QStringLiteral(SCHOOL_SOURCE_DIR "/scripts/school-server.sh");
         QString output;
-        if (!cluster->run(QStringLiteral("bash"), {script, QStringLiteral("create"), database}, &output)
-            || !cluster->run(QStringLiteral("bash"),
-                             {script, QStringLiteral("teacher"), database, QStringLiteral("bench_") + database},
-                             &output)) {
+        if (!cluster->createSchool(database, QStringLiteral("bench_") + database, &output)) {
             error = output;
             return false;
         }

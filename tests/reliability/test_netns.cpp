@@ -315,13 +315,8 @@ private Q_SLOTS:
         m_cluster = std::make_unique<PgCluster>(
             PgCluster::Placement{m_network->server(), kServerAddress, QStringLiteral("10.27.0.0/24")});
         QVERIFY2(m_cluster->running(), qPrintable(m_cluster->error()));
-        const QString script = QStringLiteral(SCHOOL_SOURCE_DIR "/scripts/school-server.sh");
         QString output;
-        QVERIFY2(m_cluster->run(QStringLiteral("bash"), {script, QStringLiteral("create"), kDatabase}, &output),
-                 qPrintable(output));
-        QVERIFY2(
-            m_cluster->run(QStringLiteral("bash"), {script, QStringLiteral("teacher"), kDatabase, kTeacher}, &output),
-            qPrintable(output));
+        QVERIFY2(m_cluster->createSchool(kDatabase, kTeacher, &output), qPrintable(output));
         QVERIFY(writeBytes(m_basa.filePath(QStringLiteral("server.txt")),
                            QStringLiteral("host = %1\nport = %2\ndatabase = %3\nuser = %4\n")
                                .arg(kServerAddress)

@@ -107,13 +107,8 @@ private Q_SLOTS:
         if (!m_cluster->skipReason().isEmpty())
             QSKIP(qPrintable(m_cluster->skipReason()));
         QVERIFY2(m_cluster->running(), qPrintable(m_cluster->error()));
-        const QString script = QStringLiteral(SCHOOL_SOURCE_DIR "/scripts/school-server.sh");
         QString output;
-        QVERIFY2(m_cluster->run(QStringLiteral("bash"), {script, QStringLiteral("create"), kDatabase}, &output),
-                 qPrintable(output));
-        QVERIFY2(
-            m_cluster->run(QStringLiteral("bash"), {script, QStringLiteral("teacher"), kDatabase, kTeacher}, &output),
-            qPrintable(output));
+        QVERIFY2(m_cluster->createSchool(kDatabase, kTeacher, &output), qPrintable(output));
     }
 
     void appendOncePerKey_data() { appendOncePerKeyData(); }
