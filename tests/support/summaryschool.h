@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/plan.h"
+#include "tests/support/teacherbook.h"
 #include "tests/support/testfiles.h"
 
 #include <QByteArray>
@@ -9,19 +10,6 @@
 
 // The school of the summary's tests, counted by hand in test_summary.
 namespace summaryschool {
-
-inline QString record(const QString &teacher, const QString &subject, const QString &quarter, const QString &code,
-                      const QStringList &marks)
-{
-    QString text = QStringLiteral("2011-2012|") + teacher + QLatin1Char('|') + subject + QLatin1Char('|');
-    for (int i = 0; i < marks.size(); ++i) {
-        if (i > 0)
-            text += QLatin1Char('\r');
-        text +=
-            quarter + QLatin1Char('\\') + code + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')) + marks[i];
-    }
-    return text + QStringLiteral("\rокончание|\r\n");
-}
 
 inline QString list(const QString &code, const QStringList &names)
 {
@@ -39,16 +27,17 @@ struct School
 {
     QByteArray lists = cp(list("07", {"Анна", "Борис", "Вера", "Глеб", "Дина"}) + list("10", {"Фёдор", "Юлия"}));
     QByteArray book =
-        cp(record("Учитель А", "Математика", "2", "07",
-                  {"555555", "555554", "444444", "33", "444444000000000000"}) // 24 lessons: Дина misses half
-           + record("Учитель А", "Математика", "2", "07", {"2", "2", "2", "2", "2"})
-           + record("Учитель Б", "История", "2", "07", {"55", "45", "3"})
-           + record("Учитель В", "Русский язык", "2", "07", {"555555", "444444", "", "", ""})
-           + record("Учитель Г", "Русский язык", "2", "07", {"", "", "555555", "222222", "444444"})
-           + record("Учитель А", "Математика", "1", "07", {"222222", "222222"})
-           + record("Учитель Б", "История", "2", "08", {"5555"})
-           + record("Учитель А", "Математика", "1", "10", {"5555555", "5555443", "55"})
-           + record("Учитель А", "Математика", "2", "10", {"2222222", "2222222"}));
+        teacherbook::sheet("2011-2012", "Учитель А", "Математика", "2", "07",
+                           {"555555", "555554", "444444", "33", "444444000000000000"}) // 24 lessons: Дина misses half
+        + teacherbook::sheet("2011-2012", "Учитель А", "Математика", "2", "07", {"2", "2", "2", "2", "2"})
+        + teacherbook::sheet("2011-2012", "Учитель Б", "История", "2", "07", {"55", "45", "3"})
+        + teacherbook::sheet("2011-2012", "Учитель В", "Русский язык", "2", "07", {"555555", "444444", "", "", ""})
+        + teacherbook::sheet("2011-2012", "Учитель Г", "Русский язык", "2", "07",
+                             {"", "", "555555", "222222", "444444"})
+        + teacherbook::sheet("2011-2012", "Учитель А", "Математика", "1", "07", {"222222", "222222"})
+        + teacherbook::sheet("2011-2012", "Учитель Б", "История", "2", "08", {"5555"})
+        + teacherbook::sheet("2011-2012", "Учитель А", "Математика", "1", "10", {"5555555", "5555443", "55"})
+        + teacherbook::sheet("2011-2012", "Учитель А", "Математика", "2", "10", {"2222222", "2222222"});
     QByteArray planText = cp(u"2011-2012|07|Математика|3|\r\n2011-2012|07|Русский язык|4|\r\n"
                              u"2011-2012|07|Физика|2|\r\n2011-2012|10|Математика|4|\r\n"
                              u"2011-2012|07|Химия|9|\r\n");
