@@ -229,7 +229,8 @@ void SummaryWindow::open()
         if (!isVisible())
             m_period->setCurrentIndex(periodOfDate(m_date) - 1);
     }
-    recount();
+    // The grade book just read serves the count too.
+    countWith(book);
     show();
     raise();
     activateWindow();
@@ -237,13 +238,16 @@ void SummaryWindow::open()
 
 void SummaryWindow::recount()
 {
+    countWith(m_store->read(store::Records::GradeBook));
+}
+
+void SummaryWindow::countWith(const store::ReadResult &book)
+{
     m_summary.reset();
     const QString year = m_year->currentText();
-    store::ReadResult lists, book, plan;
-    for (auto [records, result] :
-         {std::pair{store::Records::ClassLists, &lists}, std::pair{store::Records::GradeBook, &book},
-          std::pair{store::Records::Plan, &plan}}) {
-        *result = m_store->read(records);
+    const store::ReadResult lists = m_store->read(store::Records::ClassLists);
+    const store::ReadResult plan = m_store->read(store::Records::Plan);
+    for (const store::ReadResult *result : {&book, &lists, &plan}) {
         if (result->error) {
             m_note->setText(result->error->message());
             showTables();

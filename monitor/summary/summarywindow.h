@@ -3,6 +3,7 @@
 #include "monitor/report_out/shownreport.h"
 #include "monitor/summary/summary.h"
 #include "monitor/summary/summarytables.h"
+#include "store/storeerror.h"
 
 #include <QDate>
 #include <QWidget>
@@ -46,6 +47,7 @@ public:
     void openPlan();
 
 private:
+    void countWith(const store::ReadResult &book);
     void showTables();
     void fillTable(QTableWidget *table, const ShownReport &shown);
     Tab currentTab() const;
