@@ -27,6 +27,8 @@
 #include <memory>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 template <typename T>
@@ -61,18 +63,18 @@ QStringList reportCaptions(const store::DataStore &data)
     monitor.show();
     if (!QTest::qWaitForWindowExposed(&monitor))
         return {QStringLiteral("not exposed")};
-    setCombo(&monitor, "Combo6", u"2011-2012"_qs);
-    setCombo(&monitor, "Combo8", u"Учитель А"_qs);
-    setCombo(&monitor, "Combo7", u"История"_qs);
+    setCombo(&monitor, "Combo6", u"2011-2012"_s);
+    setCombo(&monitor, "Combo8", u"Учитель А"_s);
+    setCombo(&monitor, "Combo7", u"История"_s);
     auto *classes = child<QListWidget>(&monitor, "List2");
-    classes->setCurrentItem(classes->findItems(u"7"_qs, Qt::MatchExactly).value(0));
-    setCombo(&monitor, "Combo2", u"2"_qs);
-    const QStringList columns{u"Label2"_qs,  u"Label15"_qs, u"Label16"_qs, u"Label17"_qs, u"Label18"_qs, u"Label19"_qs,
-                              u"Label20"_qs, u"Label21"_qs, u"Label22"_qs, u"Label10"_qs, u"Label11"_qs};
+    classes->setCurrentItem(classes->findItems(u"7"_s, Qt::MatchExactly).value(0));
+    setCombo(&monitor, "Combo2", u"2"_s);
+    const QStringList columns{u"Label2"_s,  u"Label15"_s, u"Label16"_s, u"Label17"_s, u"Label18"_s, u"Label19"_s,
+                              u"Label20"_s, u"Label21"_s, u"Label22"_s, u"Label10"_s, u"Label11"_s};
     QStringList captions;
     for (const char *report : {"Command1", "Command3"}) {
         if (QByteArrayView(report) == "Command3")
-            setCombo(&monitor, "Combo6", u"Общий"_qs);
+            setCombo(&monitor, "Combo6", u"Общий"_s);
         click(&monitor, report);
         for (const QString &column : columns)
             captions.append(monitor.findChild<common::CaptionLabel *>(column)->caption());
@@ -99,11 +101,11 @@ private Q_SLOTS:
             roster::RosterWindow roster(std::make_shared<store::FolderStore>(data));
             roster.show();
             QVERIFY(QTest::qWaitForWindowExposed(&roster));
-            setCombo(&roster, "Combo1", u"2011-2012"_qs);
-            setCombo(&roster, "Combo2", u"7"_qs);
+            setCombo(&roster, "Combo1", u"2011-2012"_s);
+            setCombo(&roster, "Combo2", u"7"_s);
             auto *names = child<QPlainTextEdit>(&roster, "Text1");
             names->setFocus();
-            typeText(names, u"Орлова Анна\nБелов Илья\nЗайцев Олег"_qs);
+            typeText(names, u"Орлова Анна\nБелов Илья\nЗайцев Олег"_s);
             click(&roster, "Command1");
             QCOMPARE(boxes.take(), QStringList());
             QVERIFY(names->toPlainText().isEmpty());
@@ -116,13 +118,13 @@ private Q_SLOTS:
             gradebook::GradebookWindow book(std::make_shared<store::FolderStore>(data));
             book.show();
             QVERIFY(QTest::qWaitForWindowExposed(&book));
-            setCombo(&book, "Combo1", u"2011-2012"_qs);
-            typeText(child<QLineEdit>(&book, "Text1"), u"Учитель А"_qs);
-            typeText(child<QLineEdit>(&book, "Text2"), u"История"_qs);
-            setCombo(&book, "Combo2", u"7"_qs);
-            setCombo(&book, "Combo3", u"2"_qs);
+            setCombo(&book, "Combo1", u"2011-2012"_s);
+            typeText(child<QLineEdit>(&book, "Text1"), u"Учитель А"_s);
+            typeText(child<QLineEdit>(&book, "Text2"), u"История"_s);
+            setCombo(&book, "Combo2", u"7"_s);
+            setCombo(&book, "Combo3", u"2"_s);
             auto *marks = child<QPlainTextEdit>(&book, "Text3");
-            for (const QString &typed : {u"545\n4034\n55"_qs, u"5555\n54\n"_qs}) {
+            for (const QString &typed : {u"545\n4034\n55"_s, u"5555\n54\n"_s}) {
                 click(&book, "Command1");
                 QVERIFY(child<QPushButton>(&book, "Command2")->isVisible());
                 marks->setFocus();
@@ -130,8 +132,8 @@ private Q_SLOTS:
                 click(&book, "Command2");
                 QCOMPARE(boxes.take(), QStringList());
                 QVERIFY(marks->toPlainText().isEmpty());
-                setCombo(&book, "Combo2", u"7"_qs);
-                setCombo(&book, "Combo3", u"1"_qs);
+                setCombo(&book, "Combo2", u"7"_s);
+                setCombo(&book, "Combo3", u"1"_s);
             }
         }
         const QByteArray worked =
@@ -148,33 +150,33 @@ private Q_SLOTS:
         monitor.loadStartupLists();
         monitor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&monitor));
-        setCombo(&monitor, "Combo6", u"2011-2012"_qs);
-        setCombo(&monitor, "Combo8", u"Учитель А"_qs);
-        setCombo(&monitor, "Combo7", u"История"_qs);
+        setCombo(&monitor, "Combo6", u"2011-2012"_s);
+        setCombo(&monitor, "Combo8", u"Учитель А"_s);
+        setCombo(&monitor, "Combo7", u"История"_s);
         auto *classes = child<QListWidget>(&monitor, "List2");
-        classes->setCurrentItem(classes->findItems(u"7"_qs, Qt::MatchExactly).first());
-        setCombo(&monitor, "Combo2", u"2"_qs);
+        classes->setCurrentItem(classes->findItems(u"7"_s, Qt::MatchExactly).first());
+        setCombo(&monitor, "Combo2", u"2"_s);
         click(&monitor, "Command1");
         QCOMPARE(boxes.take(), QStringList());
         const auto caption = [&](const char *name) { return child<common::CaptionLabel>(&monitor, name)->caption(); };
-        QCOMPARE(caption("Label2"), u"Орлова Анна\rБелов Илья\rЗайцев Олег\r\rПо классу:\r"_qs);
-        QCOMPARE(caption("Label15"), u" 16\r 12\r 11\r\r 13\r"_qs);
-        QVERIFY(caption("Label16").startsWith(u"-\r-\r-\r\r 4.4"_qs));
-        QCOMPARE(caption("Label19"), u" 0\r 4\r 0\r\r 1.33\r"_qs);
-        QCOMPARE(caption("Label20"), u" 16\r 16\r 11\r\r 14.33\r"_qs);
-        QVERIFY(caption("Label21").startsWith(u" .54\r .29\r .64\r\r"_qs));
-        QVERIFY(caption("Label22").startsWith(u" .33\r .33\r 0\r\r"_qs));
-        QVERIFY(caption("Label10").startsWith(u" .12\r .15\r 0\r\r"_qs));
-        QCOMPARE(caption("Label11"), u" 1. н/а-оценки\r  2. н/а-оценки\r  3. н/а-оценки\r\r"_qs);
+        QCOMPARE(caption("Label2"), u"Орлова Анна\rБелов Илья\rЗайцев Олег\r\rПо классу:\r"_s);
+        QCOMPARE(caption("Label15"), u" 16\r 12\r 11\r\r 13\r"_s);
+        QVERIFY(caption("Label16").startsWith(u"-\r-\r-\r\r 4.4"_s));
+        QCOMPARE(caption("Label19"), u" 0\r 4\r 0\r\r 1.33\r"_s);
+        QCOMPARE(caption("Label20"), u" 16\r 16\r 11\r\r 14.33\r"_s);
+        QVERIFY(caption("Label21").startsWith(u" .54\r .29\r .64\r\r"_s));
+        QVERIFY(caption("Label22").startsWith(u" .33\r .33\r 0\r\r"_s));
+        QVERIFY(caption("Label10").startsWith(u" .12\r .15\r 0\r\r"_s));
+        QCOMPARE(caption("Label11"), u" 1. н/а-оценки\r  2. н/а-оценки\r  3. н/а-оценки\r\r"_s);
 
-        setCombo(&monitor, "Combo6", u"Общий"_qs);
+        setCombo(&monitor, "Combo6", u"Общий"_s);
         click(&monitor, "Command3");
         QCOMPARE(boxes.take(), QStringList());
-        QCOMPARE(caption("Label2"), u"2011-2012\r"_qs);
-        QCOMPARE(caption("Label3"), u"     Учитель:     Учитель А"_qs);
-        QCOMPARE(caption("Label15"), u" 4.57\r"_qs);
-        QCOMPARE(caption("Label16"), u" 100\r"_qs);
-        QCOMPARE(caption("Label17"), u" 92.8\r"_qs);
+        QCOMPARE(caption("Label2"), u"2011-2012\r"_s);
+        QCOMPARE(caption("Label3"), u"     Учитель:     Учитель А"_s);
+        QCOMPARE(caption("Label15"), u" 4.57\r"_s);
+        QCOMPARE(caption("Label16"), u" 100\r"_s);
+        QCOMPARE(caption("Label17"), u" 92.8\r"_s);
     }
     // A sheet corrected in gradebook: both of monitor's reports show what
     // they show for a sheet recorded with the corrected marks from the start.
@@ -191,9 +193,9 @@ private Q_SLOTS:
         QTemporaryDir corrected;
         QTemporaryDir direct;
         const store::DataStore data(corrected.path());
-        for (const auto &[dir, marks] : {std::pair{&corrected, u"545\n4034\n55"_qs}, {&direct, u"545\n2234\n55"_qs}}) {
-            QVERIFY(writeBytes(dir->filePath(u"spisok.txt"_qs), list));
-            QVERIFY(writeBytes(dir->filePath(u"uhet.txt"_qs), other + sheet(marks) + other));
+        for (const auto &[dir, marks] : {std::pair{&corrected, u"545\n4034\n55"_s}, {&direct, u"545\n2234\n55"_s}}) {
+            QVERIFY(writeBytes(dir->filePath(u"spisok.txt"_s), list));
+            QVERIFY(writeBytes(dir->filePath(u"uhet.txt"_s), other + sheet(marks) + other));
         }
         const QStringList before = reportCaptions(data);
         MessageBoxCatcher boxes;
@@ -202,28 +204,28 @@ private Q_SLOTS:
             gradebook::GradebookWindow book(std::make_shared<store::FolderStore>(data));
             book.show();
             QVERIFY(QTest::qWaitForWindowExposed(&book));
-            setCombo(&book, "Combo1", u"2011-2012"_qs);
-            typeText(child<QLineEdit>(&book, "Text1"), u"Учитель А"_qs);
-            typeText(child<QLineEdit>(&book, "Text2"), u"История"_qs);
-            setCombo(&book, "Combo2", u"7"_qs);
-            setCombo(&book, "Combo3", u"2"_qs);
+            setCombo(&book, "Combo1", u"2011-2012"_s);
+            typeText(child<QLineEdit>(&book, "Text1"), u"Учитель А"_s);
+            typeText(child<QLineEdit>(&book, "Text2"), u"История"_s);
+            setCombo(&book, "Combo2", u"7"_s);
+            setCombo(&book, "Combo3", u"2"_s);
             click(&book, "Command1");
             click(&book, "Command4");
             auto *marks = child<QPlainTextEdit>(&book, "Text3");
-            QCOMPARE(marks->toPlainText(), u"545\n4034\n55"_qs);
+            QCOMPARE(marks->toPlainText(), u"545\n4034\n55"_s);
             QTextCursor cursor(marks->document()->findBlockByNumber(1));
             cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 2);
             marks->setTextCursor(cursor);
-            typeText(marks, u"22"_qs);
+            typeText(marks, u"22"_s);
             click(&book, "Command2");
             QCOMPARE(boxes.take(), QStringList());
             QCOMPARE(boxes.takeQuestions().size(), 1);
         }
-        QCOMPARE(fileBytes(data.dataFilePath(u"uhet.txt")), fileBytes(direct.filePath(u"uhet.txt"_qs)));
+        QCOMPARE(fileBytes(data.dataFilePath(u"uhet.txt")), fileBytes(direct.filePath(u"uhet.txt"_s)));
         const QStringList after = reportCaptions(data);
         QCOMPARE(after, reportCaptions(store::DataStore(direct.path())));
         QVERIFY(after != before);
-        QVERIFY2(after[0].startsWith(u"Орлова Анна\r"_qs) && after[11].contains(u"2011-2012"_qs),
+        QVERIFY2(after[0].startsWith(u"Орлова Анна\r"_s) && after[11].contains(u"2011-2012"_s),
                  qPrintable(after.join(QLatin1Char('|'))));
         QCOMPARE(boxes.take(), QStringList());
     }

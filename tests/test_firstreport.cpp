@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kTop = QStringLiteral(SCHOOL_SOURCE_DIR);
@@ -49,13 +51,13 @@ private Q_SLOTS:
 
     void readmeSelectionOnTheSample()
     {
-        const QStringList selection = selectionTable(kTop + u"/README.md"_qs);
+        const QStringList selection = selectionTable(kTop + u"/README.md"_s);
         QCOMPARE(selection.size(), 8);
-        QCOMPARE(selectionTable(kTop + u"/sample/README.md"_qs), selection);
+        QCOMPARE(selectionTable(kTop + u"/sample/README.md"_s), selection);
 
         QTemporaryDir dir;
-        for (const QString &name : {u"spisok.txt"_qs, u"uhet.txt"_qs})
-            QVERIFY(QFile::copy(kTop + u"/sample/"_qs + name, dir.filePath(name)));
+        for (const QString &name : {u"spisok.txt"_s, u"uhet.txt"_s})
+            QVERIFY(QFile::copy(kTop + u"/sample/"_s + name, dir.filePath(name)));
         monitor::MonitorWindow window{std::make_shared<store::FolderStore>(dir.path())};
         window.loadStartupLists();
         window.show();
@@ -76,7 +78,7 @@ private Q_SLOTS:
 
         const auto &shown = window.shownReport();
         QVERIFY(shown);
-        const QByteArray lists = fileBytes(dir.filePath(u"spisok.txt"_qs));
+        const QByteArray lists = fileBytes(dir.filePath(u"spisok.txt"_s));
         const auto body = store::findClassListBody(lists, selection.at(0), store::classCode(selection.at(3)));
         QVERIFY(body);
         const QStringList pupils = store::classListNames(*body);

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What a menu or a dialog shows, without shortcuts and separators.
@@ -99,20 +101,20 @@ private Q_SLOTS:
             menu.reset(text->createStandardContextMenu());
         QVERIFY(menu);
         QCOMPARE(actionTexts(menu->actions()),
-                 QStringList({u"&Отменить действие"_qs, u"&Повторить действие"_qs, u"&Вырезать"_qs, u"&Копировать"_qs,
-                              u"В&ставить"_qs, u"Удалить"_qs, u"Выделить всё"_qs}));
+                 QStringList({u"&Отменить действие"_s, u"&Повторить действие"_s, u"&Вырезать"_s, u"&Копировать"_s,
+                              u"В&ставить"_s, u"Удалить"_s, u"Выделить всё"_s}));
     }
 
     void saveDialog()
     {
         QTemporaryDir dir;
-        QString path = u"not asked"_qs;
+        QString path = u"not asked"_s;
         QStringList labels;
         QStringList buttons;
         whileOpen<QFileDialog>(
             [&] {
-                path = monitor::askSavePath(nullptr, u"SaveReportDialog"_qs, u"Сохранить отчёт"_qs,
-                                            {u"Таблица CSV (*.csv)"_qs}, dir.filePath(u"отчёт.csv"_qs));
+                path = monitor::askSavePath(nullptr, u"SaveReportDialog"_s, u"Сохранить отчёт"_s,
+                                            {u"Таблица CSV (*.csv)"_s}, dir.filePath(u"отчёт.csv"_s));
             },
             [&](QFileDialog *dialog) {
                 for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
@@ -120,8 +122,8 @@ private Q_SLOTS:
                 for (const QPushButton *button : dialog->findChildren<QPushButton *>())
                     buttons.append(button->text());
             });
-        QCOMPARE(labels, QStringList({u"Перейти к:"_qs, u"&Имя файла:"_qs, u"Типы файлов:"_qs}));
-        QCOMPARE(buttons, QStringList({u"&Сохранить"_qs, u"Отмена"_qs}));
+        QCOMPARE(labels, QStringList({u"Перейти к:"_s, u"&Имя файла:"_s, u"Типы файлов:"_s}));
+        QCOMPARE(buttons, QStringList({u"&Сохранить"_s, u"Отмена"_s}));
         QVERIFY(path.isEmpty());
     }
 
@@ -129,10 +131,10 @@ private Q_SLOTS:
     {
         QStringList actions;
         whileOpen<QPrintPreviewDialog>(
-            [] { monitor::previewPrint(nullptr, u"PrintPreview"_qs, u"отчёт"_qs, [](QPrinter *) {}); },
+            [] { monitor::previewPrint(nullptr, u"PrintPreview"_s, u"отчёт"_s, [](QPrinter *) {}); },
             [&](QPrintPreviewDialog *preview) { actions = actionTexts(preview->findChildren<QAction *>()); });
-        for (const QString &text : {u"Следующая страница"_qs, u"Альбомная"_qs, u"Параметры страницы"_qs, u"Печать"_qs})
-            QVERIFY2(actions.contains(text), qPrintable(actions.join(u", "_qs)));
+        for (const QString &text : {u"Следующая страница"_s, u"Альбомная"_s, u"Параметры страницы"_s, u"Печать"_s})
+            QVERIFY2(actions.contains(text), qPrintable(actions.join(u", "_s)));
     }
 };
 

@@ -21,6 +21,8 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 #endif
 
 namespace {
@@ -51,7 +53,7 @@ int childMain(const QStringList &args)
     if (args.value(1) == QStringLiteral("--read")) {
         const store::ReadResult read = store::DataStore(dir).readWholeFile(args.value(3));
         const QString answer =
-            read.error ? u"error: "_qs + read.error->message() : QStringLiteral("bytes: %1").arg(read.bytes.size());
+            read.error ? u"error: "_s + read.error->message() : QStringLiteral("bytes: %1").arg(read.bytes.size());
         std::fputs(answer.toUtf8().constData(), stdout);
         return 0;
     }
@@ -161,7 +163,7 @@ public:
     FuseMount(const QString &source, const QString &mountPoint)
         : m_path(mountPoint)
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty() || !QFileInfo::exists(u"/dev/fuse"_qs))
+        if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty() || !QFileInfo::exists(u"/dev/fuse"_s))
             return;
         QDir().mkpath(m_path);
         m_mounted = QProcess::execute(QStringLiteral("bindfs"), {source, m_path}) == 0;
@@ -193,7 +195,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("write");
         QTest::addColumn<QString>("expected"); // "%1" stands for the folder
 
-        const QString missing = u"Папка данных не найдена:\n%1"_qs;
+        const QString missing = u"Папка данных не найдена:\n%1"_s;
         QTest::newRow("missing, read") << "missing" << false << missing;
         QTest::newRow("missing, write") << "missing" << true << missing;
         QTest::newRow("a file in its place") << "file" << true << missing;
@@ -207,15 +209,15 @@ private Q_SLOTS:
         QFETCH(bool, write);
         QFETCH(QString, expected);
         QTemporaryDir top;
-        const QString dir = top.filePath(u"basa/copi"_qs);
-        QVERIFY(QDir().mkpath(top.filePath(u"basa"_qs)));
+        const QString dir = top.filePath(u"basa/copi"_s);
+        QVERIFY(QDir().mkpath(top.filePath(u"basa"_s)));
         if (setup == u"file")
             QVERIFY(writeBytes(dir, "x"));
         else if (setup != u"missing")
             QVERIFY(QDir().mkpath(dir));
         if (setup == u"files") {
-            QVERIFY(writeBytes(dir + u"/spisok.txt"_qs, "|2011-2012;07\r\n"));
-            QVERIFY(writeBytes(dir + u"/uhet.txt"_qs, ""));
+            QVERIFY(writeBytes(dir + u"/spisok.txt"_s, "|2011-2012;07\r\n"));
+            QVERIFY(writeBytes(dir + u"/uhet.txt"_s, ""));
         }
         const QList<QStringView> files{store::kClassListFile, store::kGradeBookFile};
         const auto access = write ? store::DataAccess::Write : store::DataAccess::Read;
@@ -229,14 +231,14 @@ private Q_SLOTS:
     void readOnlyMount()
     {
         QTemporaryDir top;
-        Tmpfs disk(top.filePath(u"copi"_qs), 64);
+        Tmpfs disk(top.filePath(u"copi"_s), 64);
         if (!disk.mounted())
             QSKIP("mounting a tmpfs is not permitted here");
-        QVERIFY(writeBytes(disk.filePath(u"uhet.txt"_qs), "x\r\n"));
+        QVERIFY(writeBytes(disk.filePath(u"uhet.txt"_s), "x\r\n"));
         QVERIFY(disk.remountReadOnly());
         QCOMPARE(store::dataDirectoryProblem(disk.path(), store::DataAccess::Read), QString());
         const QString problem = store::dataDirectoryProblem(disk.path(), store::DataAccess::Write);
-        QVERIFY2(problem.startsWith(u"В папку данных нельзя записывать:\n%1\n"_qs.arg(disk.path())),
+        QVERIFY2(problem.startsWith(u"В папку данных нельзя записывать:\n%1\n"_s.arg(disk.path())),
                  qPrintable(problem));
     }
 
@@ -251,21 +253,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // the text's start; "%1" the folder
 
         const QStringList none;
-        const QString refused = u"В папку данных нельзя записывать:\n%1\n"_qs;
+        const QString refused = u"В папку данных нельзя записывать:\n%1\n"_s;
         QTest::newRow("member writes") << 02775 << true << true << none << QString();
         QTest::newRow("member, a missing file") << 02775 << true << true << QStringList{"uhet.txt"} << QString();
         QTest::newRow("member, a file of root's") << 02775 << true << true << QStringList{"spisok.txt"}
-                                                  << u"В файл данных нельзя записывать:\n%1/spisok.txt\n"_qs;
+                                                  << u"В файл данных нельзя записывать:\n%1/spisok.txt\n"_s;
         QTest::newRow("member, group-writable file") << 02775 << true << true << QStringList{"uhet1.txt"} << QString();
         // The lock file is checked whichever files the program names.
         QTest::newRow("member, a lock file of root's") << 02775 << true << true << QStringList{"+zapis.lock"}
-                                                       << u"В файл данных нельзя записывать:\n%1/zapis.lock\n"_qs;
+                                                       << u"В файл данных нельзя записывать:\n%1/zapis.lock\n"_s;
         QTest::newRow("member reads, a lock file of root's")
             << 02775 << true << false << QStringList{"+zapis.lock"} << QString();
         QTest::newRow("other user writes") << 02775 << false << true << none << refused;
         QTest::newRow("other user reads") << 02775 << false << false << none << QString();
         QTest::newRow("closed folder, other user reads")
-            << 02770 << false << false << none << u"Нет доступа к папке данных:\n%1"_qs;
+            << 02770 << false << false << none << u"Нет доступа к папке данных:\n%1"_s;
         QTest::newRow("closed folder, member reads") << 02770 << true << false << none << QString();
     }
     void otherUsers()
@@ -282,21 +284,21 @@ private Q_SLOTS:
             QSKIP("needs root, setpriv and an executable other users can run");
         QTemporaryDir top;
         QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-        const QString dir = top.filePath(u"copi"_qs);
+        const QString dir = top.filePath(u"copi"_s);
         QVERIFY(QDir().mkpath(dir));
-        QVERIFY(writeBytes(dir + u"/spisok.txt"_qs, "x\r\n"));
-        QVERIFY(::chmod(QFile::encodeName(dir + u"/spisok.txt"_qs).constData(), 0644) == 0);
-        QVERIFY(writeBytes(dir + u"/uhet1.txt"_qs, "\r\n"));
-        QVERIFY(makeShared(dir + u"/uhet1.txt"_qs, 0664));
+        QVERIFY(writeBytes(dir + u"/spisok.txt"_s, "x\r\n"));
+        QVERIFY(::chmod(QFile::encodeName(dir + u"/spisok.txt"_s).constData(), 0644) == 0);
+        QVERIFY(writeBytes(dir + u"/uhet1.txt"_s, "\r\n"));
+        QVERIFY(makeShared(dir + u"/uhet1.txt"_s, 0664));
         // "+name": the file is made root's, mode 0644, and not named to the check.
-        const bool rootsLock = files.removeAll(u"+zapis.lock"_qs) > 0;
+        const bool rootsLock = files.removeAll(u"+zapis.lock"_s) > 0;
         if (rootsLock) {
-            QVERIFY(writeBytes(dir + u"/zapis.lock"_qs, ""));
-            QVERIFY(::chmod(QFile::encodeName(dir + u"/zapis.lock"_qs).constData(), 0644) == 0);
+            QVERIFY(writeBytes(dir + u"/zapis.lock"_s, ""));
+            QVERIFY(::chmod(QFile::encodeName(dir + u"/zapis.lock"_s).constData(), 0644) == 0);
         }
         QVERIFY(makeShared(dir, mode_t(folderMode)));
 
-        QStringList args{u"--child"_qs, u"--check"_qs, dir, write ? u"write"_qs : u"read"_qs};
+        QStringList args{u"--child"_s, u"--check"_s, dir, write ? u"write"_s : u"read"_s};
         const ChildRun run = runAs(kMemberA, member, args + files);
         QVERIFY(run.ran);
         QCOMPARE(run.exitCode, 0);
@@ -304,16 +306,16 @@ private Q_SLOTS:
             QCOMPARE(run.output, QString());
         else
             QVERIFY2(run.output.startsWith(expected.arg(dir)), qPrintable(run.output));
-        QVERIFY(!QFileInfo::exists(dir + u"/proverka"_qs));
+        QVERIFY(!QFileInfo::exists(dir + u"/proverka"_s));
         QCOMPARE(QDir(dir).entryList(QDir::Files).size(), rootsLock ? 3 : 2);
 
         // A folder the user cannot enter hides whether its files exist:
         // reading one is refused, not an empty file (an empty school).
         const bool closed = folderMode == 02770 && !member;
-        for (const auto &[name, size] : {std::pair{u"spisok.txt"_qs, 3}, std::pair{u"uhet.txt"_qs, 0}}) {
-            const ChildRun read = runAs(kMemberA, member, {u"--child"_qs, u"--read"_qs, dir, name});
+        for (const auto &[name, size] : {std::pair{u"spisok.txt"_s, 3}, std::pair{u"uhet.txt"_s, 0}}) {
+            const ChildRun read = runAs(kMemberA, member, {u"--child"_s, u"--read"_s, dir, name});
             if (closed)
-                QVERIFY2(read.output.startsWith(u"error: Не удалось прочитать файл\n%1/%2\n"_qs.arg(dir, name)),
+                QVERIFY2(read.output.startsWith(u"error: Не удалось прочитать файл\n%1/%2\n"_s.arg(dir, name)),
                          qPrintable(read.output));
             else
                 QCOMPARE(read.output, QStringLiteral("bytes: %1").arg(size));
@@ -336,14 +338,14 @@ private Q_SLOTS:
         QCOMPARE(int(now), 02);
 
         QTemporaryDir top;
-        const QString dir = top.filePath(u"copi"_qs);
+        const QString dir = top.filePath(u"copi"_s);
         QVERIFY(QDir().mkpath(dir));
         const bool shared = ::geteuid() == 0 && makeShared(dir, 02775);
         const store::DataStore data(dir);
-        QVERIFY(!data.appendLine(store::kClassListFile, u"|2011-2012;07"_qs));
-        QVERIFY(!data.appendLine(store::kGradeBookFile, u"2011-2012|А|Б|1\\0701"_qs));
+        QVERIFY(!data.appendLine(store::kClassListFile, u"|2011-2012;07"_s));
+        QVERIFY(!data.appendLine(store::kGradeBookFile, u"2011-2012|А|Б|1\\0701"_s));
         QVERIFY(!data.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile));
-        QVERIFY(!data.appendLine(store::kGradeBookCopyFile, u""_qs));
+        QVERIFY(!data.appendLine(store::kGradeBookCopyFile, u""_s));
         QVERIFY(!data.copyFile(store::kGradeBookFile, store::kGradeBookCopyFile));
         {
             store::WriteLock lock(data);
@@ -383,20 +385,20 @@ private Q_SLOTS:
         UmaskScope scope(022);
         QTemporaryDir top;
         QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-        const QString dir = top.filePath(u"copi"_qs);
+        const QString dir = top.filePath(u"copi"_s);
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(makeShared(dir, 02775));
-        const QString how = keep ? u"keep"_qs : u"plain"_qs;
+        const QString how = keep ? u"keep"_s : u"plain"_s;
 
-        const ChildRun first = runAs(kMemberA, true, {u"--child"_qs, u"--record"_qs, dir, how, u"первая"_qs});
+        const ChildRun first = runAs(kMemberA, true, {u"--child"_s, u"--record"_s, dir, how, u"первая"_s});
         QVERIFY(first.ran);
         QCOMPARE(first.output, QString());
-        const ChildRun second = runAs(kMemberB, true, {u"--child"_qs, u"--record"_qs, dir, how, u"вторая"_qs});
+        const ChildRun second = runAs(kMemberB, true, {u"--child"_s, u"--record"_s, dir, how, u"вторая"_s});
         QVERIFY(second.ran);
         const store::DataStore data(dir);
         if (!keep) {
             QCOMPARE(second.exitCode, 1);
-            QVERIFY2(second.output.startsWith(u"Не удалось записать файл\n%1"_qs.arg(data.dataFilePath(u"zapis.lock"))),
+            QVERIFY2(second.output.startsWith(u"Не удалось записать файл\n%1"_s.arg(data.dataFilePath(u"zapis.lock"))),
                      qPrintable(second.output));
             return;
         }
@@ -420,19 +422,19 @@ private Q_SLOTS:
     void networkFolder()
     {
         QTemporaryDir top;
-        const QString local = top.filePath(u"server"_qs);
-        QVERIFY(QDir().mkpath(local + u"/basa/copi"_qs));
-        FuseMount fuse(local, top.filePath(u"mounted"_qs));
+        const QString local = top.filePath(u"server"_s);
+        QVERIFY(QDir().mkpath(local + u"/basa/copi"_s));
+        FuseMount fuse(local, top.filePath(u"mounted"_s));
         if (!fuse.mounted())
             QSKIP("needs bindfs and /dev/fuse (Debian: bindfs, fuse3) and the right to mount");
-        const QString dir = top.filePath(u"mounted/basa/copi"_qs);
+        const QString dir = top.filePath(u"mounted/basa/copi"_s);
         QVERIFY(store::isOnNetworkFileSystem(dir));
         QVERIFY(!store::isOnNetworkFileSystem(local));
-        QCOMPARE(store::networkFolderWarning(local + u"/basa/copi"_qs), QString());
+        QCOMPARE(store::networkFolderWarning(local + u"/basa/copi"_s), QString());
         const QString warning = u"Папка данных находится на сетевом диске:\n%1\nЗаписывать в неё одновременно с "
                                 u"нескольких компьютеров безопасно, только если файловый сервер соблюдает блокировки "
                                 u"файлов. Если вы не уверены в этом, записывайте списки и ведомости с одного "
-                                u"компьютера."_qs.arg(dir);
+                                u"компьютера."_s.arg(dir);
         QCOMPARE(store::networkFolderWarning(dir), warning);
 
         MessageBoxCatcher boxes;
@@ -444,11 +446,11 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(boxes.take(), QStringList{warning});
         QVERIFY(common::checkDataDirectory(&window, store::DataStore(dir), store::DataAccess::Read));
-        const QString missing = dir + u"/gone"_qs;
+        const QString missing = dir + u"/gone"_s;
         QVERIFY(!common::checkDataDirectory(&window, store::DataStore(missing), store::DataAccess::Write));
         QTRY_VERIFY(!boxes.seen().isEmpty());
         QTest::qWait(50);
-        QCOMPARE(boxes.take(), QStringList{u"Папка данных не найдена:\n%1"_qs.arg(missing)});
+        QCOMPARE(boxes.take(), QStringList{u"Папка данных не найдена:\n%1"_s.arg(missing)});
         QVERIFY(boxes.oddBoxes().isEmpty());
 
         // The lock holds there as on a local disk.
@@ -464,14 +466,14 @@ private Q_SLOTS:
     void warningOverTheWindow()
     {
         QTemporaryDir top;
-        const QString missing = top.filePath(u"basa/copi"_qs);
+        const QString missing = top.filePath(u"basa/copi"_s);
         MessageBoxCatcher boxes;
         QWidget window;
         window.show();
         QVERIFY(!common::checkDataDirectory(&window, store::DataStore(missing), store::DataAccess::Read));
         QCOMPARE(boxes.seen(), QStringList());
         QTRY_VERIFY(!boxes.seen().isEmpty());
-        QCOMPARE(boxes.take(), QStringList{u"Папка данных не найдена:\n%1"_qs.arg(QDir::toNativeSeparators(missing))});
+        QCOMPARE(boxes.take(), QStringList{u"Папка данных не найдена:\n%1"_s.arg(QDir::toNativeSeparators(missing))});
         QVERIFY(boxes.oddBoxes().isEmpty());
 
         QVERIFY(common::checkDataDirectory(&window, store::DataStore(top.path()), store::DataAccess::Write,

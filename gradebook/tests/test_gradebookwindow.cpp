@@ -32,6 +32,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using common::CaptionLabel;
 using gradebook::GradebookWindow;
 using gradebook::MarksEdit;
@@ -55,10 +57,10 @@ QByteArray recordLine(const QString &record)
 }
 
 // Sheets of other selections, before and after the worked one in uhet.txt.
-const QByteArray kBefore = recordLine(u"2011-2012|Учитель Б|История|2\\07015\r2\\07024\r2\\07033\rокончание|"_qs);
-const QByteArray kAfter = recordLine(u"2011-2012|Учитель А|История|1\\070155\r1\\070244\r1\\0703\rокончание|"_qs);
+const QByteArray kBefore = recordLine(u"2011-2012|Учитель Б|История|2\\07015\r2\\07024\r2\\07033\rокончание|"_s);
+const QByteArray kAfter = recordLine(u"2011-2012|Учитель А|История|1\\070155\r1\\070244\r1\\0703\rокончание|"_s);
 const QByteArray kCorrectedRecord =
-    recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024035\r2\\070355\rокончание|"_qs);
+    recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024035\r2\\070355\rокончание|"_s);
 const QString kWorkedSelection = QStringLiteral("2011-2012, Учитель А, История, 7 класс, 2 четверть");
 const QString kCorrectionNote = QStringLiteral("Исправление ведомости: 2011-2012, Учитель А, История, 7 класс, 2 "
                                                "четверть. Измените оценки и нажмите «Запись».");
@@ -787,12 +789,12 @@ private Q_SLOTS:
         QTest::newRow("a pupil's marks cleared")
             << ""
             << "545\n\n55" << true << "" << true << ""
-            << "" << recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\0702\r2\\070355\rокончание|"_qs);
+            << "" << recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\0702\r2\\070355\rокончание|"_s);
         QTest::newRow("the teacher box edited: a new sheet") << "Text1=Учитель В"
                                                              << "-" << true << "" << false << ""
                                                              << ""
                                                              << kWorkedRecord
-                + recordLine(u"2011-2012|Учитель В|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|"_qs);
+                + recordLine(u"2011-2012|Учитель В|История|2\\0701545\r2\\07024034\r2\\070355\rокончание|"_s);
     }
 
     void correctionOutcomes()
@@ -849,7 +851,7 @@ private Q_SLOTS:
         QTest::newRow("opened") << kWorkedRecord << true << ""
                                 << "" << true << "" << worked << true;
         QTest::newRow("entries without marks as empty lines")
-            << recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\0702\r2\\0703\rокончание|"_qs) << true << ""
+            << recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\0702\r2\\0703\rокончание|"_s) << true << ""
             << "" << true << ""
             << "545\n\n"
             << true;
@@ -870,12 +872,12 @@ private Q_SLOTS:
                                       << "" << true << missing << "" << false;
         QTest::newRow("another quarter after ВВОД")
             << kWorkedRecord << true << "Combo3=3"
-            << "" << true << QString(missing).replace(u"2 четверть"_qs, u"3 четверть"_qs) << "" << false;
+            << "" << true << QString(missing).replace(u"2 четверть"_s, u"3 четверть"_s) << "" << false;
         QTest::newRow("subject emptied after ВВОД")
             << kWorkedRecord << true << "Text2="
             << "" << true << gradebook::kFillFieldsMessage.toString() << "" << false;
         QTest::newRow("cut before its end word")
-            << cp(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r\n"_qs) + kAfter << true << ""
+            << cp(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024034\r\n"_s) + kAfter << true << ""
             << "" << true
             << "Ведомость " + kWorkedSelection
                 + " в файле uhet.txt повреждена: после неё нет слова «окончание» с чертой «|». Исправить её здесь "
@@ -953,7 +955,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.file(uhet()),
                  kBefore + kAfter
                      + recordLine(u"2011-2012|Учитель А|История|3\\0701545\r3\\07024034\r3\\070355"
-                                  u"\rокончание|"_qs));
+                                  u"\rокончание|"_s));
         QCOMPARE(sheet.file(uhet1()), sheet.file(uhet()));
     }
 
@@ -1526,9 +1528,9 @@ private Q_SLOTS:
                                                    "затем «Исправить» (F2).");
         const QString ones = QStringLiteral(". Оценка 1 сохранена, но в отчётах не учитывается.");
         const QByteArray withOnes =
-            recordLine(u"2011-2012|Учитель А|История|2\\0701515\r2\\07021\r2\\0703\rокончание|"_qs);
+            recordLine(u"2011-2012|Учитель А|История|2\\0701515\r2\\07021\r2\\0703\rокончание|"_s);
         const QByteArray correctedWithOne =
-            recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024031\r2\\070355\rокончание|"_qs);
+            recordLine(u"2011-2012|Учитель А|История|2\\0701545\r2\\07024031\r2\\070355\rокончание|"_s);
         auto row = [](const char *name, const QByteArray &book, const QString &steps, const QString &answer,
                       const QStringList &questions, const QStringList &warnings, const QString &marks,
                       const QString &pupils, const QString &boxes, bool recordShown, const QString &note,
@@ -1633,8 +1635,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, copyAfter);
         QFETCH(bool, journal);
 
-        const QByteArray lists =
-            kWorkedList + cp(u"|2012-2013;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n"_qs);
+        const QByteArray lists = kWorkedList + cp(u"|2012-2013;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n"_s);
         QVERIFY(writeBytes(dataDir() + QStringLiteral("/spisok.txt"), lists));
         if (!book.isEmpty())
             QVERIFY(writeBytes(dataDir() + QStringLiteral("/uhet.txt"), book));

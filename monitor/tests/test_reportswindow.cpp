@@ -20,6 +20,8 @@
 
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 using common::CaptionLabel;
 
 class TestReportsWindow final : public QObject, private MonitorFixture
@@ -34,31 +36,31 @@ private Q_SLOTS:
     void workedClassInTheWindow()
     {
         MessageBoxCatcher boxes;
-        pickClass(u"7"_qs);
-        setText("Combo3", u"2"_qs);
+        pickClass(u"7"_s);
+        setText("Combo3", u"2"_s);
         click("Command1");
         QVERIFY(boxes.take().isEmpty());
         QString names;
         for (int i = 1; i <= 9; ++i)
             names += QStringLiteral("Ученик %1\r").arg(i);
         names.chop(1);
-        QCOMPARE(caption("Label2"), names + u"\r\rПо классу:\r"_qs);
-        QCOMPARE(caption("Label15"), u" 33\r 33\r 33\r 25\r 1\r 1\r-\r-\r 33\r\r 17.66\r"_qs);
-        QCOMPARE(caption("Label16"), u" 5\r 4.75\r 3.75\r-\r-\r-\r-\r-\r 2.75\r\r 3.13\r"_qs);
-        QCOMPARE(caption("Label17"), u" 100\r 100\r 100\r-\r-\r-\r-\r-\r 75\r\r 63.88\r"_qs);
-        QCOMPARE(caption("Label18"), u" 100\r 100\r 75\r-\r-\r-\r-\r-\r 0\r\r 52.77\r"_qs);
-        QCOMPARE(caption("Label19"), u" 0\r 0\r 0\r 0\r 37\r 50\r-\r-\r 0\r\r 9.66\r"_qs);
-        QCOMPARE(caption("Label20"), u" 33\r 33\r 33\r 25\r 16\r 16\r-\r-\r 33\r\r 21\r"_qs);
-        QCOMPARE(caption("Label21"), u" .64\r .56\r .31\r .07\r .64\r .64\r-\r-\r .13\r\r .33\r"_qs);
-        QCOMPARE(caption("Label22"), u" 0\r .25\r .25\r 0\r 0\r 0\r-\r-\r .25\r\r .08\r"_qs);
-        QCOMPARE(caption("Label10"), u" 0\r .1\r .13\r 0\r 0\r 0\r-\r-\r .18\r\r .04\r"_qs);
+        QCOMPARE(caption("Label2"), names + u"\r\rПо классу:\r"_s);
+        QCOMPARE(caption("Label15"), u" 33\r 33\r 33\r 25\r 1\r 1\r-\r-\r 33\r\r 17.66\r"_s);
+        QCOMPARE(caption("Label16"), u" 5\r 4.75\r 3.75\r-\r-\r-\r-\r-\r 2.75\r\r 3.13\r"_s);
+        QCOMPARE(caption("Label17"), u" 100\r 100\r 100\r-\r-\r-\r-\r-\r 75\r\r 63.88\r"_s);
+        QCOMPARE(caption("Label18"), u" 100\r 100\r 75\r-\r-\r-\r-\r-\r 0\r\r 52.77\r"_s);
+        QCOMPARE(caption("Label19"), u" 0\r 0\r 0\r 0\r 37\r 50\r-\r-\r 0\r\r 9.66\r"_s);
+        QCOMPARE(caption("Label20"), u" 33\r 33\r 33\r 25\r 16\r 16\r-\r-\r 33\r\r 21\r"_s);
+        QCOMPARE(caption("Label21"), u" .64\r .56\r .31\r .07\r .64\r .64\r-\r-\r .13\r\r .33\r"_s);
+        QCOMPARE(caption("Label22"), u" 0\r .25\r .25\r 0\r 0\r 0\r-\r-\r .25\r\r .08\r"_s);
+        QCOMPARE(caption("Label10"), u" 0\r .1\r .13\r 0\r 0\r 0\r-\r-\r .18\r\r .04\r"_s);
         QCOMPARE(caption("Label11"),
                  u" 1. 5(+) отл.\r  2. 5 отл.\r  3. 4(-) хор.\r  4. н/а-оценки\r  5. н/а-оценки\r"
-                 u"  6. н/а-проп.\r  7  ----\r  8  ----\r  9. 3(-) удовл.\r\r"_qs);
-        QCOMPARE(caption("Label3"), u"      Список     учащихся"_qs);
-        QCOMPARE(caption("Label5"), u"Рейтинг учебных достижений"_qs);
+                 u"  6. н/а-проп.\r  7  ----\r  8  ----\r  9. 3(-) удовл.\r\r"_s);
+        QCOMPARE(caption("Label3"), u"      Список     учащихся"_s);
+        QCOMPARE(caption("Label5"), u"Рейтинг учебных достижений"_s);
         QCOMPARE(label("Label7")->font().pointSizeF(), 8.0);
-        m_window->grab().save(QDir::current().filePath(u"monitor-class-report.png"_qs));
+        m_window->grab().save(QDir::current().filePath(u"monitor-class-report.png"_s));
     }
 
     void failedChecks_data()
@@ -124,8 +126,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         MessageBoxCatcher boxes;
         // A report in the grid first.
-        pickClass(u"7"_qs);
-        setText("Combo3", u"2"_qs);
+        pickClass(u"7"_s);
+        setText("Combo3", u"2"_s);
         click("Command1");
         const QString grades = caption("Label11");
         pickClass(classText);
@@ -174,11 +176,11 @@ private Q_SLOTS:
         QFETCH(QString, picked);
         // A class list for every class: no warning takes the focus.
         QString lists = workedschool::classLists();
-        for (const QString &code : {u"05"_qs, u"06"_qs, u"08"_qs, u"09"_qs, u"10"_qs, u"11"_qs})
-            lists += u"|2010-2011;"_qs + code + code + u"01Ученик,|\r\n"_qs;
+        for (const QString &code : {u"05"_s, u"06"_s, u"08"_s, u"09"_s, u"10"_s, u"11"_s})
+            lists += u"|2010-2011;"_s + code + code + u"01Ученик,|\r\n"_s;
         openWindow(lists, workedschool::gradeBook());
         MessageBoxCatcher boxes;
-        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
+        auto *classes = m_window->findChild<QListWidget *>(u"List2"_s);
         QWindow *window = m_window->windowHandle();
         const QPoint centre = classes->viewport()->mapTo(m_window.get(), classes->viewport()->rect().center());
         if (!first.isEmpty()) {
@@ -187,7 +189,7 @@ private Q_SLOTS:
             QCOMPARE(m_window->selection().classText, first);
         }
         if (report) {
-            setText("Combo3", u"2"_qs);
+            setText("Combo3", u"2"_s);
             click("Command1");
             QVERIFY(!classes->hasFocus());
         }
@@ -210,33 +212,33 @@ private Q_SLOTS:
     void teacherReportAndBack()
     {
         MessageBoxCatcher boxes;
-        setText("Combo6", u"Общий"_qs);
-        setText("Combo8", u"Петрова"_qs);
-        setText("Combo7", u"Алгебра"_qs);
+        setText("Combo6", u"Общий"_s);
+        setText("Combo8", u"Петрова"_s);
+        setText("Combo7", u"Алгебра"_s);
         click("Command3");
         QVERIFY(boxes.take().isEmpty());
-        QCOMPARE(caption("Label2"), u"2010-2011\r2011-2012\r"_qs);
-        QCOMPARE(caption("Label3"), u"     Учитель:     Петрова"_qs);
-        QCOMPARE(m_window->findChild<QWidget *>(u"Frame6"_qs)->pos(), QPoint(200, 185));
+        QCOMPARE(caption("Label2"), u"2010-2011\r2011-2012\r"_s);
+        QCOMPARE(caption("Label3"), u"     Учитель:     Петрова"_s);
+        QCOMPARE(m_window->findChild<QWidget *>(u"Frame6"_s)->pos(), QPoint(200, 185));
         for (const char *hidden :
              {"Label21", "Label22", "Label10", "Label12", "Label13", "Label14", "Label11", "Label23"})
             QVERIFY2(!label(hidden)->isVisible(), hidden);
-        auto *verdicts = m_window->findChild<QPlainTextEdit *>(u"VerdictPanel"_qs);
+        auto *verdicts = m_window->findChild<QPlainTextEdit *>(u"VerdictPanel"_s);
         QVERIFY(verdicts->isVisible());
-        QVERIFY(verdicts->toPlainText().contains(u"2011-2012"_qs));
+        QVERIFY(verdicts->toPlainText().contains(u"2011-2012"_s));
         QCOMPARE(label("Label6")->font().pointSizeF(), 10.0);
-        m_window->grab().save(QDir::current().filePath(u"monitor-teacher-report.png"_qs));
+        m_window->grab().save(QDir::current().filePath(u"monitor-teacher-report.png"_s));
 
         // The class report puts the grid back.
-        setText("Combo6", u"2010-2011"_qs);
-        pickClass(u"7"_qs);
-        setText("Combo3", u"2"_qs);
+        setText("Combo6", u"2010-2011"_s);
+        pickClass(u"7"_s);
+        setText("Combo3", u"2"_s);
         click("Command1");
-        QCOMPARE(m_window->findChild<QWidget *>(u"Frame6"_qs)->pos(), QPoint(8, 184));
+        QCOMPARE(m_window->findChild<QWidget *>(u"Frame6"_s)->pos(), QPoint(8, 184));
         QVERIFY(label("Label11")->isVisible());
         QVERIFY(!verdicts->isVisible());
-        QCOMPARE(caption("Label4"), u"Рейтинг (%)"_qs);
-        QCOMPARE(caption("Label7"), u"Процент качества знаний"_qs);
+        QCOMPARE(caption("Label4"), u"Рейтинг (%)"_s);
+        QCOMPARE(caption("Label7"), u"Процент качества знаний"_s);
         QCOMPARE(label("Label6")->font().pointSizeF(), 10.0); // fonts stay
         QCOMPARE(label("Label7")->font().pointSizeF(), 8.0);
     }

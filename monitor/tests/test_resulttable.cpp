@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using common::CaptionLabel;
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 const QList<QStringList> kClassRows = workedschool::classRowTexts(
     [](double value) {
         const QString text = QString::number(value);
-        return text.startsWith(u"0."_qs) ? text.mid(1) : text;
+        return text.startsWith(u"0."_s) ? text.mid(1) : text;
     },
     [](const QString &text) { return text.simplified(); });
 
@@ -56,10 +58,10 @@ private Q_SLOTS:
         workedClass();
         QAccessibleInterface *table = tableInterface();
         QCOMPARE(table->role(), QAccessible::Table);
-        QCOMPARE(table->text(QAccessible::Name), u"Таблица результатов"_qs);
+        QCOMPARE(table->text(QAccessible::Name), u"Таблица результатов"_s);
         QCOMPARE(table->text(QAccessible::Description),
                  u"Данные по классу. Учебный год: 2010-2011; Учитель: Петрова; Предмет: Алгебра; Класс: 7; "
-                 u"Четверть: 1; Часов в неделю: 2; Уровень: Базовый; Категория предмета: 1"_qs);
+                 u"Четверть: 1; Часов в неделю: 2; Уровень: Базовый; Категория предмета: 1"_s);
         QAccessibleTableInterface *cells = table->tableInterface();
         QCOMPARE(cellNames(cells), kClassRows);
 
@@ -96,11 +98,11 @@ private Q_SLOTS:
         for (const char *name : {"Label2", "Label3", "Label11", "Label23"})
             QVERIFY(QAccessible::queryAccessibleInterface(label(name))->state().invisible);
         // Without a report they tell what the grid shows.
-        setText("Combo2", u"2"_qs);
+        setText("Combo2", u"2"_s);
         click("Command1");
         QAccessibleInterface *names = QAccessible::queryAccessibleInterface(label("Label2"));
         QVERIFY(!names->state().invisible);
-        QCOMPARE(names->text(QAccessible::Name), u"Нет данных!"_qs);
+        QCOMPARE(names->text(QAccessible::Name), u"Нет данных!"_s);
     }
 
     // The table follows the report shown: emptied by every run that clears the grid.
@@ -114,12 +116,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("firstRow");
 
         QTest::newRow("no sheet: Нет данных!")
-            << u"2010-2011"_qs << u"2"_qs << u"7"_qs << u"Command1"_qs << 0 << QStringList();
-        QTest::newRow("class without a list")
-            << u"2010-2011"_qs << u"1"_qs << u"8"_qs << QString() << 0 << QStringList();
+            << u"2010-2011"_s << u"2"_s << u"7"_s << u"Command1"_s << 0 << QStringList();
+        QTest::newRow("class without a list") << u"2010-2011"_s << u"1"_s << u"8"_s << QString() << 0 << QStringList();
         QTest::newRow("teacher report, every year")
-            << u"Общий"_qs << u"1"_qs << QString() << u"Command3"_qs << 2
-            << QStringList{u"2010-2011"_qs, u"4"_qs, u"83.3"_qs, u"66.6"_qs, u".41"_qs, u"1.39"_qs, u".29"_qs};
+            << u"Общий"_s << u"1"_s << QString() << u"Command3"_s << 2
+            << QStringList{u"2010-2011"_s, u"4"_s, u"83.3"_s, u"66.6"_s, u".41"_s, u"1.39"_s, u".29"_s};
     }
     void followsTheReport()
     {
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QAccessibleTableInterface *cells = tableInterface()->tableInterface();
         QCOMPARE(cells->rowCount(), 0);
         QCOMPARE(cells->columnCount(), 0);
-        QCOMPARE(tableInterface()->text(QAccessible::Description), u"Нет отчёта: введите данные и нажмите ВВОД"_qs);
+        QCOMPARE(tableInterface()->text(QAccessible::Description), u"Нет отчёта: введите данные и нажмите ВВОД"_s);
 
         workedClass();
         QCOMPARE(cells->rowCount(), 10);
@@ -149,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(cells->columnCount(), rows == 0 ? 0 : 7);
         if (rows > 0) {
             QCOMPARE(cellNames(cells).first(), firstRow);
-            QCOMPARE(cells->columnDescription(0), u"Учитель: Петрова"_qs);
+            QCOMPARE(cells->columnDescription(0), u"Учитель: Петрова"_s);
         }
         // The cells of the earlier table are gone with it.
         QVERIFY(!QAccessible::accessibleInterface(earlier));
@@ -160,9 +161,9 @@ private Q_SLOTS:
         longClass();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        auto *widget = m_window->findChild<QWidget *>(u"ResultTable"_qs);
+        auto *widget = m_window->findChild<QWidget *>(u"ResultTable"_s);
         // Tab goes from Выход to the table.
-        m_window->findChild<QWidget *>(u"Command2"_qs)->setFocus(Qt::TabFocusReason);
+        m_window->findChild<QWidget *>(u"Command2"_s)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), widget);
 
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(table->focusChild(), cells->cellAt(1, 10));
 
         // The last row scrolls into view, and back.
-        auto *scroll = m_window->findChild<QScrollBar *>(u"GridScroll"_qs);
+        auto *scroll = m_window->findChild<QScrollBar *>(u"GridScroll"_s);
         QVERIFY(scroll->isVisible());
         QVERIFY(cells->cellAt(35, 0)->state().invisible);
         QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
@@ -216,19 +217,19 @@ private Q_SLOTS:
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QAccessibleInterface *year =
-            QAccessible::queryAccessibleInterface(m_window->findChild<QComboBox *>(u"Combo6"_qs));
+            QAccessible::queryAccessibleInterface(m_window->findChild<QComboBox *>(u"Combo6"_s));
         QCOMPARE(year->role(), QAccessible::ComboBox);
-        QCOMPARE(year->text(QAccessible::Name), u"Уч. год"_qs);
-        QCOMPARE(year->text(QAccessible::Value), u"2010-2011"_qs);
+        QCOMPARE(year->text(QAccessible::Name), u"Уч. год"_s);
+        QCOMPARE(year->text(QAccessible::Value), u"2010-2011"_s);
         QCOMPARE(year->childCount(), 2);
         QCOMPARE(year->child(1)->role(), QAccessible::EditableText);
 
         MessageBoxCatcher boxes;
-        auto *classes = m_window->findChild<QListWidget *>(u"List2"_qs);
+        auto *classes = m_window->findChild<QListWidget *>(u"List2"_s);
         classes->setFocus(Qt::TabFocusReason);
-        pickClass(u"7"_qs);
+        pickClass(u"7"_s);
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(classes);
-        QCOMPARE(list->text(QAccessible::Name), u"Класс"_qs);
+        QCOMPARE(list->text(QAccessible::Name), u"Класс"_s);
         const auto focusedItems = [list] {
             QStringList names;
             for (int i = 0; i < list->childCount(); ++i) {
@@ -237,13 +238,13 @@ private Q_SLOTS:
             }
             return names;
         };
-        QCOMPARE(focusedItems(), QStringList{u"7"_qs});
+        QCOMPARE(focusedItems(), QStringList{u"7"_s});
         QTest::keyClick(classes, Qt::Key_Tab);
         QCOMPARE(focusedItems(), QStringList());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), classes);
-        QCOMPARE(focusedItems(), QStringList{u"7"_qs});
-        QCOMPARE(classes->selectedItems().value(0)->text(), u"7"_qs);
+        QCOMPARE(focusedItems(), QStringList{u"7"_s});
+        QCOMPARE(classes->selectedItems().value(0)->text(), u"7"_s);
         QCOMPARE(boxes.take(), QStringList());
     }
 
@@ -252,25 +253,25 @@ private Q_SLOTS:
         workedClass();
         monitor::MadeReport made = *m_window->madeReport();
         made.value = monitor::TeacherReport{};
-        made.selection.year = u"Общий"_qs;
+        made.selection.year = u"Общий"_s;
         const monitor::ShownReport teacher = monitor::shownReport(made);
         QCOMPARE(monitor::gridTable(teacher).description,
                  u"Данные по учителю. Учебный год: Общий; Учитель: Петрова; Предмет: Алгебра; Уровень: Базовый; "
-                 u"Категория предмета: 1"_qs);
+                 u"Категория предмета: 1"_s);
     }
 
 private:
     QAccessibleInterface *tableInterface() const
     {
-        return QAccessible::queryAccessibleInterface(m_window->findChild<QWidget *>(u"ResultTable"_qs));
+        return QAccessible::queryAccessibleInterface(m_window->findChild<QWidget *>(u"ResultTable"_s));
     }
     void workedClass()
     {
-        setText("Combo6", u"2010-2011"_qs);
-        setText("Combo2", u"1"_qs);
-        setText("Combo3", u"2"_qs);
+        setText("Combo6", u"2010-2011"_s);
+        setText("Combo2", u"1"_s);
+        setText("Combo3", u"2"_s);
         MessageBoxCatcher boxes;
-        pickClass(u"7"_qs);
+        pickClass(u"7"_s);
         click("Command1");
         QVERIFY(m_window->shownReport());
         QCOMPARE(boxes.take(), QStringList());
@@ -278,15 +279,15 @@ private:
     // 35 pupils: more than the grid shows at once.
     void longClass()
     {
-        QString list = u"|2010-2011;07"_qs;
-        QString sheet = u"2010-2011|Петрова|Алгебра|"_qs;
+        QString list = u"|2010-2011;07"_s;
+        QString sheet = u"2010-2011|Петрова|Алгебра|"_s;
         for (int i = 1; i <= 35; ++i) {
             list +=
-                (i == 1 ? QString() : u"07"_qs) + QStringLiteral("%1Ученик %2,").arg(i, 2, 10, QLatin1Char('0')).arg(i);
+                (i == 1 ? QString() : u"07"_s) + QStringLiteral("%1Ученик %2,").arg(i, 2, 10, QLatin1Char('0')).arg(i);
             sheet += QStringLiteral("1\\07%1545\r").arg(i, 2, 10, QLatin1Char('0'));
         }
         m_window.reset();
-        openWindow(list + u"|\r\n"_qs, sheet + u"окончание|\r\n"_qs);
+        openWindow(list + u"|\r\n"_s, sheet + u"окончание|\r\n"_s);
         workedClass();
     }
 };

@@ -7,11 +7,13 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using store::SheetRecordView;
 
 namespace {
 
-const QString kTail = u"\rокончание|"_qs;
+const QString kTail = u"\rокончание|"_s;
 
 QList<SheetRecordView> walk(QByteArrayView book)
 {
@@ -54,23 +56,23 @@ private Q_SLOTS:
                               const QString &entries) {
             return year + u'|' + teacher + u'|' + subject + u'|' + entries + kTail;
         };
-        const QString a1 = sheet(u"2010-2011"_qs, u"Иванов"_qs, u"Алгебра"_qs, u"1\\0701545\r1\\0702\r1\\07030"_qs);
-        const QString a1again = sheet(u"2010-2011"_qs, u"Иванов"_qs, u"Алгебра"_qs, u"1\\07012\r1\\070233"_qs);
-        const QString a2 = sheet(u"2010-2011"_qs, u"Иванов"_qs, u"Алгебра"_qs, u"2\\07014\r2\\070255"_qs);
-        const QString b1 = sheet(u"2010-2011"_qs, u"Иванова"_qs, u"Алгебра"_qs, u"1\\11015\r1\\110243"_qs);
-        const QString c1 = sheet(u"2011-2012"_qs, u"Иванов"_qs, u"Геометрия"_qs, u"3\\0501345"_qs);
-        const QString a3 = sheet(u"2011-2012"_qs, u"Иванов"_qs, u"Алгебра"_qs, u"1\\070154\r1\\07024"_qs);
-        const QString cut = u"2010-2011|Иванов|Алгебра|2\\080155\r2\\08024"_qs;
+        const QString a1 = sheet(u"2010-2011"_s, u"Иванов"_s, u"Алгебра"_s, u"1\\0701545\r1\\0702\r1\\07030"_s);
+        const QString a1again = sheet(u"2010-2011"_s, u"Иванов"_s, u"Алгебра"_s, u"1\\07012\r1\\070233"_s);
+        const QString a2 = sheet(u"2010-2011"_s, u"Иванов"_s, u"Алгебра"_s, u"2\\07014\r2\\070255"_s);
+        const QString b1 = sheet(u"2010-2011"_s, u"Иванова"_s, u"Алгебра"_s, u"1\\11015\r1\\110243"_s);
+        const QString c1 = sheet(u"2011-2012"_s, u"Иванов"_s, u"Геометрия"_s, u"3\\0501345"_s);
+        const QString a3 = sheet(u"2011-2012"_s, u"Иванов"_s, u"Алгебра"_s, u"1\\070154\r1\\07024"_s);
+        const QString cut = u"2010-2011|Иванов|Алгебра|2\\080155\r2\\08024"_s;
 
         // clang-format off
         QTest::newRow("whole records, keys repeated")
-            << a1 + u"\r\n"_qs + b1 + u"\r\n"_qs + a1again + u"\r\n"_qs + c1 + u"\r\n"_qs + a3 + u"\r\n"_qs + a2
-                   + u"\r\n"_qs + a1 + u"\r\n"_qs;
+            << a1 + u"\r\n"_s + b1 + u"\r\n"_s + a1again + u"\r\n"_s + c1 + u"\r\n"_s + a3 + u"\r\n"_s + a2
+                   + u"\r\n"_s + a1 + u"\r\n"_s;
         QTest::newRow("a damaged record, the last without line end")
-            << a1 + u"\r\n"_qs + cut + u"\r\n"_qs + b1 + u"\r\n"_qs + cut + u"\r\n"_qs + a3 + u"\r\n"_qs + a1again
-                   + u"\r\n"_qs + a2;
+            << a1 + u"\r\n"_s + cut + u"\r\n"_s + b1 + u"\r\n"_s + cut + u"\r\n"_s + a3 + u"\r\n"_s + a1again
+                   + u"\r\n"_s + a2;
         QTest::newRow("blank lines, a lone CR at the end")
-            << u"\r\n"_qs + c1 + u"\r\n\r\n"_qs + a1 + u"\r\n"_qs + c1 + u"\r\n\r\n"_qs + b1 + u"\r"_qs;
+            << u"\r\n"_s + c1 + u"\r\n\r\n"_s + a1 + u"\r\n"_s + c1 + u"\r\n\r\n"_s + b1 + u"\r"_s;
         // clang-format on
     }
     void againstFinders()
@@ -126,26 +128,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("teacher");
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QStringList>("years");
-        const QString other = u"2012-2013|А|Б|1\\070144"_qs + kTail;
+        const QString other = u"2012-2013|А|Б|1\\070144"_s + kTail;
 
         // clang-format off
-        QTest::newRow("a bar in the teacher") << u"2010-2011|А|Б|В|1\\070155"_qs + kTail + u"\r\n"_qs + other
-            << u"А|Б"_qs << u"В"_qs << QStringList{u"2010-2011=55"_qs};
-        QTest::newRow("a bar in the subject") << u"2010-2011|А|Б|В|1\\070155"_qs + kTail
-            << u"А"_qs << u"Б|В"_qs << QStringList{u"2010-2011=55"_qs};
+        QTest::newRow("a bar in the teacher") << u"2010-2011|А|Б|В|1\\070155"_s + kTail + u"\r\n"_s + other
+            << u"А|Б"_s << u"В"_s << QStringList{u"2010-2011=55"_s};
+        QTest::newRow("a bar in the subject") << u"2010-2011|А|Б|В|1\\070155"_s + kTail
+            << u"А"_s << u"Б|В"_s << QStringList{u"2010-2011=55"_s};
         QTest::newRow("a name across a line end")
-            << u"2010-2011|А\r\n2011-2012|Б|В|1\\070155"_qs + kTail << u"А\r\n2011-2012"_qs << u"Б"_qs
-            << QStringList{u"2010-2011="_qs};
-        QTest::newRow("a name across a lone LF") << other + u"\r\n2010-2011|А\nБ|В|1\\070155"_qs + kTail
-            << u"А\nБ"_qs << u"В"_qs << QStringList{u"2010-2011=55"_qs};
+            << u"2010-2011|А\r\n2011-2012|Б|В|1\\070155"_s + kTail << u"А\r\n2011-2012"_s << u"Б"_s
+            << QStringList{u"2010-2011="_s};
+        QTest::newRow("a name across a lone LF") << other + u"\r\n2010-2011|А\nБ|В|1\\070155"_s + kTail
+            << u"А\nБ"_s << u"В"_s << QStringList{u"2010-2011=55"_s};
         QTest::newRow("the names after a stray bar in the entries")
-            << u"2011-2012|Х|Y|2010-2011|А|Б|1\\070155"_qs + kTail + u"\r\n"_qs + other
-            << u"А"_qs << u"Б"_qs << QStringList{u"2010-2011=55"_qs, u"2012-2013=44"_qs};
+            << u"2011-2012|Х|Y|2010-2011|А|Б|1\\070155"_s + kTail + u"\r\n"_s + other
+            << u"А"_s << u"Б"_s << QStringList{u"2010-2011=55"_s, u"2012-2013=44"_s};
         QTest::newRow("the subject spelled by a whole record's entries")
-            << u"2010-2011|Х|А|1\\070155"_qs + kTail << u"А"_qs << u"1\\070155"_qs + kTail.chopped(1)
-            << QStringList{u"10-2011|Х="_qs};
-        QTest::newRow("the last record cut after its header") << other + u"\r\n2011-2012|А|Б|"_qs
-            << u"А"_qs << u"Б"_qs << QStringList{u"2012-2013=44"_qs, u"2011-2012="_qs};
+            << u"2010-2011|Х|А|1\\070155"_s + kTail << u"А"_s << u"1\\070155"_s + kTail.chopped(1)
+            << QStringList{u"10-2011|Х="_s};
+        QTest::newRow("the last record cut after its header") << other + u"\r\n2011-2012|А|Б|"_s
+            << u"А"_s << u"Б"_s << QStringList{u"2012-2013=44"_s, u"2011-2012="_s};
         // clang-format on
     }
     void gatheringOverWalk()

@@ -25,13 +25,15 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kYear = u"2010-2011"_qs; // the year monitor shows at start-up
-const QString kTeacher = u"Учитель А"_qs;
-const QString kSubject = u"История"_qs;
-const QString kNames = u"Орлова Анна\nБелов Илья\nЗайцев Олег"_qs;
-const QString kMarks = u"545\n4034\n55"_qs;
+const QString kYear = u"2010-2011"_s; // the year monitor shows at start-up
+const QString kTeacher = u"Учитель А"_s;
+const QString kSubject = u"История"_s;
+const QString kNames = u"Орлова Анна\nБелов Илья\nЗайцев Олег"_s;
+const QString kMarks = u"545\n4034\n55"_s;
 
 void say(const QString &line)
 {
@@ -56,15 +58,15 @@ public:
     void run()
     {
         const QString what = qEnvironmentVariable("SCHOOL_DRIVE");
-        m_class = qEnvironmentVariable("SCHOOL_DRIVE_CLASS", u"7"_qs);
-        m_quarter = qEnvironmentVariable("SCHOOL_DRIVE_QUARTER", u"2"_qs);
+        m_class = qEnvironmentVariable("SCHOOL_DRIVE_CLASS", u"7"_s);
+        m_quarter = qEnvironmentVariable("SCHOOL_DRIVE_QUARTER", u"2"_s);
         QElapsedTimer waited;
         waited.start();
         while (!(m_window = programWindow()) && waited.elapsed() < 20000)
             QTest::qWait(20);
         QString failure;
         if (!m_window || !QTest::qWaitForWindowExposed(m_window))
-            failure = u"no window"_qs;
+            failure = u"no window"_s;
         // Time for a start-up warning to come.
         QTest::qWait(300);
         if (failure.isEmpty()) {
@@ -75,16 +77,16 @@ public:
             else if (what == u"monitor")
                 failure = classReport();
             else if (what != u"look")
-                failure = u"unknown SCHOOL_DRIVE"_qs;
+                failure = u"unknown SCHOOL_DRIVE"_s;
         }
         const QStringList boxes = m_boxes.take();
         for (const QString &text : boxes)
-            say(u"box: "_qs + QString(text).replace(QLatin1Char('\n'), u" | "_qs));
+            say(u"box: "_s + QString(text).replace(QLatin1Char('\n'), u" | "_s));
         for (const QString &title : m_boxes.oddBoxes())
-            say(u"odd box: "_qs + title);
+            say(u"odd box: "_s + title);
         if (failure.isEmpty() && what != u"look" && !boxes.isEmpty())
-            failure = u"a message box"_qs;
-        say(failure.isEmpty() ? u"ok"_qs : u"fail: "_qs + failure);
+            failure = u"a message box"_s;
+        say(failure.isEmpty() ? u"ok"_s : u"fail: "_s + failure);
         QCoreApplication::exit(failure.isEmpty() ? 0 : 1);
     }
 
@@ -94,7 +96,7 @@ private:
     {
         auto *widget = m_window->findChild<T *>(QLatin1String(name));
         if (!widget && m_missing.isEmpty())
-            m_missing = u"no control "_qs + QLatin1String(name);
+            m_missing = u"no control "_s + QLatin1String(name);
         return widget;
     }
 
@@ -131,7 +133,7 @@ private:
         auto *names = child<QPlainTextEdit>("Text1");
         if (!setCombo("Combo1", kYear) || !setCombo("Combo2", m_class) || !type(names, kNames) || !click("Command1"))
             return m_missing;
-        return names->toPlainText().isEmpty() ? QString() : u"the names stay in the box"_qs;
+        return names->toPlainText().isEmpty() ? QString() : u"the names stay in the box"_s;
     }
 
     QString recordSheet()
@@ -143,10 +145,10 @@ private:
             || !setCombo("Combo3", m_quarter) || !click("Command1"))
             return m_missing;
         if (!record->isVisible())
-            return u"no Запись button after ВВОД"_qs;
+            return u"no Запись button after ВВОД"_s;
         type(marks, kMarks);
         click("Command2");
-        return marks->toPlainText().isEmpty() ? QString() : u"the marks stay in the box"_qs;
+        return marks->toPlainText().isEmpty() ? QString() : u"the marks stay in the box"_s;
     }
 
     QString classReport()
@@ -157,17 +159,17 @@ private:
         if (!teachers || !classes || !names)
             return m_missing;
         if (teachers->findText(kTeacher) < 0)
-            return u"the teacher is not in the list read at start-up"_qs;
+            return u"the teacher is not in the list read at start-up"_s;
         const QList<QListWidgetItem *> found = classes->findItems(m_class, Qt::MatchExactly);
         if (found.isEmpty())
-            return u"no class "_qs + m_class;
+            return u"no class "_s + m_class;
         if (!setCombo("Combo6", kYear) || !setCombo("Combo8", kTeacher) || !setCombo("Combo7", kSubject))
             return m_missing;
         classes->setCurrentItem(found.first());
         if (!setCombo("Combo2", m_quarter) || !click("Command1"))
             return m_missing;
         const QString first = kNames.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\r');
-        return names->text().startsWith(first) ? QString() : u"report names: "_qs + names->text();
+        return names->text().startsWith(first) ? QString() : u"report names: "_s + names->text();
     }
 
     MessageBoxCatcher m_boxes;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace roster;
 
 namespace {
@@ -45,10 +47,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("next");
-        QTest::newRow("ordinary") << u"2012-2013"_qs << u"2013-2014"_qs;
-        QTest::newRow("spaces") << u"2012 - 2013"_qs << QString();
-        QTest::newRow("not in a row") << u"2012-2014"_qs << QString();
-        QTest::newRow("last") << u"9998-9999"_qs << QString();
+        QTest::newRow("ordinary") << u"2012-2013"_s << u"2013-2014"_s;
+        QTest::newRow("spaces") << u"2012 - 2013"_s << QString();
+        QTest::newRow("not in a row") << u"2012-2014"_s << QString();
+        QTest::newRow("last") << u"9998-9999"_s << QString();
     }
     void years()
     {
@@ -66,16 +68,16 @@ private Q_SLOTS:
         options.years = 3;
         options.subjects = 2;
         const schoolgen::School school = schoolgen::generate(options);
-        const QString from = u"2012-2013"_qs;
-        const QString to = u"2013-2014"_qs;
+        const QString from = u"2012-2013"_s;
+        const QString to = u"2013-2014"_s;
         QCOMPARE(school.years.last(), from);
         QTemporaryDir dir;
-        const QString file = dir.filePath(u"spisok.txt"_qs);
-        const QByteArray listed = listBytes(to, 8, {u"Котов Лев"_qs});
+        const QString file = dir.filePath(u"spisok.txt"_s);
+        const QByteArray listed = listBytes(to, 8, {u"Котов Лев"_s});
         const QByteArray before = school.classLists + listed;
         QVERIFY(writeBytes(file, before));
 
-        QCOMPARE(classListYears(before), QStringList({u"2010-2011"_qs, u"2011-2012"_qs, from, to}));
+        QCOMPARE(classListYears(before), QStringList({u"2010-2011"_s, u"2011-2012"_s, from, to}));
         NewYearChoices choices;
         choices.fromYear = from;
         choices.pages = yearPages(before, from);
@@ -92,8 +94,8 @@ private Q_SLOTS:
         pageOf(choices.pages, 9).pupils[0].fate = Fate::Moves;
         pageOf(choices.pages, 9).pupils[2].fate = Fate::Moves;
         pageOf(choices.pages, 10).pupils[3].fate = Fate::Stays;
-        choices.newcomers[5] = u"Ёлкина Алёна\n\n  Абрамов Юрий \n"_qs;
-        choices.newcomers[7] = u"Новиков Ян"_qs;
+        choices.newcomers[5] = u"Ёлкина Алёна\n\n  Абрамов Юрий \n"_s;
+        choices.newcomers[7] = u"Новиков Ян"_s;
 
         const auto names = [&](int c) { return namesOf(pageOf(old, c)); };
         const auto without = [](QStringList list, qsizetype i) {
@@ -101,9 +103,9 @@ private Q_SLOTS:
             return list;
         };
         QByteArray expected = before;
-        expected += listBytes(to, 5, {u"Ёлкина Алёна"_qs, u"Абрамов Юрий"_qs});
+        expected += listBytes(to, 5, {u"Ёлкина Алёна"_s, u"Абрамов Юрий"_s});
         expected += listBytes(to, 6, names(5) + QStringList{names(6).at(1)});
-        expected += listBytes(to, 7, without(names(6), 1) + QStringList{u"Новиков Ян"_qs});
+        expected += listBytes(to, 7, without(names(6), 1) + QStringList{u"Новиков Ян"_s});
         expected += listBytes(to, 9, names(8));
         expected += listBytes(to, 10, QStringList{names(9).at(0), names(9).at(2), names(10).at(3)});
         expected += listBytes(to, 11, without(names(10), 3));
@@ -121,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(saved.message,
                  u"Записаны списки 6 классов 2013-2014 учебного года: переходят %1 из %2 учащихся; "
                  u"остаются в классе: 2; новых учащихся: 3.\nКлассы: 5, 6, 7, 9, 10, 11.\n"
-                 u"Список 8 класса за 2013-2014 учебный год уже был записан и не изменён."_qs.arg(moved)
+                 u"Список 8 класса за 2013-2014 учебный год уже был записан и не изменён."_s.arg(moved)
                      .arg(pupils));
 
         // Again, with the lists now on record: nothing more.
@@ -130,40 +132,40 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(file), expected);
         QCOMPARE(again.message,
                  u"Ни одного списка 2013-2014 учебного года не записано.\nСписки 5, 6, 7, 8, 9, 10, 11 "
-                 u"классов за 2013-2014 учебный год уже были записаны и не изменены."_qs);
+                 u"классов за 2013-2014 учебный год уже были записаны и не изменены."_s);
     }
 
     void sortsNewListsWithYoAsYe()
     {
         NewYearChoices choices;
-        choices.fromYear = u"2012-2013"_qs;
-        choices.pages = {{5, {{u"Ершов Иван"_qs, Fate::Moves}, {u"елисеев Пётр"_qs, Fate::Moves}}}};
-        choices.newcomers[6] = u"Ёлкина Алёна\nАбрамов Юрий\nЕлкина Алла\nИванова Анна\nИванов Яков"_qs;
+        choices.fromYear = u"2012-2013"_s;
+        choices.pages = {{5, {{u"Ершов Иван"_s, Fate::Moves}, {u"елисеев Пётр"_s, Fate::Moves}}}};
+        choices.newcomers[6] = u"Ёлкина Алёна\nАбрамов Юрий\nЕлкина Алла\nИванова Анна\nИванов Яков"_s;
         choices.sortLists = true;
         const NewYearPlan plan = planNewYear(choices, {});
         QCOMPARE(plan.lists.size(), 1);
         QCOMPARE(plan.lists.first().names,
-                 QStringList({u"Абрамов Юрий"_qs, u"елисеев Пётр"_qs, u"Ёлкина Алёна"_qs, u"Елкина Алла"_qs,
-                              u"Ершов Иван"_qs, u"Иванов Яков"_qs, u"Иванова Анна"_qs}));
+                 QStringList({u"Абрамов Юрий"_s, u"елисеев Пётр"_s, u"Ёлкина Алёна"_s, u"Елкина Алла"_s,
+                              u"Ершов Иван"_s, u"Иванов Яков"_s, u"Иванова Анна"_s}));
     }
 
     // A list the builder refuses stops the whole year: nothing is written.
     void refusedListWritesNothing()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath(u"spisok.txt"_qs);
-        const QByteArray before = listBytes(u"2012-2013"_qs, 5, {u"Орлова Анна"_qs});
+        const QString file = dir.filePath(u"spisok.txt"_s);
+        const QByteArray before = listBytes(u"2012-2013"_s, 5, {u"Орлова Анна"_s});
         QVERIFY(writeBytes(file, before));
         NewYearChoices choices;
-        choices.fromYear = u"2012-2013"_qs;
+        choices.fromYear = u"2012-2013"_s;
         choices.pages = yearPages(before, choices.fromYear);
-        choices.newcomers[7] = u"Белов Илья\nЗайцев, Олег"_qs;
+        choices.newcomers[7] = u"Белов Илья\nЗайцев, Олег"_s;
         const NewYearPlan plan = planNewYear(choices, before);
         QVERIFY(plan.warning.startsWith(u"Список 7 класса 2013-2014 учебного года не составлен:\nВ строке 2 списка "
-                                        u"стоит знак «,»"_qs));
+                                        u"стоит знак «,»"_s));
         const NewYearSaved saved = saveNewYear(store::FolderStore(dir.path()), plan);
         QVERIFY(!saved.written);
-        QVERIFY(saved.message.endsWith(u"\n\nНичего не записано."_qs));
+        QVERIFY(saved.message.endsWith(u"\n\nНичего не записано."_s));
         QCOMPARE(fileBytes(file), before);
     }
 };

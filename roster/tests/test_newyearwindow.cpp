@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QDate kSchoolDay(2012, 10, 3);
@@ -49,28 +51,28 @@ private Q_SLOTS:
     void carriesTheYearThroughTheWindow()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath(u"spisok.txt"_qs);
+        const QString file = dir.filePath(u"spisok.txt"_s);
         const QByteArray before = lists(u"|2012-2013;0801Орлова Анна,0802Белов Илья,0803Зайцев Олег,|\r\n"
                                         u"|2012-2013;0901Котов Лев,0902Ким Ян,|\r\n"
-                                        u"|2012-2013;1101Лебедев Иван,|\r\n"_qs);
+                                        u"|2012-2013;1101Лебедев Иван,|\r\n"_s);
         QVERIFY(writeBytes(file, before));
         roster::RosterWindow roster(std::make_shared<store::FolderStore>(dir.path()), kSchoolDay);
         roster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&roster));
-        QTest::mouseClick(roster.findChild<QPushButton *>(u"Command4"_qs), Qt::LeftButton);
-        auto *window = roster.findChild<roster::NewYearWindow *>(u"NewYearWindow"_qs);
+        QTest::mouseClick(roster.findChild<QPushButton *>(u"Command4"_s), Qt::LeftButton);
+        auto *window = roster.findChild<roster::NewYearWindow *>(u"NewYearWindow"_s);
         QVERIFY(window && window->isVisible());
-        QCOMPARE(window->findChild<QComboBox *>(u"NewYearFrom"_qs)->currentText(), u"2012-2013"_qs);
+        QCOMPARE(window->findChild<QComboBox *>(u"NewYearFrom"_s)->currentText(), u"2012-2013"_s);
 
-        auto *eight = window->findChild<QTableWidget *>(u"NewYearClass8"_qs);
-        auto *nine = window->findChild<QTableWidget *>(u"NewYearClass9"_qs);
-        auto *eleven = window->findChild<QTableWidget *>(u"NewYearClass11"_qs);
+        auto *eight = window->findChild<QTableWidget *>(u"NewYearClass8"_s);
+        auto *nine = window->findChild<QTableWidget *>(u"NewYearClass9"_s);
+        auto *eleven = window->findChild<QTableWidget *>(u"NewYearClass11"_s);
         QVERIFY(eight && nine && eleven);
         QCOMPARE(nine->columnCount(), 2);
         QCOMPARE(nine->item(0, 1)->checkState(), Qt::Unchecked);
-        QCOMPARE(eleven->item(0, 1)->text(), u"выпуск"_qs);
+        QCOMPARE(eleven->item(0, 1)->text(), u"выпуск"_s);
 
-        auto *pages = window->findChild<QTabWidget *>(u"NewYearPages"_qs);
+        auto *pages = window->findChild<QTabWidget *>(u"NewYearPages"_s);
         pages->setCurrentWidget(eight);
         clickTick(eight, 0, 1); // Орлова leaves
         clickTick(eight, 1, 2); // Белов stays in 8: his move tick goes
@@ -78,20 +80,20 @@ private Q_SLOTS:
         pages->setCurrentWidget(nine);
         clickTick(nine, 1, 1); // Ким goes on to 10
         pages->setCurrentIndex(pages->count() - 1);
-        auto *five = window->findChild<QPlainTextEdit *>(u"NewYearNewcomers5"_qs);
+        auto *five = window->findChild<QPlainTextEdit *>(u"NewYearNewcomers5"_s);
         QTest::mouseClick(five->viewport(), Qt::LeftButton);
-        typeText(five, u"Новикова Алёна\nАбрамов Юрий"_qs);
+        typeText(five, u"Новикова Алёна\nАбрамов Юрий"_s);
 
-        QTest::mouseClick(window->findChild<QPushButton *>(u"NewYearSave"_qs), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton *>(u"NewYearSave"_s), Qt::LeftButton);
         QCOMPARE(m_warnings.take(),
                  QStringList{u"Записаны списки 4 классов 2013-2014 учебного года: переходят 2 из 6 учащихся; "
-                             u"остаются в классе: 1; новых учащихся: 2.\nКлассы: 5, 8, 9, 10."_qs});
+                             u"остаются в классе: 1; новых учащихся: 2.\nКлассы: 5, 8, 9, 10."_s});
         QCOMPARE(fileBytes(file),
                  before
                      + lists(u"|2013-2014;0501Новикова Алёна,0502Абрамов Юрий,|\r\n"
                              u"|2013-2014;0801Белов Илья,|\r\n"
                              u"|2013-2014;0901Зайцев Олег,|\r\n"
-                             u"|2013-2014;1001Ким Ян,|\r\n"_qs));
+                             u"|2013-2014;1001Ким Ян,|\r\n"_s));
         QCOMPARE(five->toPlainText(), QString());
     }
 

@@ -18,6 +18,8 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 #endif
 
 using store::DataStore;
@@ -295,15 +297,15 @@ private Q_SLOTS:
         QVERIFY(busy);
         QCOMPARE(busy->kind, StoreError::Kind::Busy);
         QCOMPARE(busy->path, path);
-        QVERIFY(busy->message().startsWith(u"Файлы данных заняты другой программой:\n"_qs
-                                           + QDir::toNativeSeparators(path)));
+        QVERIFY(
+            busy->message().startsWith(u"Файлы данных заняты другой программой:\n"_s + QDir::toNativeSeparators(path)));
         first.reset();
         QVERIFY(!second.acquire(0));
         QVERIFY(QFileInfo(path).isFile());
         const QString holder = cp1251::decode(fileBytes(path));
-        QVERIFY2(holder.startsWith(u"Запись: "_qs)
+        QVERIFY2(holder.startsWith(u"Запись: "_s)
                      && holder.contains(QString::number(QCoreApplication::applicationPid()))
-                     && holder.endsWith(u"\r\n"_qs),
+                     && holder.endsWith(u"\r\n"_s),
                  qPrintable(holder));
     }
 
@@ -332,10 +334,10 @@ private Q_SLOTS:
         if (!lockFile.isNull())
             QVERIFY(writeBytes(path, lockFile));
         if (rmlock)
-            QVERIFY(writeBytes(path + u".rmlock"_qs, ""));
+            QVERIFY(writeBytes(path + u".rmlock"_s, ""));
         store::WriteLock lock(store);
         QVERIFY(!lock.acquire(0));
-        QVERIFY(cp1251::decode(fileBytes(path)).startsWith(u"Запись: "_qs));
+        QVERIFY(cp1251::decode(fileBytes(path)).startsWith(u"Запись: "_s));
         QVERIFY(!store.appendLine(store::kClassListFile, u"|2011-2012;07"));
     }
 
@@ -347,7 +349,7 @@ private Q_SLOTS:
         const auto error = lock.acquire(0);
         QVERIFY(error);
         QCOMPARE(error->kind, StoreError::Kind::WriteFailed);
-        QVERIFY(error->message().contains(u"zapis.lock"_qs));
+        QVERIFY(error->message().contains(u"zapis.lock"_s));
     }
 
 private:

@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString runX(const QStringList &arguments)
@@ -47,7 +49,7 @@ QList<int> cardinals(const QString &xprop)
 
 int xwininfoValue(const QString &answer, const QString &field)
 {
-    const QRegularExpression pattern(QRegularExpression::escape(field) + u":\\s+(-?\\d+)"_qs);
+    const QRegularExpression pattern(QRegularExpression::escape(field) + u":\\s+(-?\\d+)"_s);
     return pattern.match(answer).captured(1).toInt();
 }
 
@@ -56,19 +58,18 @@ int xwininfoValue(const QString &answer, const QString &field)
 std::optional<QRect> outerRect(const QWidget &window)
 {
     const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
-    const QList<int> frame = cardinals(runX({u"xprop"_qs, u"-id"_qs, id, u"_NET_FRAME_EXTENTS"_qs}));
+    const QList<int> frame = cardinals(runX({u"xprop"_s, u"-id"_s, id, u"_NET_FRAME_EXTENTS"_s}));
     if (frame.size() != 4)
         return std::nullopt;
-    const QString info = runX({u"xwininfo"_qs, u"-id"_qs, id});
-    const QRect client(xwininfoValue(info, u"Absolute upper-left X"_qs),
-                       xwininfoValue(info, u"Absolute upper-left Y"_qs), xwininfoValue(info, u"Width"_qs),
-                       xwininfoValue(info, u"Height"_qs));
+    const QString info = runX({u"xwininfo"_s, u"-id"_s, id});
+    const QRect client(xwininfoValue(info, u"Absolute upper-left X"_s), xwininfoValue(info, u"Absolute upper-left Y"_s),
+                       xwininfoValue(info, u"Width"_s), xwininfoValue(info, u"Height"_s));
     return client.marginsAdded(QMargins(frame.at(0), frame.at(2), frame.at(1), frame.at(3)));
 }
 
 QRect workArea()
 {
-    const QList<int> area = cardinals(runX({u"xprop"_qs, u"-root"_qs, u"_NET_WORKAREA"_qs}));
+    const QList<int> area = cardinals(runX({u"xprop"_s, u"-root"_s, u"_NET_WORKAREA"_s}));
     return area.size() >= 4 ? QRect(area.at(0), area.at(1), area.at(2), area.at(3)) : QRect();
 }
 
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QVERIFY2(framed->size() != window->size(), "the window manager drew no frame");
         QTRY_COMPARE_WITH_TIMEOUT(outerRect(*window).value_or(QRect()).size(), outer, 5000);
         QVERIFY(workArea().contains(*outerRect(*window)));
-        saveScreen(u"wm-"_qs + program + u".png"_qs);
+        saveScreen(u"wm-"_s + program + u".png"_s);
     }
 
     // Monitor's frame at x, then the chart opened from the grid's menu.
@@ -135,8 +136,8 @@ private Q_SLOTS:
         QVERIFY2(area.width() >= 1920, "run on a screen of 1920 or more across");
 
         QTemporaryDir dir;
-        QVERIFY(writeText(dir.filePath(u"spisok.txt"_qs), workedschool::classLists()));
-        QVERIFY(writeText(dir.filePath(u"uhet.txt"_qs), workedschool::gradeBook()));
+        QVERIFY(writeText(dir.filePath(u"spisok.txt"_s), workedschool::classLists()));
+        QVERIFY(writeText(dir.filePath(u"uhet.txt"_s), workedschool::gradeBook()));
         monitor::MonitorWindow window{std::make_shared<store::FolderStore>(dir.path())};
         window.loadStartupLists();
         window.move(area.left() + mainLeft, area.top());
@@ -147,20 +148,20 @@ private Q_SLOTS:
         QCOMPARE(main.left(), area.left() + mainLeft);
 
         MonitorDriver user(&window);
-        user.setText("Combo8", u"Петрова"_qs);
-        user.setText("Combo7", u"Алгебра"_qs);
-        user.pickClass(u"7"_qs);
-        user.setText("Combo3", u"2"_qs);
+        user.setText("Combo8", u"Петрова"_s);
+        user.setText("Combo7", u"Алгебра"_s);
+        user.pickClass(u"7"_s);
+        user.setText("Combo3", u"2"_s);
         user.click("Command1");
         QVERIFY(window.shownReport());
-        window.findChild<QAction *>(u"ShowChart"_qs)->trigger();
-        auto *chart = window.findChild<monitor::chart::ChartWindow *>(u"ChartWindow"_qs);
+        window.findChild<QAction *>(u"ShowChart"_s)->trigger();
+        auto *chart = window.findChild<monitor::chart::ChartWindow *>(u"ChartWindow"_s);
         QVERIFY(QTest::qWaitForWindowExposed(chart));
         // Placed with the main window's frame first, then again with its own
         // (openbox draws a grip under a window that can be resized).
         QTRY_VERIFY_WITH_TIMEOUT(area.contains(outerRect(*chart).value_or(QRect())), 5000);
         const QRect placed = *outerRect(*chart);
-        saveScreen(u"wm-chart-"_qs + side + u".png"_qs);
+        saveScreen(u"wm-chart-"_s + side + u".png"_s);
         QVERIFY(placed.width() >= chart->minimumSizeHint().width());
         if (side == u"right") {
             QCOMPARE(placed.left(), main.right() + 1);

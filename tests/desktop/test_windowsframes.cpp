@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The window as Windows draws it: under Wine its resize borders show.
@@ -60,8 +62,8 @@ private Q_SLOTS:
         QFETCH(int, mainLeft);
         QFETCH(bool, beside);
         QTemporaryDir dir;
-        QVERIFY(writeText(dir.filePath(u"spisok.txt"_qs), workedschool::classLists()));
-        QVERIFY(writeText(dir.filePath(u"uhet.txt"_qs), workedschool::gradeBook()));
+        QVERIFY(writeText(dir.filePath(u"spisok.txt"_s), workedschool::classLists()));
+        QVERIFY(writeText(dir.filePath(u"uhet.txt"_s), workedschool::gradeBook()));
         monitor::MonitorWindow window{std::make_shared<store::FolderStore>(dir.path())};
         window.loadStartupLists();
         window.show();
@@ -76,14 +78,14 @@ private Q_SLOTS:
         QTRY_VERIFY(area.contains(drawnRect(window)));
 
         MonitorDriver user(&window);
-        user.setText("Combo8", u"Петрова"_qs);
-        user.setText("Combo7", u"Алгебра"_qs);
-        user.pickClass(u"7"_qs);
-        user.setText("Combo3", u"2"_qs);
+        user.setText("Combo8", u"Петрова"_s);
+        user.setText("Combo7", u"Алгебра"_s);
+        user.pickClass(u"7"_s);
+        user.setText("Combo3", u"2"_s);
         user.click("Command1");
         QVERIFY(window.shownReport());
-        window.findChild<QAction *>(u"ShowChart"_qs)->trigger();
-        auto *chart = window.findChild<monitor::chart::ChartWindow *>(u"ChartWindow"_qs);
+        window.findChild<QAction *>(u"ShowChart"_s)->trigger();
+        auto *chart = window.findChild<monitor::chart::ChartWindow *>(u"ChartWindow"_s);
         QVERIFY(QTest::qWaitForWindowExposed(chart));
         // Placed with the main window's frame first, then again with its own.
         const QRect main = drawnRect(window);

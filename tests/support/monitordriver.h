@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // Works the monitoring window's controls by their names, as a user would.
 class MonitorDriver
 {
@@ -32,7 +34,7 @@ public:
     // Selects the class, or clears the selection when the list has no such item.
     void pickClass(const QString &classText) const
     {
-        auto *classes = m_target->findChild<QListWidget *>(u"List2"_qs);
+        auto *classes = m_target->findChild<QListWidget *>(u"List2"_s);
         const auto found = classes->findItems(classText, Qt::MatchExactly);
         if (found.isEmpty())
             classes->clearSelection();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 // Grade books of one teacher for the teacher report's tests, and the
 // verdict texts to the character.
 namespace teacherbook {
@@ -76,21 +78,21 @@ inline QByteArray sheet(const QString &year, const QString &teacherName, const Q
 // A sheet of Петров in История for class 7, first quarter.
 inline QByteArray history(const QString &year, const QStringList &entries)
 {
-    return sheet(year, u"Петров"_qs, u"История"_qs, u"1"_qs, u"07"_qs, entries);
+    return sheet(year, u"Петров"_s, u"История"_s, u"1"_s, u"07"_s, entries);
 }
 
-inline Selection select(const QString &year, const QString &teacherName = u"Петров"_qs,
-                        const QString &subject = u"История"_qs, const QString &level = u"Базовый"_qs)
+inline Selection select(const QString &year, const QString &teacherName = u"Петров"_s,
+                        const QString &subject = u"История"_s, const QString &level = u"Базовый"_s)
 {
     Selection selection;
     selection.year = year;
     selection.teacher = teacherName;
     selection.subject = subject;
-    selection.classText = u"7"_qs;
-    selection.quarter = u"1"_qs;
-    selection.hours = u"3"_qs;
+    selection.classText = u"7"_s;
+    selection.quarter = u"1"_s;
+    selection.hours = u"3"_s;
     selection.level = level;
-    selection.category = u"1"_qs;
+    selection.category = u"1"_s;
     return selection;
 }
 

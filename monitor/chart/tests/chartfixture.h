@@ -13,6 +13,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 // The worked class: nine pupils of class 7, quarter 1, and a second year of
 // the same teacher and subject, as the reports read them from the two files.
 namespace chartfixture {
@@ -36,12 +38,12 @@ std::optional<monitor::MadeReport> madeReport(const Result &result, const monito
 
 inline monitor::Selection classSelection()
 {
-    return {u"2010-2011"_qs, u"Петрова"_qs, u"Алгебра"_qs, u"7"_qs, u"1"_qs, u"2"_qs, u"Базовый"_qs, u"1"_qs};
+    return {u"2010-2011"_s, u"Петрова"_s, u"Алгебра"_s, u"7"_s, u"1"_s, u"2"_s, u"Базовый"_s, u"1"_s};
 }
 
-inline monitor::Selection teacherSelection(const QString &year = u"Общий"_qs)
+inline monitor::Selection teacherSelection(const QString &year = u"Общий"_s)
 {
-    return {year, u"Петрова"_qs, u"Алгебра"_qs, {}, u"1"_qs, u"3"_qs, u"Базовый"_qs, u"1"_qs};
+    return {year, u"Петрова"_s, u"Алгебра"_s, {}, u"1"_s, u"3"_s, u"Базовый"_s, u"1"_s};
 }
 
 inline std::optional<monitor::MadeReport> workedClass()
@@ -60,10 +62,8 @@ inline std::optional<monitor::MadeReport> teacherReport(const QString &more = {}
 template <typename Chart>
 monitor::chart::ChartModel model(const Chart &content)
 {
-    return {u"Данные по классу: 9 класс, Физика, 2 четверть"_qs,
-            u"2012-2013 учебный год, учитель: Соколова"_qs,
-            content,
-            {}};
+    return {
+        u"Данные по классу: 9 класс, Физика, 2 четверть"_s, u"2012-2013 учебный год, учитель: Соколова"_s, content, {}};
 }
 
 } // namespace chartfixture

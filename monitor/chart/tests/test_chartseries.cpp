@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace monitor;
 using namespace monitor::chart;
 
@@ -15,7 +17,7 @@ namespace {
 
 // A year without marks between two years with marks.
 const QString kGapYears = u"2012-2013|Петрова|Алгебра|1\\0501000\rокончание|\r\n"
-                          u"2013-2014|Петрова|Алгебра|1\\05015543\r1\\050232\rокончание|\r\n"_qs;
+                          u"2013-2014|Петрова|Алгебра|1\\05015543\r1\\050232\rокончание|\r\n"_s;
 
 } // namespace
 
@@ -53,14 +55,14 @@ private Q_SLOTS:
         const auto *chart = std::get_if<ClassChart>(&model.content);
         QVERIFY(chart);
         const QList<PupilBar> bars = {
-            {1, u"Ученик 1"_qs, 5.0},          {2, u"Ученик 2"_qs, 4.75},         {3, u"Ученик 3"_qs, 3.75},
-            {4, u"Ученик 4"_qs, std::nullopt}, {5, u"Ученик 5"_qs, std::nullopt}, {6, u"Ученик 6"_qs, std::nullopt},
-            {9, u"Ученик 9"_qs, 2.75},
+            {1, u"Ученик 1"_s, 5.0},          {2, u"Ученик 2"_s, 4.75},         {3, u"Ученик 3"_s, 3.75},
+            {4, u"Ученик 4"_s, std::nullopt}, {5, u"Ученик 5"_s, std::nullopt}, {6, u"Ученик 6"_s, std::nullopt},
+            {9, u"Ученик 9"_s, 2.75},
         };
         QCOMPARE(chart->bars, bars);
         // The reasons of the grade column: "н/а-оценки" for 4 and 5, "н/а-проп." for 6.
         const QMap<qsizetype, QString> reasons = {
-            {4, u"мало оценок"_qs}, {5, u"мало оценок"_qs}, {6, u"много пропусков"_qs}};
+            {4, u"мало оценок"_s}, {5, u"мало оценок"_s}, {6, u"много пропусков"_s}};
         QCOMPARE(chart->reasons, reasons);
         QCOMPARE(chart->classAverage, std::optional<double>(3.13));
         QCOMPARE(chart->totals, (PupilTally{MarkCounts{12, 4, 4, 4}, 14}));
@@ -71,7 +73,7 @@ private Q_SLOTS:
     void halfYearClassTitle()
     {
         MadeReport report{ClassReport{}, {}, {}};
-        report.selection = {u"2011-2012"_qs, u"Иванова"_qs, u"Физика"_qs, u"10"_qs, u"2"_qs, {}, {}, {}};
+        report.selection = {u"2011-2012"_s, u"Иванова"_s, u"Физика"_s, u"10"_s, u"2"_s, {}, {}, {}};
         QCOMPARE(chartModel(report).title, QStringLiteral("Данные по классу: 10 класс, Физика, 2 полугодие"));
     }
 
@@ -80,14 +82,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("more");
         QTest::addColumn<QList<YearPoint>>("points");
         QTest::newRow("two years") << QString()
-                                   << QList<YearPoint>{{u"2010-2011"_qs, 4.0, 83.3, 66.6},
-                                                       {u"2011-2012"_qs, 4.0, 83.3, 66.6}};
+                                   << QList<YearPoint>{{u"2010-2011"_s, 4.0, 83.3, 66.6},
+                                                       {u"2011-2012"_s, 4.0, 83.3, 66.6}};
         QTest::newRow("a year without marks")
             << kGapYears
-            << QList<YearPoint>{{u"2010-2011"_qs, 4.0, 83.3, 66.6},
-                                {u"2011-2012"_qs, 4.0, 83.3, 66.6},
-                                {u"2012-2013"_qs, std::nullopt, std::nullopt, std::nullopt},
-                                {u"2013-2014"_qs, 3.66, 83.3, 50.0}};
+            << QList<YearPoint>{{u"2010-2011"_s, 4.0, 83.3, 66.6},
+                                {u"2011-2012"_s, 4.0, 83.3, 66.6},
+                                {u"2012-2013"_s, std::nullopt, std::nullopt, std::nullopt},
+                                {u"2013-2014"_s, 3.66, 83.3, 50.0}};
     }
     void teacherYears()
     {
@@ -126,19 +128,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         QTest::newRow("worked class") << chartModel(*chartfixture::workedClass())
                                       << u"Средний балл учащихся: от 2.75 до 5, по классу 3.13; оценок «5» 12, «4» 4, "
-                                         u"«3» 4, «2» 4, пропусков 14"_qs;
+                                         u"«3» 4, «2» 4, пропусков 14"_s;
         ChartModel noBars = chartModel(*chartfixture::workedClass());
         std::get<ClassChart>(noBars.content).bars.clear();
         QTest::newRow("no pupil with two marks")
             << noBars
             << u"Средний балл учащихся: нет учащихся с двумя и более оценками, по классу 3.13; оценок «5» 12, «4» 4, "
-               u"«3» 4, «2» 4, пропусков 14"_qs;
+               u"«3» 4, «2» 4, пропусков 14"_s;
         QTest::newRow("a year without marks")
             << chartModel(*chartfixture::teacherReport(kGapYears))
             << u"Рейтинг учебных достижений, процент успеваемости и процент качества знаний по годам: 2010-2011: 4, "
-               u"83.3 %, 66.6 %; 2011-2012: 4, 83.3 %, 66.6 %; 2012-2013: нет оценок; 2013-2014: 3.66, 83.3 %, 50 %"_qs;
+               u"83.3 %, 66.6 %; 2011-2012: 4, 83.3 %, 66.6 %; 2012-2013: нет оценок; 2013-2014: 3.66, 83.3 %, 50 %"_s;
         QTest::newRow("no report") << emptyChartModel()
-                                   << u"Нет отчёта для диаграммы: постройте отчёт кнопкой «ВВОД»."_qs;
+                                   << u"Нет отчёта для диаграммы: постройте отчёт кнопкой «ВВОД»."_s;
     }
     void description()
     {

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace monitor::chart;
 using chartfixture::model;
 
@@ -18,18 +20,18 @@ namespace {
 // at `notAssessed` (0-based) have none, and by turns one reason and the other.
 ClassChart pupils(int count, bool longNames, std::optional<double> classAverage, const QList<int> &notAssessed = {})
 {
-    static const QStringList surnames = {u"Константинопольская"_qs, u"Преображенский"_qs, u"Ли"_qs,
-                                         u"Христорождественская-Петрова"_qs, u"Ким"_qs};
+    static const QStringList surnames = {u"Константинопольская"_s, u"Преображенский"_s, u"Ли"_s,
+                                         u"Христорождественская-Петрова"_s, u"Ким"_s};
     ClassChart chart;
     for (int i = 0; i < count; ++i) {
         PupilBar bar;
         bar.place = i + 1;
-        bar.name = longNames ? surnames.at(i % surnames.size()) + u" Александра Владимировна"_qs
+        bar.name = longNames ? surnames.at(i % surnames.size()) + u" Александра Владимировна"_s
                              : QStringLiteral("Ученик %1").arg(i + 1);
         if (!notAssessed.contains(i))
             bar.average = 2 + (i * 37 % 301) / 100.0;
         else
-            chart.reasons.insert(bar.place, i % 2 ? u"много пропусков"_qs : u"мало оценок"_qs);
+            chart.reasons.insert(bar.place, i % 2 ? u"много пропусков"_s : u"мало оценок"_s);
         chart.bars.append(bar);
     }
     chart.classAverage = classAverage;
@@ -61,45 +63,45 @@ struct Label
 
 void add(QList<Label> &labels, const QString &what, const TextPlace &place)
 {
-    QVERIFY2(!place.ink.isEmpty(), qPrintable(what + u" has no letters"_qs));
-    labels.append({what + u" \""_qs + place.text + u'"', place.ink, what == u"band"});
+    QVERIFY2(!place.ink.isEmpty(), qPrintable(what + u" has no letters"_s));
+    labels.append({what + u" \""_s + place.text + u'"', place.ink, what == u"band"});
 }
 
 QList<Label> labelsOf(const FrameLayout &frame, const ClassChartLayout &layout)
 {
     QList<Label> labels;
-    add(labels, u"title"_qs, frame.title);
+    add(labels, u"title"_s, frame.title);
     if (frame.subtitle)
-        add(labels, u"subtitle"_qs, *frame.subtitle);
+        add(labels, u"subtitle"_s, *frame.subtitle);
     const PupilBarsLayout &pupils = layout.pupils;
-    add(labels, u"caption"_qs, pupils.caption);
+    add(labels, u"caption"_s, pupils.caption);
     for (const LegendEntryPlace &entry : pupils.legend.entries)
-        add(labels, u"legend"_qs, entry.text);
+        add(labels, u"legend"_s, entry.text);
     for (const BandPlace &band : pupils.bands) {
         if (band.text)
-            add(labels, u"band"_qs, *band.text);
+            add(labels, u"band"_s, *band.text);
     }
     for (const ScaleTick &tick : pupils.ticks)
-        add(labels, u"scale"_qs, tick.text);
+        add(labels, u"scale"_s, tick.text);
     for (qsizetype i = 0; i < pupils.columns.size(); ++i) {
         const PupilColumn &column = pupils.columns.at(i);
         const QString pupil = QStringLiteral("pupil %1 ").arg(i + 1);
         if (column.value)
-            add(labels, pupil + u"value"_qs, *column.value);
+            add(labels, pupil + u"value"_s, *column.value);
         if (column.tag)
-            add(labels, pupil + u"tag"_qs, *column.tag);
+            add(labels, pupil + u"tag"_s, *column.tag);
         if (column.reason)
-            add(labels, pupil + u"reason"_qs, *column.reason);
-        add(labels, pupil + u"name"_qs, column.name);
+            add(labels, pupil + u"reason"_s, *column.reason);
+        add(labels, pupil + u"name"_s, column.name);
     }
     const TallyLayout &tally = layout.tally;
-    add(labels, u"caption"_qs, tally.caption);
-    add(labels, u"summary"_qs, tally.summary);
+    add(labels, u"caption"_s, tally.caption);
+    add(labels, u"summary"_s, tally.summary);
     for (const ScaleTick &tick : tally.ticks)
-        add(labels, u"tally scale"_qs, tick.text);
+        add(labels, u"tally scale"_s, tick.text);
     for (const TallyColumn &column : tally.columns) {
-        add(labels, u"tally value"_qs, column.value);
-        add(labels, u"tally name"_qs, column.name);
+        add(labels, u"tally value"_s, column.value);
+        add(labels, u"tally name"_s, column.name);
     }
     return labels;
 }
@@ -111,12 +113,12 @@ QStringList crowding(const QList<Label> &labels, const QRectF &area, bool bands)
     QStringList found;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         if (!bands && !area.contains(labels.at(i).ink))
-            found.append(labels.at(i).what + u" outside the picture"_qs);
+            found.append(labels.at(i).what + u" outside the picture"_s);
         for (qsizetype j = i + 1; j < labels.size(); ++j) {
             if ((labels.at(i).band && labels.at(j).band) != bands)
                 continue;
             if (labels.at(i).ink.intersects(labels.at(j).ink))
-                found.append(labels.at(i).what + u" overlaps "_qs + labels.at(j).what);
+                found.append(labels.at(i).what + u" overlaps "_s + labels.at(j).what);
         }
     }
     return found;
@@ -234,7 +236,7 @@ private Q_SLOTS:
             } else {
                 // No bar up the scale: the tag's box on the axis, just round its text.
                 const QRectF tag = column.tag->ink;
-                QCOMPARE(column.tag->text, u"н/а"_qs);
+                QCOMPARE(column.tag->text, u"н/а"_s);
                 QVERIFY2(plot.contains(tag) && qAbs(tag.center().x() - column.centre) < 2 && tag.width() < slot,
                          qPrintable(pupil));
                 QVERIFY2(column.bar.contains(tag) && column.bar.height() <= std::max(tag.width(), tag.height()) + 14,
@@ -247,7 +249,7 @@ private Q_SLOTS:
                     QVERIFY2(
                         column.reason->text == words
                             || (column.reason->text.endsWith(u'…') && words.startsWith(column.reason->text.chopped(1))),
-                        qPrintable(pupil + u": "_qs + column.reason->text));
+                        qPrintable(pupil + u": "_s + column.reason->text));
                     QVERIFY2(plot.contains(reason) && reason.bottom() <= column.bar.top()
                                  && qAbs(reason.center().x() - column.centre) < 2 && reason.width() < slot,
                              qPrintable(pupil));
@@ -259,7 +261,7 @@ private Q_SLOTS:
             const QString full = bar.name.isEmpty() ? QStringLiteral("№ %1").arg(bar.place) : bar.name;
             QVERIFY2(column.name.text == full
                          || (column.name.text.endsWith(u'…') && full.startsWith(column.name.text.chopped(1))),
-                     qPrintable(pupil + u": "_qs + column.name.text));
+                     qPrintable(pupil + u": "_s + column.name.text));
         }
         QCOMPARE(pupils.note.has_value(), chart.bars.isEmpty());
 
@@ -288,11 +290,11 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<double>>("average");
         QTest::addColumn<QString>("legend");
         QTest::addColumn<bool>("drawn");
-        QTest::newRow("within") << std::optional<double>(3.13) << u"по классу: 3.13"_qs << true;
-        QTest::newRow("at the bottom") << std::optional<double>(2) << u"по классу: 2"_qs << true;
-        QTest::newRow("at the top") << std::optional<double>(5) << u"по классу: 5"_qs << true;
-        QTest::newRow("under the scale") << std::optional<double>(1.5) << u"по классу: 1.5"_qs << false;
-        QTest::newRow("nought") << std::optional<double>(0) << u"по классу: 0"_qs << false;
+        QTest::newRow("within") << std::optional<double>(3.13) << u"по классу: 3.13"_s << true;
+        QTest::newRow("at the bottom") << std::optional<double>(2) << u"по классу: 2"_s << true;
+        QTest::newRow("at the top") << std::optional<double>(5) << u"по классу: 5"_s << true;
+        QTest::newRow("under the scale") << std::optional<double>(1.5) << u"по классу: 1.5"_s << false;
+        QTest::newRow("nought") << std::optional<double>(0) << u"по классу: 0"_s << false;
         QTest::newRow("none") << std::optional<double>() << QString() << false;
     }
     void classLine()
@@ -303,7 +305,7 @@ private Q_SLOTS:
         const ClassChart chart = pupils(7, false, average, {3});
         const PupilBarsLayout layout = classChartLayout(kPicture, chart, chartFonts()).pupils;
         QCOMPARE(layout.legend.entries.size(), legend.isEmpty() ? 2 : 3);
-        QCOMPARE(layout.legend.entries.constLast().text.text, legend.isEmpty() ? u"н/а — не аттестован"_qs : legend);
+        QCOMPARE(layout.legend.entries.constLast().text.text, legend.isEmpty() ? u"н/а — не аттестован"_s : legend);
         QCOMPARE(layout.classLine.has_value(), drawn);
         if (drawn) {
             const QRectF &plot = layout.plot;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace monitor::chart;
 using chartfixture::model;
 
@@ -95,17 +97,17 @@ private Q_SLOTS:
             QCOMPARE(year.labels.size(), values);
             for (qsizetype j = 0; j < year.labels.size(); ++j) {
                 const PointLabel &label = year.labels.at(j);
-                const QString what = name + u" \""_qs + label.text + u'"';
+                const QString what = name + u" \""_s + label.text + u'"';
                 QVERIFY2(label.rect.left() >= plot.left() && label.rect.right() <= plot.right()
                              && label.rect.bottom() <= plot.bottom() && label.rect.top() > legendBottom,
                          qPrintable(what));
                 for (const PointMarker &marker : year.markers) {
                     if (label.rect.intersects(markerBox(marker.at)))
-                        crowd.append(what + u" covers a marker"_qs);
+                        crowd.append(what + u" covers a marker"_s);
                 }
                 for (qsizetype k = j + 1; k < year.labels.size(); ++k) {
                     if (label.rect.intersects(year.labels.at(k).rect))
-                        crowd.append(what + u" overlaps \""_qs + year.labels.at(k).text + u'"');
+                        crowd.append(what + u" overlaps \""_s + year.labels.at(k).text + u'"');
                 }
             }
         }
@@ -138,7 +140,7 @@ private Q_SLOTS:
         const QRectF above(106, 83, 30, 14);
         const QRectF under(106, 103, 30, 14);
         const QRectF left(64, 83, 30, 14);
-        const auto label = [](QRectF rect, QRectF alternative) { return PointLabel{rect, alternative, u"4.5"_qs, 0}; };
+        const auto label = [](QRectF rect, QRectF alternative) { return PointLabel{rect, alternative, u"4.5"_s, 0}; };
         QTest::newRow("free") << QList<QRectF>{marker} << QList<PointLabel>{label(above, under)}
                               << QList<QRectF>{above};
         QTest::newRow("second of a pair to the other side")

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace monitor;
 using Reason = Refusal::Reason;
 
@@ -12,14 +14,14 @@ namespace {
 
 // The captions the class layout sets first, as "label=caption".
 const QStringList kClassLayout = {
-    u"Label5=Рейтинг учебных достижений"_qs, u"Label6=Процент успев."_qs,
-    u"Label7=Процент качества знаний"_qs,    u"Label2="_qs,
-    u"Label3=      Список     учащихся"_qs,  u"Label4=Рейтинг (%)"_qs,
-    u"Label8=Процент пропусков занятий"_qs,  u"Label9=Процент активности"_qs,
+    u"Label5=Рейтинг учебных достижений"_s, u"Label6=Процент успев."_s,
+    u"Label7=Процент качества знаний"_s,    u"Label2="_s,
+    u"Label3=      Список     учащихся"_s,  u"Label4=Рейтинг (%)"_s,
+    u"Label8=Процент пропусков занятий"_s,  u"Label9=Процент активности"_s,
 };
-const QStringList kValues = {u"Label15="_qs, u"Label16="_qs, u"Label17="_qs, u"Label18="_qs, u"Label19="_qs,
-                             u"Label20="_qs, u"Label21="_qs, u"Label22="_qs, u"Label10="_qs};
-const QStringList kTeacherStart = {u"Label15="_qs, u"Label19="_qs, u"Label20="_qs};
+const QStringList kValues = {u"Label15="_s, u"Label16="_s, u"Label17="_s, u"Label18="_s, u"Label19="_s,
+                             u"Label20="_s, u"Label21="_s, u"Label22="_s, u"Label10="_s};
+const QStringList kTeacherStart = {u"Label15="_s, u"Label19="_s, u"Label20="_s};
 
 QStringList captionTexts(const LabelledChange &change)
 {
@@ -45,22 +47,22 @@ private Q_SLOTS:
         QTest::addColumn<bool>("clearQuarter");
         QTest::addColumn<QString>("message");
         const QStringList noData =
-            kClassLayout + QStringList{u"Label2=Нет данных!"_qs} + kValues + QStringList{u"Label11="_qs};
+            kClassLayout + QStringList{u"Label2=Нет данных!"_s} + kValues + QStringList{u"Label11="_s};
         const auto row = [](const char *name, Reason reason, const QStringList &captions, bool clearClass,
                             bool clearQuarter, const QString &message) {
             QTest::newRow(name) << reason << captions << clearClass << clearQuarter << message;
         };
-        row("quarter needed", Reason::QuarterNeeded, {}, false, false, u"Введите четверть (полугодие)"_qs);
-        row("no class picked", Reason::NoClassPicked, kClassLayout + kValues + QStringList{u"Label11="_qs}, false,
-            false, u"Выберите класс: щёлкните его номер в списке «Класс»."_qs);
+        row("quarter needed", Reason::QuarterNeeded, {}, false, false, u"Введите четверть (полугодие)"_s);
+        row("no class picked", Reason::NoClassPicked, kClassLayout + kValues + QStringList{u"Label11="_s}, false, false,
+            u"Выберите класс: щёлкните его номер в списке «Класс»."_s);
         row("incomplete selection", Reason::IncompleteSelection, noData, false, false, {});
         row("half-year class", Reason::HalfYearClass,
-            kClassLayout + QStringList{u"Label2=10-11 класс результаты по двум полугодиям!"_qs} + kValues
-                + QStringList{u"Label11="_qs},
+            kClassLayout + QStringList{u"Label2=10-11 класс результаты по двум полугодиям!"_s} + kValues
+                + QStringList{u"Label11="_s},
             true, true, {});
-        row("hours out of range", Reason::HoursOutOfRange, kClassLayout + kValues + QStringList{u"Label11="_qs}, true,
-            true, u"Кол-во часов в неделю: целое число от 1 до 7."_qs);
-        row("quarter out of range", Reason::QuarterOutOfRange, kClassLayout + QStringList{u"Label2="_qs}, false, true,
+        row("hours out of range", Reason::HoursOutOfRange, kClassLayout + kValues + QStringList{u"Label11="_s}, true,
+            true, u"Кол-во часов в неделю: целое число от 1 до 7."_s);
+        row("quarter out of range", Reason::QuarterOutOfRange, kClassLayout + QStringList{u"Label2="_s}, false, true,
             {});
         row("class out of range", Reason::ClassOutOfRange, noData, true, false, {});
         row("no planned lessons", Reason::NoPlannedLessons, noData, false, false, {});
@@ -68,13 +70,13 @@ private Q_SLOTS:
         row("no class list", Reason::NoClassList, noData, false, false, {});
         row("empty sheet", Reason::EmptySheet, noData, false, false, {});
         row("too many entries", Reason::TooManyEntries,
-            kClassLayout + kValues + QStringList{u"Label2=Увеличьте количество часов!"_qs, u"Label11="_qs}, false,
-            false, u"Используйте переключатель {Кол-во часов}"_qs);
+            kClassLayout + kValues + QStringList{u"Label2=Увеличьте количество часов!"_s, u"Label11="_s}, false, false,
+            u"Используйте переключатель {Кол-во часов}"_s);
         row("nothing selected", Reason::NothingSelected, kTeacherStart, false, false, {});
         row("no marks", Reason::NoMarks,
-            kTeacherStart + QStringList{u"Label2="_qs} + kValues + QStringList{u"Label3="_qs, u"Label2=Нет данных!"_qs},
+            kTeacherStart + QStringList{u"Label2="_s} + kValues + QStringList{u"Label3="_s, u"Label2=Нет данных!"_s},
             false, false, {});
-        row("single mark", Reason::SingleMark, kTeacherStart + QStringList{u"Label2="_qs}, false, false, {});
+        row("single mark", Reason::SingleMark, kTeacherStart + QStringList{u"Label2="_s}, false, false, {});
     }
     void reasons()
     {

@@ -30,6 +30,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace monitor;
 
 namespace {
@@ -89,24 +91,24 @@ private Q_SLOTS:
         QCOMPARE(enabledEntries(), QStringList());
         workedClass();
         // Other entries may follow these three.
-        QCOMPARE(enabledEntries().mid(0, 3), (QStringList{u"CopyReport"_qs, u"SaveReport"_qs, u"PrintReport"_qs}));
+        QCOMPARE(enabledEntries().mid(0, 3), (QStringList{u"CopyReport"_s, u"SaveReport"_s, u"PrintReport"_s}));
         QCOMPARE(menuEntries().mid(0, 3),
-                 (QStringList{u"Копировать отчёт"_qs, u"Сохранить отчёт..."_qs, u"Печать..."_qs}));
+                 (QStringList{u"Копировать отчёт"_s, u"Сохранить отчёт..."_s, u"Печать..."_s}));
 
         // "--" refuses the run but leaves the report in the grid.
-        setText("Combo2", u"--"_qs);
+        setText("Combo2", u"--"_s);
         click("Command1");
-        QCOMPARE(boxes.take(), QStringList{u"Введите четверть (полугодие)"_qs});
+        QCOMPARE(boxes.take(), QStringList{u"Введите четверть (полугодие)"_s});
         QVERIFY(enabledEntries().size() >= 3);
 
-        setText("Combo2", u"2"_qs); // no such sheet
+        setText("Combo2", u"2"_s); // no such sheet
         click("Command1");
-        QCOMPARE(caption("Label2"), u"Нет данных!"_qs);
+        QCOMPARE(caption("Label2"), u"Нет данных!"_s);
         QCOMPARE(enabledEntries(), QStringList());
         QVERIFY(!m_window->shownReport());
 
         workedClass();
-        pickClass(u"10"_qs); // no class list: the check clears the grid
+        pickClass(u"10"_s); // no class list: the check clears the grid
         QVERIFY(!boxes.take().isEmpty());
         QCOMPARE(enabledEntries(), QStringList());
 
@@ -127,15 +129,15 @@ private Q_SLOTS:
         QVERIFY(data);
         QCOMPARE(data->text(), tsv(QList<QStringList>{workedschool::classHeaders()} + kClassRows));
         QVERIFY(data->hasHtml());
-        QVERIFY(data->html().contains(u"<th>Рейтинг учебных достижений</th>"_qs));
-        QVERIFY(data->html().contains(u"<td>Ученик 9</td><td>33</td><td>2,75</td>"_qs));
-        QCOMPARE(data->html().count(u"<tr>"_qs), 11);
+        QVERIFY(data->html().contains(u"<th>Рейтинг учебных достижений</th>"_s));
+        QVERIFY(data->html().contains(u"<td>Ученик 9</td><td>33</td><td>2,75</td>"_s));
+        QCOMPARE(data->html().count(u"<tr>"_s), 11);
     }
 
     void saveWorkedClassAsCsv()
     {
         workedClass();
-        const QString path = m_dir->filePath(u"отчёт.csv"_qs);
+        const QString path = m_dir->filePath(u"отчёт.csv"_s);
         QVERIFY(m_window->saveReportTo(path));
         const QString expected =
             u"Список учащихся;Рейтинг (%);Рейтинг учебных достижений;Процент успев.;Процент качества знаний;"
@@ -150,7 +152,7 @@ private Q_SLOTS:
             u"Ученик 7;-;-;-;-;-;-;-;-;-;7  ----\r\n"
             u"Ученик 8;-;-;-;-;-;-;-;-;-;8  ----\r\n"
             u"Ученик 9;33;\"2,75\";75;0;0;33;\"0,13\";\"0,25\";\"0,18\";9. 3(-) удовл.\r\n"
-            u"По классу:;\"17,66\";\"3,13\";\"63,88\";\"52,77\";\"9,66\";21;\"0,33\";\"0,08\";\"0,04\";\r\n"_qs;
+            u"По классу:;\"17,66\";\"3,13\";\"63,88\";\"52,77\";\"9,66\";21;\"0,33\";\"0,08\";\"0,04\";\r\n"_s;
         const QByteArray bytes = fileBytes(path);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(QString::fromUtf8(bytes.mid(3)), expected);
@@ -159,31 +161,31 @@ private Q_SLOTS:
     void pdfOfWorkedClass()
     {
         workedClass();
-        QCOMPARE(m_window->suggestedSavePath().section(u'/', -1), u"2010-2011 7 класс Алгебра 1 четверть.csv"_qs);
-        const QString path = m_dir->filePath(u"2010-2011 7 класс Алгебра 1 четверть.pdf"_qs);
+        QCOMPARE(m_window->suggestedSavePath().section(u'/', -1), u"2010-2011 7 класс Алгебра 1 четверть.csv"_s);
+        const QString path = m_dir->filePath(u"2010-2011 7 класс Алгебра 1 четверть.pdf"_s);
         QVERIFY(m_window->saveReportTo(path));
-        if (!toolRuns(u"pdfinfo"_qs) || !toolRuns(u"pdftotext"_qs))
+        if (!toolRuns(u"pdfinfo"_s) || !toolRuns(u"pdftotext"_s))
             QSKIP("pdfinfo or pdftotext (poppler-utils) missing, or under Wine: their output never reaches the test");
-        const QString info = runTool(u"pdfinfo"_qs, {path});
-        QVERIFY2(info.contains(QRegularExpression(u"Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"_qs)),
+        const QString info = runTool(u"pdfinfo"_s, {path});
+        QVERIFY2(info.contains(QRegularExpression(u"Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"_s)),
                  qPrintable(info));
-        const QString text = runTool(u"pdftotext"_qs, {u"-layout"_qs, path, u"-"_qs}).simplified();
+        const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}).simplified();
         for (const QString &piece :
-             {u"Учитель: Петрова"_qs, u"Предмет: Алгебра"_qs, u"Класс: 7"_qs, u"Четверть: 1"_qs, u"Ученик 9"_qs,
-              u"По классу:"_qs, u"17.66"_qs, u"3.13"_qs, u"4.75"_qs, u".56"_qs, u"н/а-проп."_qs, u"удовл."_qs})
-            QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_qs + text));
-        QVERIFY(text.contains(QDate::currentDate().toString(u"dd.MM.yyyy"_qs)));
+             {u"Учитель: Петрова"_s, u"Предмет: Алгебра"_s, u"Класс: 7"_s, u"Четверть: 1"_s, u"Ученик 9"_s,
+              u"По классу:"_s, u"17.66"_s, u"3.13"_s, u"4.75"_s, u".56"_s, u"н/а-проп."_s, u"удовл."_s})
+            QVERIFY2(text.contains(piece), qPrintable(piece + u" not in: "_s + text));
+        QVERIFY(text.contains(QDate::currentDate().toString(u"dd.MM.yyyy"_s)));
 
         // One page: the chart under the table, drawn once, as lines and text.
-        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+1\n"_qs)), qPrintable(info));
-        const QString chartTitle = u"Данные по классу: 7 класс, Алгебра, 1 четверть"_qs;
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+1\n"_s)), qPrintable(info));
+        const QString chartTitle = u"Данные по классу: 7 класс, Алгебра, 1 четверть"_s;
         QCOMPARE(text.count(chartTitle), 1);
         const QByteArray bytes = fileBytes(path);
         QVERIFY(!bytes.contains("/Subtype /Image"));
         QVERIFY2(bytes.size() <= 150 * 1024, qPrintable(QString::number(bytes.size())));
         // The fonts embedded with the glyphs used only: the whole Liberation
         // Sans is over 130 KB.
-        auto programs = QRegularExpression(u"/Length1 (\\d+)"_qs).globalMatch(QString::fromLatin1(bytes));
+        auto programs = QRegularExpression(u"/Length1 (\\d+)"_s).globalMatch(QString::fromLatin1(bytes));
         int embedded = 0;
         for (; programs.hasNext(); ++embedded) {
             const int length = programs.next().captured(1).toInt();
@@ -221,7 +223,7 @@ private Q_SLOTS:
             report.rows.append(ReportRow(kClassRows.at(i % 9).cbegin(), kClassRows.at(i % 9).cend()));
         report.totalRow = ReportRow(kClassRows.last().cbegin(), kClassRows.last().cend());
 
-        const QString path = m_dir->filePath(u"chart.pdf"_qs);
+        const QString path = m_dir->filePath(u"chart.pdf"_s);
         QRectF drawn; // in millimetres
         int draws = 0;
         {
@@ -232,7 +234,7 @@ private Q_SLOTS:
                 ranges.addPage(page);
             writer.setPageRanges(ranges);
             const ReportChart chart{QSizeF(900, 500), [&](QPainter &painter, const QRectF &area) {
-                                        painter.drawText(area, Qt::AlignCenter, u"ДИАГРАММА"_qs);
+                                        painter.drawText(area, Qt::AlignCenter, u"ДИАГРАММА"_s);
                                         const QRectF device = painter.deviceTransform().mapRect(area);
                                         const qreal mm = 25.4 / writer.resolution();
                                         drawn = QRectF(device.topLeft() * mm, device.size() * mm);
@@ -240,14 +242,14 @@ private Q_SLOTS:
                                     }};
             printReport(report, writer, chart);
         }
-        if (!toolRuns(u"pdfinfo"_qs) || !toolRuns(u"pdftotext"_qs))
+        if (!toolRuns(u"pdfinfo"_s) || !toolRuns(u"pdftotext"_s))
             QSKIP("pdfinfo or pdftotext (poppler-utils) missing, or under Wine: their output never reaches the test");
-        const QString info = runTool(u"pdfinfo"_qs, {path});
-        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+%1\n"_qs.arg(pages))), qPrintable(info));
+        const QString info = runTool(u"pdfinfo"_s, {path});
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+%1\n"_s.arg(pages))), qPrintable(info));
         for (int page = 1; page <= pages; ++page) {
             const QString number = QString::number(page);
-            const QString text = runTool(u"pdftotext"_qs, {u"-f"_qs, number, u"-l"_qs, number, path, u"-"_qs});
-            QCOMPARE(text.contains(u"ДИАГРАММА"_qs), page == chartPage);
+            const QString text = runTool(u"pdftotext"_s, {u"-f"_s, number, u"-l"_s, number, path, u"-"_s});
+            QCOMPARE(text.contains(u"ДИАГРАММА"_s), page == chartPage);
         }
         QCOMPARE(draws, chartPage > 0 ? 1 : 0);
         if (chartPage == 0)
@@ -264,9 +266,9 @@ private Q_SLOTS:
 
     void teacherReportGeneral()
     {
-        setText("Combo6", u"Общий"_qs);
-        setText("Combo8", u"Петрова"_qs);
-        setText("Combo7", u"Алгебра"_qs);
+        setText("Combo6", u"Общий"_s);
+        setText("Combo8", u"Петрова"_s);
+        setText("Combo7", u"Алгебра"_s);
         click("Command3");
         QVERIFY(m_window->shownReport());
         m_window->copyReport();
@@ -275,9 +277,9 @@ private Q_SLOTS:
         QCOMPARE(lines.at(0),
                  u"Учитель: Петрова\tРейтинг учебных достижений\tПроцент успев.\tПроцент качества "
                  u"знаний.\tСтепень обученности.\tДисперсия стабильности успеваемости.\tКоэффициент "
-                 u"вариации."_qs);
-        QCOMPARE(lines.at(1).section(u'\t', 0, 0), u"2010-2011"_qs);
-        QCOMPARE(lines.at(2).section(u'\t', 0, 3), u"2011-2012\t4\t83,3\t66,6"_qs);
+                 u"вариации."_s);
+        QCOMPARE(lines.at(1).section(u'\t', 0, 0), u"2010-2011"_s);
+        QCOMPARE(lines.at(2).section(u'\t', 0, 3), u"2011-2012\t4\t83,3\t66,6"_s);
         QCOMPARE(lines.at(3), QString());
         // Every cell says what the grid's says.
         for (int column = 0; column < 7; ++column) {
@@ -287,49 +289,49 @@ private Q_SLOTS:
             QVERIFY(sameCell(lines.at(2).section(u'\t', column, column), shown.at(1)));
         }
 
-        QCOMPARE(m_window->suggestedSavePath().section(u'/', -1), u"Общий Петрова Алгебра.csv"_qs);
-        QVERIFY(m_window->saveReportTo(m_dir->filePath(u"t.pdf"_qs)));
-        if (!toolRuns(u"pdftotext"_qs))
+        QCOMPARE(m_window->suggestedSavePath().section(u'/', -1), u"Общий Петрова Алгебра.csv"_s);
+        QVERIFY(m_window->saveReportTo(m_dir->filePath(u"t.pdf"_s)));
+        if (!toolRuns(u"pdftotext"_s))
             QSKIP("pdftotext (poppler-utils) missing, or under Wine: its output never reaches the test");
-        const QString text = runTool(u"pdftotext"_qs, {m_dir->filePath(u"t.pdf"_qs), u"-"_qs}).simplified();
-        QVERIFY2(text.contains(u"Учебный год: Общий"_qs), qPrintable(text));
-        QVERIFY(text.contains(u"Выводы"_qs));
-        QVERIFY(text.contains(u"2011-2012"_qs));
-        QVERIFY(text.contains(u"Анализ свидетельствует"_qs) || text.contains(u"неравномерность"_qs));
+        const QString text = runTool(u"pdftotext"_s, {m_dir->filePath(u"t.pdf"_s), u"-"_s}).simplified();
+        QVERIFY2(text.contains(u"Учебный год: Общий"_s), qPrintable(text));
+        QVERIFY(text.contains(u"Выводы"_s));
+        QVERIFY(text.contains(u"2011-2012"_s));
+        QVERIFY(text.contains(u"Анализ свидетельствует"_s) || text.contains(u"неравномерность"_s));
     }
 
     void saveDialogAndFailure()
     {
         workedClass();
         MessageBoxCatcher boxes;
-        const QString wanted = m_dir->filePath(u"из диалога.csv"_qs);
+        const QString wanted = m_dir->filePath(u"из диалога.csv"_s);
         QString offered;
         QTimer::singleShot(50, this, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            QCOMPARE(dialog->objectName(), u"SaveReportDialog"_qs);
+            QCOMPARE(dialog->objectName(), u"SaveReportDialog"_s);
             offered = dialog->selectedFiles().value(0);
-            auto *nameEdit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+            auto *nameEdit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
             QVERIFY(nameEdit);
             // The name box holds the name alone, also after another filter,
             // never a path with "/" that Windows refuses.
-            QCOMPARE(nameEdit->text(), u"2010-2011 7 класс Алгебра 1 четверть.csv"_qs);
-            auto *filters = dialog->findChild<QComboBox *>(u"fileTypeCombo"_qs);
+            QCOMPARE(nameEdit->text(), u"2010-2011 7 класс Алгебра 1 четверть.csv"_s);
+            auto *filters = dialog->findChild<QComboBox *>(u"fileTypeCombo"_s);
             QVERIFY(filters);
             filters->setCurrentIndex(1);
             Q_EMIT filters->activated(1);
-            QCOMPARE(nameEdit->text(), u"2010-2011 7 класс Алгебра 1 четверть.pdf"_qs);
+            QCOMPARE(nameEdit->text(), u"2010-2011 7 класс Алгебра 1 четверть.pdf"_s);
             QCOMPARE(dialog->directory().absolutePath(), QFileInfo(offered).absolutePath());
             // Typed over the offered name, as a user would.
             nameEdit->setText(wanted);
             static_cast<QDialog *>(dialog)->accept();
         });
-        m_window->findChild<QAction *>(u"SaveReport"_qs)->trigger();
-        QVERIFY(offered.endsWith(u"/2010-2011 7 класс Алгебра 1 четверть.csv"_qs));
-        QVERIFY(fileBytes(wanted).contains(u"Ученик 9"_qs.toUtf8()));
+        m_window->findChild<QAction *>(u"SaveReport"_s)->trigger();
+        QVERIFY(offered.endsWith(u"/2010-2011 7 класс Алгебра 1 четверть.csv"_s));
+        QVERIFY(fileBytes(wanted).contains(u"Ученик 9"_s.toUtf8()));
         QVERIFY(m_window->suggestedSavePath().startsWith(m_dir->path() + u'/'));
 
-        const QString nowhere = m_dir->filePath(u"нет папки/отчёт.csv"_qs);
+        const QString nowhere = m_dir->filePath(u"нет папки/отчёт.csv"_s);
         QVERIFY(!m_window->saveReportTo(nowhere));
         QCOMPARE(boxes.take().size(), 1);
         QVERIFY(boxes.seen().isEmpty());
@@ -353,12 +355,12 @@ private Q_SLOTS:
 private:
     void workedClass()
     {
-        setText("Combo6", u"2010-2011"_qs);
-        setText("Combo8", u"Петрова"_qs);
-        setText("Combo7", u"Алгебра"_qs);
-        setText("Combo2", u"1"_qs);
-        setText("Combo3", u"2"_qs);
-        pickClass(u"7"_qs);
+        setText("Combo6", u"2010-2011"_s);
+        setText("Combo8", u"Петрова"_s);
+        setText("Combo7", u"Алгебра"_s);
+        setText("Combo2", u"1"_s);
+        setText("Combo3", u"2"_s);
+        pickClass(u"7"_s);
         click("Command1");
         QVERIFY(m_window->shownReport());
     }

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace monitor;
 
 Q_DECLARE_METATYPE(monitor::ReportCell)
@@ -18,30 +20,30 @@ private Q_SLOTS:
         QTest::addColumn<ReportCell>("cell");
         QTest::addColumn<QString>("exported");
         QTest::addColumn<QString>("csv");
-        QTest::newRow("whole") << ReportCell(u" 33"_qs, 33) << "33"
+        QTest::newRow("whole") << ReportCell(u" 33"_s, 33) << "33"
                                << "33";
-        QTest::newRow("decimal") << ReportCell(u" 4.66"_qs, 4.66) << "4,66"
+        QTest::newRow("decimal") << ReportCell(u" 4.66"_s, 4.66) << "4,66"
                                  << "\"4,66\"";
-        QTest::newRow("no leading zero") << ReportCell(u" .36"_qs, 0.36) << "0,36"
+        QTest::newRow("no leading zero") << ReportCell(u" .36"_s, 0.36) << "0,36"
                                          << "\"0,36\"";
-        QTest::newRow("negative") << ReportCell(u"-.5"_qs, -0.5) << "-0,5"
+        QTest::newRow("negative") << ReportCell(u"-.5"_s, -0.5) << "-0,5"
                                   << "\"-0,5\"";
-        QTest::newRow("zero") << ReportCell(u" 0"_qs, 0) << "0"
+        QTest::newRow("zero") << ReportCell(u" 0"_s, 0) << "0"
                               << "0";
-        QTest::newRow("dash") << ReportCell(u"-"_qs) << "-"
+        QTest::newRow("dash") << ReportCell(u"-"_s) << "-"
                               << "-";
-        QTest::newRow("grade") << ReportCell(u"  3. 4(-) хор."_qs) << "3. 4(-) хор."
+        QTest::newRow("grade") << ReportCell(u"  3. 4(-) хор."_s) << "3. 4(-) хор."
                                << "3. 4(-) хор.";
-        QTest::newRow("name") << ReportCell(u"Ученик 1"_qs) << "Ученик 1"
+        QTest::newRow("name") << ReportCell(u"Ученик 1"_s) << "Ученик 1"
                               << "Ученик 1";
-        QTest::newRow("text with a comma") << ReportCell(u"Учитель: Петрова, Н. "_qs) << "Учитель: Петрова, Н."
+        QTest::newRow("text with a comma") << ReportCell(u"Учитель: Петрова, Н. "_s) << "Учитель: Петрова, Н."
                                            << "\"Учитель: Петрова, Н.\"";
-        QTest::newRow("lone dot") << ReportCell(u"."_qs) << "."
+        QTest::newRow("lone dot") << ReportCell(u"."_s) << "."
                                   << ".";
-        QTest::newRow("year") << ReportCell(u"2010-2011"_qs) << "2010-2011"
+        QTest::newRow("year") << ReportCell(u"2010-2011"_s) << "2010-2011"
                               << "2010-2011";
         // A name of digits is a name, not a number.
-        QTest::newRow("digits as text") << ReportCell(u" 12.5"_qs) << "12.5"
+        QTest::newRow("digits as text") << ReportCell(u" 12.5"_s) << "12.5"
                                         << "12.5";
     }
     void exportedCells()
@@ -50,13 +52,13 @@ private Q_SLOTS:
         QFETCH(QString, exported);
         QFETCH(QString, csv);
         ShownReport report;
-        report.columns = {{u"h"_qs}};
+        report.columns = {{u"h"_s}};
         report.rows = {{cell}};
-        QCOMPARE(reportCsv(report), QByteArray("\xEF\xBB\xBF") + (u"h\r\n"_qs + csv + u"\r\n"_qs).toUtf8());
-        QCOMPARE(reportTsv(report), u"h\n"_qs + exported + u"\n"_qs);
-        QVERIFY(reportHtmlTable(report).contains(u"<td>"_qs + exported + u"</td>"_qs));
+        QCOMPARE(reportCsv(report), QByteArray("\xEF\xBB\xBF") + (u"h\r\n"_s + csv + u"\r\n"_s).toUtf8());
+        QCOMPARE(reportTsv(report), u"h\n"_s + exported + u"\n"_s);
+        QVERIFY(reportHtmlTable(report).contains(u"<td>"_s + exported + u"</td>"_s));
         // Print shows the window's text.
-        QVERIFY(reportHtmlTable(report, true).contains(u">"_qs + cell.text.trimmed() + u"</td>"_qs));
+        QVERIFY(reportHtmlTable(report, true).contains(u">"_s + cell.text.trimmed() + u"</td>"_s));
     }
 
     void fileNames_data()
@@ -87,36 +89,36 @@ private Q_SLOTS:
         report.selection.teacher = QStringLiteral("/:*");
         QCOMPARE(shownReport(report).fileBaseName, QStringLiteral("Отчёт"));
         report.value = ClassReport{};
-        report.selection = {u"2010-2011"_qs, u"Петрова"_qs, u"Алгебра"_qs, u"11"_qs, u"2"_qs, {}, {}, {}};
+        report.selection = {u"2010-2011"_s, u"Петрова"_s, u"Алгебра"_s, u"11"_s, u"2"_s, {}, {}, {}};
         QCOMPARE(shownReport(report).fileBaseName, QStringLiteral("2010-2011 11 класс Алгебра 2 полугодие"));
     }
 
     void csvQuotesFieldsThatNeedIt()
     {
         ShownReport report;
-        report.columns = {{u"Имя"_qs}, {u"Знач."_qs}};
-        report.rows = {{u"Ли; \"Бо\""_qs, ReportCell(u" .5"_qs, 0.5)}};
-        report.totalRow = {u"По классу:"_qs, ReportCell(u" 1"_qs, 1)};
+        report.columns = {{u"Имя"_s}, {u"Знач."_s}};
+        report.rows = {{u"Ли; \"Бо\""_s, ReportCell(u" .5"_s, 0.5)}};
+        report.totalRow = {u"По классу:"_s, ReportCell(u" 1"_s, 1)};
         QCOMPARE(reportCsv(report),
                  QByteArray("\xEF\xBB\xBF")
-                     + u"Имя;Знач.\r\n\"Ли; \"\"Бо\"\"\";\"0,5\"\r\nПо классу:;1\r\n"_qs.toUtf8());
-        QCOMPARE(reportTsv(report), u"Имя\tЗнач.\nЛи; \"Бо\"\t0,5\nПо классу:\t1\n"_qs);
-        QVERIFY(reportHtmlTable(report).contains(u"<td>Ли; &quot;Бо&quot;</td>"_qs));
+                     + u"Имя;Знач.\r\n\"Ли; \"\"Бо\"\"\";\"0,5\"\r\nПо классу:;1\r\n"_s.toUtf8());
+        QCOMPARE(reportTsv(report), u"Имя\tЗнач.\nЛи; \"Бо\"\t0,5\nПо классу:\t1\n"_s);
+        QVERIFY(reportHtmlTable(report).contains(u"<td>Ли; &quot;Бо&quot;</td>"_s));
     }
 
     void teacherVerdictsPerYear()
     {
-        TeacherReport value{u"Петрова"_qs, {}};
-        value.rows.append({u"2010-2011"_qs, 3, TeacherValues{1, 1, 1, 1, 1, 1}, u" Первый. ", u" Второй. "});
-        value.rows.append({u"2011-2012"_qs, 0, std::nullopt, {}, {}});
+        TeacherReport value{u"Петрова"_s, {}};
+        value.rows.append({u"2010-2011"_s, 3, TeacherValues{1, 1, 1, 1, 1, 1}, u" Первый. ", u" Второй. "});
+        value.rows.append({u"2011-2012"_s, 0, std::nullopt, {}, {}});
         const ShownReport report = shownReport({value, {}, {}});
         QCOMPARE(report.headers().first(), QStringLiteral("Учитель: Петрова"));
         QCOMPARE(report.rows.size(), 2);
-        QCOMPARE(cellTexts(report.rows.at(1)), (QStringList{u"2011-2012"_qs, {}, {}, {}, {}, {}, {}}));
+        QCOMPARE(cellTexts(report.rows.at(1)), (QStringList{u"2011-2012"_s, {}, {}, {}, {}, {}, {}}));
         QVERIFY(report.totalRow.isEmpty());
         QCOMPARE(report.notes.size(), 2);
-        QCOMPARE(report.notes.at(0), (ReportNote{u"2010-2011"_qs, {u" Первый. "_qs, u" Второй. "_qs}}));
-        QCOMPARE(report.notes.at(1), (ReportNote{u"2011-2012"_qs, {}}));
+        QCOMPARE(report.notes.at(0), (ReportNote{u"2010-2011"_s, {u" Первый. "_s, u" Второй. "_s}}));
+        QCOMPARE(report.notes.at(1), (ReportNote{u"2011-2012"_s, {}}));
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace monitor;
 
 namespace {
@@ -21,12 +23,12 @@ QByteArray bytes(const QString &text)
 
 Selection classSelection()
 {
-    return {u"2010-2011"_qs, u"Петрова"_qs, u"Алгебра"_qs, u"7"_qs, u"1"_qs, u"2"_qs, u"Базовый"_qs, u"1"_qs};
+    return {u"2010-2011"_s, u"Петрова"_s, u"Алгебра"_s, u"7"_s, u"1"_s, u"2"_s, u"Базовый"_s, u"1"_s};
 }
 
 Selection allYears()
 {
-    return {u"Общий"_qs, u"Петрова"_qs, u"Алгебра"_qs, {}, u"1"_qs, u"3"_qs, u"Базовый"_qs, u"1"_qs};
+    return {u"Общий"_s, u"Петрова"_s, u"Алгебра"_s, {}, u"1"_s, u"3"_s, u"Базовый"_s, u"1"_s};
 }
 
 ClassReport workedClass()
@@ -76,9 +78,9 @@ private Q_SLOTS:
         const ClassReport report = workedClass();
         QCOMPARE(report.pupils.size(), 9);
         const ClassPupilRow &first = report.pupils.at(0);
-        QCOMPARE(first.name, u"Ученик 1"_qs);
+        QCOMPARE(first.name, u"Ученик 1"_s);
         QCOMPARE(first.values, std::optional<ClassValues>(ClassValues{33, 5, 100, 100, 0, 33, 0.64, 0, 0}));
-        QCOMPARE(first.grade, (RecommendedGrade{GradeStatus::Graded, u"5(+) отл."_qs}));
+        QCOMPARE(first.grade, (RecommendedGrade{GradeStatus::Graded, u"5(+) отл."_s}));
         QCOMPARE(first.tally, (PupilTally{MarkCounts{4, 0, 0, 0}, 0}));
         QCOMPARE(report.pupils.at(2).values,
                  std::optional<ClassValues>(ClassValues{33, 3.75, 100, 75, 0, 33, 0.31, 0.25, 0.13}));
@@ -97,10 +99,10 @@ private Q_SLOTS:
     void twoYearsValue()
     {
         const TeacherReport report = twoYears();
-        QCOMPARE(report.teacher, u"Петрова"_qs);
+        QCOMPARE(report.teacher, u"Петрова"_s);
         QCOMPARE(report.rows.size(), 2);
-        QCOMPARE(report.rows.at(0).year, u"2010-2011"_qs);
-        QCOMPARE(report.rows.at(1).year, u"2011-2012"_qs);
+        QCOMPARE(report.rows.at(0).year, u"2010-2011"_s);
+        QCOMPARE(report.rows.at(1).year, u"2011-2012"_s);
         for (const TeacherYearRow &row : report.rows) {
             QVERIFY(row.values);
             QCOMPARE(row.values->average, 4.0);
@@ -148,7 +150,7 @@ private Q_SLOTS:
             for (qsizetype r = 0; r < lines.size(); ++r) {
                 const ReportCell &cell = lines.at(r).at(c);
                 if (c == 0 && isClass && r == lines.size() - 1)
-                    QCOMPARE(captionLines.at(r), u"По классу:"_qs);
+                    QCOMPARE(captionLines.at(r), u"По классу:"_s);
                 QCOMPARE(cell.text, captionLines.value(r));
                 // A number is shown exactly as the grid writes it.
                 if (cell.number)

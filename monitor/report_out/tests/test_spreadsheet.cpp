@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <locale.h>
 
+using namespace Qt::StringLiterals;
+
 // The worked class copied and saved, read back by LibreOffice Calc in a
 // Russian locale: every number a numeric cell with its value, every text a
 // text cell, in the grid's eleven columns.
@@ -48,7 +50,7 @@ QString paragraphText(QXmlStreamReader &xml)
         if (xml.isCharacters()) {
             text += xml.text();
         } else if (xml.isStartElement() && xml.qualifiedName() == u"text:s") {
-            const auto count = xml.attributes().value(u"text:c"_qs);
+            const auto count = xml.attributes().value(u"text:c"_s);
             text += QString(count.isEmpty() ? 1 : count.toInt(), u' ');
         }
     }
@@ -81,18 +83,18 @@ QList<SheetRow> readSheet(const QString &path)
         const QXmlStreamAttributes attributes = xml.attributes();
         if (xml.isStartElement() && name == u"table:table-row") {
             row.clear();
-            rowRepeats = repeats(attributes, u"table:number-rows-repeated"_qs);
+            rowRepeats = repeats(attributes, u"table:number-rows-repeated"_s);
         } else if (xml.isStartElement() && (name == u"table:table-cell" || name == u"table:covered-table-cell")) {
-            const SheetCell cell{attributes.value(u"office:value-type"_qs).toString(),
+            const SheetCell cell{attributes.value(u"office:value-type"_s).toString(),
                                  {},
-                                 attributes.value(u"office:value"_qs).toDouble()};
-            cellRepeats = repeats(attributes, u"table:number-columns-repeated"_qs);
+                                 attributes.value(u"office:value"_s).toDouble()};
+            cellRepeats = repeats(attributes, u"table:number-columns-repeated"_s);
             for (int i = 0; i < cellRepeats; ++i)
                 row.append(cell);
         } else if (xml.isStartElement() && name == u"text:p" && !row.isEmpty()) {
             const QString text = paragraphText(xml);
             for (qsizetype i = row.size() - cellRepeats; i < row.size(); ++i)
-                row[i].text += (row[i].text.isEmpty() ? QString() : u"\n"_qs) + text;
+                row[i].text += (row[i].text.isEmpty() ? QString() : u"\n"_s) + text;
         } else if (xml.isEndElement() && name == u"table:table-row") {
             while (!row.isEmpty() && row.last().type.isEmpty() && row.last().text.isEmpty())
                 row.removeLast();
@@ -109,7 +111,7 @@ QString describe(const SheetCell &cell)
 {
     return cell.type == u"float"
         ? QStringLiteral("number %1").arg(cell.value)
-        : QStringLiteral("%1 \"%2\"").arg(cell.type.isEmpty() ? u"empty"_qs : cell.type, cell.text);
+        : QStringLiteral("%1 \"%2\"").arg(cell.type.isEmpty() ? u"empty"_s : cell.type, cell.text);
 }
 
 QString describe(const QVariant &expected)
@@ -137,7 +139,7 @@ private Q_SLOTS:
     {
         common::setupApplication(*qApp);
         QStandardPaths::setTestModeEnabled(true);
-        m_soffice = QStandardPaths::findExecutable(u"soffice"_qs);
+        m_soffice = QStandardPaths::findExecutable(u"soffice"_s);
         if (m_soffice.isEmpty())
             QSKIP("LibreOffice Calc is not installed (soffice not found): apt-get install libreoffice-calc-nogui, "
                   "as scripts/deps.sh does");
@@ -149,21 +151,21 @@ private Q_SLOTS:
 
         // The worked class, copied and saved as a teacher would.
         openWindow();
-        setText("Combo6", u"2010-2011"_qs);
-        setText("Combo8", u"Петрова"_qs);
-        setText("Combo7", u"Алгебра"_qs);
-        setText("Combo2", u"1"_qs);
-        setText("Combo3", u"2"_qs);
-        pickClass(u"7"_qs);
+        setText("Combo6", u"2010-2011"_s);
+        setText("Combo8", u"Петрова"_s);
+        setText("Combo7", u"Алгебра"_s);
+        setText("Combo2", u"1"_s);
+        setText("Combo3", u"2"_s);
+        pickClass(u"7"_s);
         click("Command1");
         QVERIFY(m_window->shownReport());
-        QVERIFY(m_window->saveReportTo(m_dir->filePath(u"отчёт.csv"_qs)));
+        QVERIFY(m_window->saveReportTo(m_dir->filePath(u"отчёт.csv"_s)));
         QTest::keyClick(m_window.get(), Qt::Key_C, Qt::ControlModifier);
         const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
         QVERIFY(copied && copied->hasText() && copied->hasHtml());
         // The clipboard's types as files of their kind.
-        QVERIFY(writeBytes(m_dir->filePath(u"отчёт.tsv"_qs), copied->text().toUtf8()));
-        QVERIFY(writeBytes(m_dir->filePath(u"отчёт.html"_qs), copied->html().toUtf8()));
+        QVERIFY(writeBytes(m_dir->filePath(u"отчёт.tsv"_s), copied->text().toUtf8()));
+        QVERIFY(writeBytes(m_dir->filePath(u"отчёт.html"_s), copied->html().toUtf8()));
         m_window.reset();
     }
 
@@ -177,36 +179,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("spacesFolded");
-        QTest::newRow("saved CSV") << u"отчёт.csv"_qs << u"Text - txt - csv (StarCalc):44/59/9,34,,1,,0,false,false"_qs
+        QTest::newRow("saved CSV") << u"отчёт.csv"_s << u"Text - txt - csv (StarCalc):44/59/9,34,,1,,0,false,false"_s
                                    << false;
-        QTest::newRow("copied text") << u"отчёт.tsv"_qs << u"Text - txt - csv (StarCalc):9,34,76,1,,0,false,true"_qs
+        QTest::newRow("copied text") << u"отчёт.tsv"_s << u"Text - txt - csv (StarCalc):9,34,76,1,,0,false,true"_s
                                      << false;
-        QTest::newRow("copied HTML") << u"отчёт.html"_qs << u"HTML (StarCalc)"_qs << true;
+        QTest::newRow("copied HTML") << u"отчёт.html"_s << u"HTML (StarCalc)"_s << true;
     }
     void readsTheWorkedClass()
     {
         QFETCH(QString, file);
         QFETCH(QString, filter);
         QFETCH(bool, spacesFolded);
-        const QString out = m_dir->filePath(u"from-"_qs + QFileInfo(file).suffix());
+        const QString out = m_dir->filePath(u"from-"_s + QFileInfo(file).suffix());
         QProcess soffice;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : {u"LC_ALL"_qs, u"LC_NUMERIC"_qs, u"LC_CTYPE"_qs, u"LANGUAGE"_qs})
+        for (const QString &name : {u"LC_ALL"_s, u"LC_NUMERIC"_s, u"LC_CTYPE"_s, u"LANGUAGE"_s})
             environment.remove(name);
-        environment.insert(u"LANG"_qs, u"ru_RU.UTF-8"_qs);
+        environment.insert(u"LANG"_s, u"ru_RU.UTF-8"_s);
         soffice.setProcessEnvironment(environment);
         soffice.setProcessChannelMode(QProcess::MergedChannels);
         soffice.start(m_soffice,
-                      {u"--headless"_qs, u"--norestore"_qs,
-                       u"-env:UserInstallation="_qs + QUrl::fromLocalFile(m_dir->filePath(u"profile"_qs)).toString(),
-                       u"--infilter="_qs + filter, u"--convert-to"_qs, u"fods"_qs, u"--outdir"_qs, out,
+                      {u"--headless"_s, u"--norestore"_s,
+                       u"-env:UserInstallation="_s + QUrl::fromLocalFile(m_dir->filePath(u"profile"_s)).toString(),
+                       u"--infilter="_s + filter, u"--convert-to"_s, u"fods"_s, u"--outdir"_s, out,
                        m_dir->filePath(file)});
         const bool finished = soffice.waitForFinished(120000);
         const QString said = QString::fromLocal8Bit(soffice.readAll());
         QVERIFY2(finished && soffice.exitCode() == 0, qPrintable(said));
-        const QString sheet = out + u'/' + QFileInfo(file).completeBaseName() + u".fods"_qs;
+        const QString sheet = out + u'/' + QFileInfo(file).completeBaseName() + u".fods"_s;
         const QList<SheetRow> rows = readSheet(sheet);
-        QVERIFY2(!rows.isEmpty(), qPrintable(sheet + u" holds no table; soffice said: "_qs + said));
+        QVERIFY2(!rows.isEmpty(), qPrintable(sheet + u" holds no table; soffice said: "_s + said));
 
         QCOMPARE(rows.size(), kWorkedClass.size());
         for (qsizetype r = 0; r < rows.size(); ++r) {

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace monitor;
 using namespace monitor::teacherreport;
 using namespace teacherbook;
@@ -52,12 +54,12 @@ void TestTeacherReport::levelWeights_data()
 {
     QTest::addColumn<QString>("level");
     QTest::addColumn<LevelWeights>("weights");
-    QTest::newRow("base") << u"Базовый"_qs << LevelWeights{0.64, 0.36, 0.16, 0.07};
-    QTest::newRow("humanities: the smallest") << u"Гуманитарный"_qs << LevelWeights{0.36, 0.16, 0.04, 0.02};
-    QTest::newRow("specialised: the largest") << u"Профильный"_qs << LevelWeights{1, 0.64, 0.36, 0.16};
+    QTest::newRow("base") << u"Базовый"_s << LevelWeights{0.64, 0.36, 0.16, 0.07};
+    QTest::newRow("humanities: the smallest") << u"Гуманитарный"_s << LevelWeights{0.36, 0.16, 0.04, 0.02};
+    QTest::newRow("specialised: the largest") << u"Профильный"_s << LevelWeights{1, 0.64, 0.36, 0.16};
     QTest::newRow("empty") << QString() << LevelWeights{};
-    QTest::newRow("other case") << u"базовый"_qs << LevelWeights{};
-    QTest::newRow("trailing space") << u"Базовый "_qs << LevelWeights{};
+    QTest::newRow("other case") << u"базовый"_s << LevelWeights{};
+    QTest::newRow("trailing space") << u"Базовый "_s << LevelWeights{};
 }
 
 void TestTeacherReport::levelWeights()
@@ -73,40 +75,38 @@ void TestTeacherReport::indicators_data()
     QTest::addColumn<QString>("level");
     QTest::addColumn<QStringList>("texts"); // A, P, Q, D, V, C
 
-    QTest::newRow("5555") << QByteArray("5555") << u"Базовый"_qs
-                          << QStringList{u" 5"_qs, u" 100"_qs, u" 100"_qs, u" .64"_qs, u" 0"_qs, u" 0"_qs};
-    QTest::newRow("5432") << QByteArray("5432") << u"Базовый"_qs
-                          << QStringList{u" 3.5"_qs, u" 75"_qs, u" 50"_qs, u" .3"_qs, u" 1.66"_qs, u" .36"_qs};
-    QTest::newRow("5432 specialised") << QByteArray("5432") << u"Профильный"_qs
-                                      << QStringList{u" 3.5"_qs, u" 75"_qs,   u" 50"_qs,
-                                                     u" .54"_qs, u" 1.66"_qs, u" .36"_qs};
-    QTest::newRow("554 specialised") << QByteArray("554") << u"Профильный"_qs
-                                     << QStringList{u" 4.66"_qs, u" 100"_qs, u" 100"_qs,
-                                                    u" .88"_qs,  u" .33"_qs, u" .12"_qs};
+    QTest::newRow("5555") << QByteArray("5555") << u"Базовый"_s
+                          << QStringList{u" 5"_s, u" 100"_s, u" 100"_s, u" .64"_s, u" 0"_s, u" 0"_s};
+    QTest::newRow("5432") << QByteArray("5432") << u"Базовый"_s
+                          << QStringList{u" 3.5"_s, u" 75"_s, u" 50"_s, u" .3"_s, u" 1.66"_s, u" .36"_s};
+    QTest::newRow("5432 specialised") << QByteArray("5432") << u"Профильный"_s
+                                      << QStringList{u" 3.5"_s, u" 75"_s, u" 50"_s, u" .54"_s, u" 1.66"_s, u" .36"_s};
+    QTest::newRow("554 specialised") << QByteArray("554") << u"Профильный"_s
+                                     << QStringList{u" 4.66"_s, u" 100"_s, u" 100"_s, u" .88"_s, u" .33"_s, u" .12"_s};
     QTest::newRow("432024: 0 is a missed lesson")
-        << QByteArray("432024") << u"Базовый"_qs
-        << QStringList{u" 3"_qs, u" 60"_qs, u" 40"_qs, u" .2"_qs, u" 1"_qs, u" .33"_qs};
+        << QByteArray("432024") << u"Базовый"_s
+        << QStringList{u" 3"_s, u" 60"_s, u" 40"_s, u" .2"_s, u" 1"_s, u" .33"_s};
     QTest::newRow("542: cut, never raised")
-        << QByteArray("542") << u"Базовый"_qs
-        << QStringList{u" 3.66"_qs, u" 66.6"_qs, u" 66.6"_qs, u" .35"_qs, u" 2.33"_qs, u" .41"_qs};
-    QTest::newRow("55 specialised: D 1") << QByteArray("55") << u"Профильный"_qs
-                                         << QStringList{u" 5"_qs, u" 100"_qs, u" 100"_qs, u" 1"_qs, u" 0"_qs, u" 0"_qs};
-    QTest::newRow("unknown level: D 0") << QByteArray(
-        "5432") << u"Иной"_qs << QStringList{u" 3.5"_qs, u" 75"_qs, u" 50"_qs, u" 0"_qs, u" 1.66"_qs, u" .36"_qs};
+        << QByteArray("542") << u"Базовый"_s
+        << QStringList{u" 3.66"_s, u" 66.6"_s, u" 66.6"_s, u" .35"_s, u" 2.33"_s, u" .41"_s};
+    QTest::newRow("55 specialised: D 1") << QByteArray("55") << u"Профильный"_s
+                                         << QStringList{u" 5"_s, u" 100"_s, u" 100"_s, u" 1"_s, u" 0"_s, u" 0"_s};
+    QTest::newRow("unknown level: D 0") << QByteArray("5432") << u"Иной"_s
+                                        << QStringList{u" 3.5"_s, u" 75"_s, u" 50"_s, u" 0"_s, u" 1.66"_s, u" .36"_s};
     QTest::newRow("0 and 1 count for nothing")
-        << QByteArray("1051403") << u"Базовый"_qs
-        << QStringList{u" 4"_qs, u" 100"_qs, u" 66.6"_qs, u" .38"_qs, u" 1"_qs, u" .25"_qs};
+        << QByteArray("1051403") << u"Базовый"_s
+        << QStringList{u" 4"_s, u" 100"_s, u" 66.6"_s, u" .38"_s, u" 1"_s, u" .25"_s};
     // Summed in text order; a sum by mark counts gives 2.3, 2.29 and .2.
     QTest::newRow("22355: V in text order")
-        << QByteArray("22355") << u"Базовый"_qs
-        << QStringList{u" 3.4"_qs, u" 60"_qs, u" 40"_qs, u" .31"_qs, u" 2.29"_qs, u" .44"_qs};
+        << QByteArray("22355") << u"Базовый"_s
+        << QStringList{u" 3.4"_s, u" 60"_s, u" 40"_s, u" .31"_s, u" 2.29"_s, u" .44"_s};
     QTest::newRow("22455: V in text order")
-        << QByteArray("22455") << u"Базовый"_qs
-        << QStringList{u" 3.6"_qs, u" 60"_qs, u" 60"_qs, u" .35"_qs, u" 2.3"_qs, u" .42"_qs};
+        << QByteArray("22455") << u"Базовый"_s
+        << QStringList{u" 3.6"_s, u" 60"_s, u" 60"_s, u" .35"_s, u" 2.3"_s, u" .42"_s};
     QTest::newRow("23222: V in text order")
-        << QByteArray("23222") << u"Базовый"_qs
-        << QStringList{u" 2.2"_qs, u" 20"_qs, u" 0"_qs, u" .08"_qs, u" .19"_qs, u" .19"_qs};
-    QTest::newRow("no marks: empty texts") << QByteArray("0011") << u"Базовый"_qs << QStringList(6, QString());
+        << QByteArray("23222") << u"Базовый"_s
+        << QStringList{u" 2.2"_s, u" 20"_s, u" 0"_s, u" .08"_s, u" .19"_s, u" .19"_s};
+    QTest::newRow("no marks: empty texts") << QByteArray("0011") << u"Базовый"_s << QStringList(6, QString());
 }
 
 void TestTeacherReport::indicators()
@@ -114,9 +114,9 @@ void TestTeacherReport::indicators()
     QFETCH(QByteArray, marks);
     QFETCH(QString, level);
     QFETCH(QStringList, texts);
-    const QList<TeacherYearRow> rows = teacherRows({{u"2010-2011"_qs, marks}}, teacherLevelWeights(level), level);
+    const QList<TeacherYearRow> rows = teacherRows({{u"2010-2011"_s, marks}}, teacherLevelWeights(level), level);
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].year, u"2010-2011"_qs);
+    QCOMPARE(rows[0].year, u"2010-2011"_s);
     QCOMPARE(valueTexts(rows[0]), texts);
 }
 
@@ -128,42 +128,40 @@ void TestTeacherReport::gathering_data()
     QTest::addColumn<QStringList>("rows");
 
     const QByteArray oneYear =
-        sheet(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"54"_qs, QString(), u"3"_qs})
-        + sheet(u"2010-2011"_qs, u"Петров"_qs, u"Физика"_qs, u"1"_qs, u"07"_qs, {u"5555"_qs})
-        + sheet(u"2011-2012"_qs, u"Петров"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"4"_qs})
-        + sheet(u"2010-2011"_qs, u"Петров"_qs, u"История"_qs, u"3"_qs, u"09"_qs, {u"2"_qs, u"0"_qs});
+        sheet(u"2010-2011"_s, u"Петров"_s, u"История"_s, u"1"_s, u"07"_s, {u"54"_s, QString(), u"3"_s})
+        + sheet(u"2010-2011"_s, u"Петров"_s, u"Физика"_s, u"1"_s, u"07"_s, {u"5555"_s})
+        + sheet(u"2011-2012"_s, u"Петров"_s, u"История"_s, u"1"_s, u"07"_s, {u"4"_s})
+        + sheet(u"2010-2011"_s, u"Петров"_s, u"История"_s, u"3"_s, u"09"_s, {u"2"_s, u"0"_s});
     QTest::newRow("classes 7 and 9, quarters 1 and 3: one row")
-        << oneYear << u"2010-2011"_qs << u"Петров"_qs << QStringList{u"2010-2011=54320"_qs};
-    QTest::newRow("a year without sheets")
-        << oneYear << u"2012-2013"_qs << u"Петров"_qs << QStringList{u"2012-2013="_qs};
+        << oneYear << u"2010-2011"_s << u"Петров"_s << QStringList{u"2010-2011=54320"_s};
+    QTest::newRow("a year without sheets") << oneYear << u"2012-2013"_s << u"Петров"_s << QStringList{u"2012-2013="_s};
     QTest::newRow("eight characters match nothing")
-        << oneYear << u"2010-201"_qs << u"Петров"_qs << QStringList{u"2010-201="_qs};
+        << oneYear << u"2010-201"_s << u"Петров"_s << QStringList{u"2010-201="_s};
     QTest::newRow("twelve characters: two rows")
-        << oneYear << u"2010-2011abc"_qs << u"Петров"_qs << QStringList{u"2010-2011=54320"_qs, u"abc="_qs};
-    QTest::newRow("a run of two years") << oneYear << u"2011-20122010-2011"_qs << u"Петров"_qs
-                                        << QStringList{u"2011-2012=4"_qs, u"2010-2011=54320"_qs};
-    QTest::newRow("empty year text: no row") << oneYear << QString() << u"Петров"_qs << QStringList{};
+        << oneYear << u"2010-2011abc"_s << u"Петров"_s << QStringList{u"2010-2011=54320"_s, u"abc="_s};
+    QTest::newRow("a run of two years") << oneYear << u"2011-20122010-2011"_s << u"Петров"_s
+                                        << QStringList{u"2011-2012=4"_s, u"2010-2011=54320"_s};
+    QTest::newRow("empty year text: no row") << oneYear << QString() << u"Петров"_s << QStringList{};
 
-    const QByteArray general = history(u"2010-2011"_qs, {u"5"_qs}) + history(u"2010-2011"_qs, {u"4"_qs})
-        + history(u"2011-2012"_qs, {u"3"_qs}) + history(u"2010-2011"_qs, {u"2"_qs});
+    const QByteArray general = history(u"2010-2011"_s, {u"5"_s}) + history(u"2010-2011"_s, {u"4"_s})
+        + history(u"2011-2012"_s, {u"3"_s}) + history(u"2010-2011"_s, {u"2"_s});
     QTest::newRow("general: a year that comes back")
-        << general << u"Общий"_qs << u"Петров"_qs
-        << QStringList{u"2010-2011=542"_qs, u"2011-2012=3"_qs, u"2010-2011=542"_qs};
-    QTest::newRow("general: no sheet") << general << u"Общий"_qs << u"Сидоров"_qs << QStringList{};
+        << general << u"Общий"_s << u"Петров"_s
+        << QStringList{u"2010-2011=542"_s, u"2011-2012=3"_s, u"2010-2011=542"_s};
+    QTest::newRow("general: no sheet") << general << u"Общий"_s << u"Сидоров"_s << QStringList{};
 
-    const QByteArray prefix = sheet(u"2010-2011"_qs, u"Иванов"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"55"_qs})
-        + sheet(u"2011-2012"_qs, u"Иванова"_qs, u"История"_qs, u"1"_qs, u"07"_qs, {u"22"_qs});
-    QTest::newRow("prefix teacher: Иванов") << prefix << u"Общий"_qs << u"Иванов"_qs << QStringList{u"2010-2011=55"_qs};
-    QTest::newRow("prefix teacher: Иванова")
-        << prefix << u"Общий"_qs << u"Иванова"_qs << QStringList{u"2011-2012=22"_qs};
+    const QByteArray prefix = sheet(u"2010-2011"_s, u"Иванов"_s, u"История"_s, u"1"_s, u"07"_s, {u"55"_s})
+        + sheet(u"2011-2012"_s, u"Иванова"_s, u"История"_s, u"1"_s, u"07"_s, {u"22"_s});
+    QTest::newRow("prefix teacher: Иванов") << prefix << u"Общий"_s << u"Иванов"_s << QStringList{u"2010-2011=55"_s};
+    QTest::newRow("prefix teacher: Иванова") << prefix << u"Общий"_s << u"Иванова"_s << QStringList{u"2011-2012=22"_s};
     QTest::newRow("other letter case, one year")
-        << prefix << u"2010-2011"_qs << u"иванов"_qs << QStringList{u"2010-2011="_qs};
-    QTest::newRow("other letter case, general") << prefix << u"Общий"_qs << u"ИВАНОВ"_qs << QStringList{};
+        << prefix << u"2010-2011"_s << u"иванов"_s << QStringList{u"2010-2011="_s};
+    QTest::newRow("other letter case, general") << prefix << u"Общий"_s << u"ИВАНОВ"_s << QStringList{};
 
-    QTest::newRow("only 0 and 1") << history(u"2010-2011"_qs, {u"01"_qs, u"10"_qs}) << u"2010-2011"_qs << u"Петров"_qs
-                                  << QStringList{u"2010-2011=0110"_qs};
+    QTest::newRow("only 0 and 1") << history(u"2010-2011"_s, {u"01"_s, u"10"_s}) << u"2010-2011"_s << u"Петров"_s
+                                  << QStringList{u"2010-2011=0110"_s};
     QTest::newRow("a teacher windows-1251 cannot hold")
-        << oneYear << u"2010-2011"_qs << u"Петров✓"_qs << QStringList{u"2010-2011="_qs};
+        << oneYear << u"2010-2011"_s << u"Петров✓"_s << QStringList{u"2010-2011="_s};
 }
 
 void TestTeacherReport::gathering()
@@ -182,12 +180,12 @@ void TestTeacherReport::refusals_data()
     QTest::addColumn<int>("reason");
     QTest::addColumn<QString>("year");
     using Reason = Refusal::Reason;
-    const QByteArray book = history(u"2010-2011"_qs, {u"5432"_qs}) + history(u"2011-2012"_qs, {u"5"_qs});
+    const QByteArray book = history(u"2010-2011"_s, {u"5432"_s}) + history(u"2011-2012"_s, {u"5"_s});
     Selection empty = select(QString(), QString(), QString(), QString());
     empty.category.clear();
     QTest::newRow("nothing selected") << book << empty << int(Reason::NothingSelected) << QString();
-    QTest::newRow("no sheet in the year") << book << select(u"2013-2014"_qs) << int(Reason::NoMarks) << QString();
-    QTest::newRow("one mark in a year") << book << select(u"Общий"_qs) << int(Reason::SingleMark) << u"2011-2012"_qs;
+    QTest::newRow("no sheet in the year") << book << select(u"2013-2014"_s) << int(Reason::NoMarks) << QString();
+    QTest::newRow("one mark in a year") << book << select(u"Общий"_s) << int(Reason::SingleMark) << u"2011-2012"_s;
 }
 
 void TestTeacherReport::refusals()
@@ -209,38 +207,38 @@ void TestTeacherReport::malformedBook_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("teacherName"); // teacher and subject; Петров, История when empty
 
-    const QByteArray good = history(u"2010-2011"_qs, {u"4"_qs});
-    const QByteArray headless = bytes(u"|Петров|История|1\\070155\rокончание|\r\n"_qs);
+    const QByteArray good = history(u"2010-2011"_s, {u"4"_s});
+    const QByteArray headless = bytes(u"|Петров|История|1\\070155\rокончание|\r\n"_s);
     QTest::newRow("general: a match at the start is no sheet")
-        << headless + good << u"Общий"_qs << QStringList{u"2010-2011=4"_qs} << QString();
+        << headless + good << u"Общий"_s << QStringList{u"2010-2011=4"_s} << QString();
     QTest::newRow("general: five characters before the match")
-        << bytes(u"2010|Петров|История|1\\070155\rокончание|\r\n"_qs) + good << u"Общий"_qs
-        << QStringList{u"2010-2011=4"_qs} << QString();
-    QTest::newRow("no bar after the key: no marks") << good + bytes(u"2010-2011|Петров|История|1\\070155\rокончание"_qs)
-                                                    << u"2010-2011"_qs << QStringList{u"2010-2011=4"_qs} << QString();
+        << bytes(u"2010|Петров|История|1\\070155\rокончание|\r\n"_s) + good << u"Общий"_s
+        << QStringList{u"2010-2011=4"_s} << QString();
+    QTest::newRow("no bar after the key: no marks") << good + bytes(u"2010-2011|Петров|История|1\\070155\rокончание"_s)
+                                                    << u"2010-2011"_s << QStringList{u"2010-2011=4"_s} << QString();
     QTest::newRow("cut in the pupil code")
-        << bytes(u"2010-2011|Петров|История|1\\07"_qs) << u"Общий"_qs << QStringList{u"2010-2011="_qs} << QString();
+        << bytes(u"2010-2011|Петров|История|1\\07"_s) << u"Общий"_s << QStringList{u"2010-2011="_s} << QString();
     QTest::newRow("cut right after the key")
-        << bytes(u"2010-2011|Петров|История|"_qs) << u"2010-2011"_qs << QStringList{u"2010-2011="_qs} << QString();
-    QTest::newRow("closing bar too near: empty body") << bytes(u"2010-2011|Петров|История|1\\070155|\r\n"_qs) + good
-                                                      << u"2010-2011"_qs << QStringList{u"2010-2011=4"_qs} << QString();
+        << bytes(u"2010-2011|Петров|История|"_s) << u"2010-2011"_s << QStringList{u"2010-2011="_s} << QString();
+    QTest::newRow("closing bar too near: empty body") << bytes(u"2010-2011|Петров|История|1\\070155|\r\n"_s) + good
+                                                      << u"2010-2011"_s << QStringList{u"2010-2011=4"_s} << QString();
     QTest::newRow("no end word: the next record's bar closes it")
-        << bytes(u"2010-2011|Петров|История|1\\070155\r\n"_qs) + good << u"2010-2011"_qs
-        << QStringList{u"2010-2011=554"_qs} << QString();
+        << bytes(u"2010-2011|Петров|История|1\\070155\r\n"_s) + good << u"2010-2011"_s
+        << QStringList{u"2010-2011=554"_s} << QString();
     QTest::newRow("no backslash: everything is marks")
-        << bytes(u"2010-2011|Петров|История|5544\rокончание|"_qs) << u"2010-2011"_qs
-        << QStringList{u"2010-2011=5544"_qs} << QString();
+        << bytes(u"2010-2011|Петров|История|5544\rокончание|"_s) << u"2010-2011"_s << QStringList{u"2010-2011=5544"_s}
+        << QString();
     QTest::newRow("backslash first: nothing before it to remove")
-        << bytes(u"2010-2011|Петров|История|\\070155\rокончание|"_qs) << u"2010-2011"_qs
-        << QStringList{u"2010-2011=55"_qs} << QString();
+        << bytes(u"2010-2011|Петров|История|\\070155\rокончание|"_s) << u"2010-2011"_s << QStringList{u"2010-2011=55"_s}
+        << QString();
     QTest::newRow("backslash inside a pupil code")
-        << bytes(u"2010-2011|Петров|История|1\\07\\0155\r1\\070244\rокончание|"_qs) << u"2010-2011"_qs
-        << QStringList{u"2010-2011=44"_qs} << QString();
-    QTest::newRow("overlapping matches all count") << bytes(u"2010-2011|А|А|А|1\\070155\rокончание|"_qs) << u"Общий"_qs
-                                                   << QStringList{u"2010-2011="_qs, u"10-2011|А=55"_qs} << u"А"_qs;
-    QTest::newRow("binary noise") << QByteArray("\0\xff|\n\r\\|||\\", 11) + good << u"Общий"_qs
-                                  << QStringList{u"2010-2011=4"_qs} << QString();
-    QTest::newRow("empty book") << QByteArray() << u"Общий"_qs << QStringList{} << QString();
+        << bytes(u"2010-2011|Петров|История|1\\07\\0155\r1\\070244\rокончание|"_s) << u"2010-2011"_s
+        << QStringList{u"2010-2011=44"_s} << QString();
+    QTest::newRow("overlapping matches all count") << bytes(u"2010-2011|А|А|А|1\\070155\rокончание|"_s) << u"Общий"_s
+                                                   << QStringList{u"2010-2011="_s, u"10-2011|А=55"_s} << u"А"_s;
+    QTest::newRow("binary noise") << QByteArray("\0\xff|\n\r\\|||\\", 11) + good << u"Общий"_s
+                                  << QStringList{u"2010-2011=4"_s} << QString();
+    QTest::newRow("empty book") << QByteArray() << u"Общий"_s << QStringList{} << QString();
 }
 
 void TestTeacherReport::malformedBook()
@@ -291,9 +289,9 @@ void TestTeacherReport::mastery_data()
     QTest::addColumn<double>("d");
     QTest::addColumn<QString>("level");
     QTest::addColumn<QString>("text");
-    const QString prof = u"Профильный"_qs;
-    const QString base = u"Базовый"_qs;
-    const QString hum = u"Гуманитарный"_qs;
+    const QString prof = u"Профильный"_s;
+    const QString base = u"Базовый"_s;
+    const QString hum = u"Гуманитарный"_s;
     QTest::newRow("prof 1") << 1.0 << prof << kProfHighest;
     QTest::newRow("prof 0.9") << 0.9 << prof << kProfHighest;
     QTest::newRow("prof 0.89") << 0.89 << prof << kProfEnough;
@@ -315,7 +313,7 @@ void TestTeacherReport::mastery_data()
     QTest::newRow("hum 0.04") << 0.04 << hum << kHumFair;
     QTest::newRow("hum 0.03") << 0.03 << hum << kHumLow;
     QTest::newRow("hum 0") << 0.0 << hum << kHumLow;
-    QTest::newRow("other level") << 0.5 << u"Иной"_qs << QString();
+    QTest::newRow("other level") << 0.5 << u"Иной"_s << QString();
     QTest::newRow("empty level") << 0.5 << QString() << QString();
 }
 
