@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/books.h"
 #include "store/journal.h"
 #include "store/storeerror.h"
 
@@ -14,12 +15,6 @@
 // take the class lists or the grade book as one windows-1251 text, writers
 // work in a session that holds the store's write lock.
 namespace store {
-
-enum class Records {
-    ClassLists, // one record per class and year: "|2011-2012;0701Орлова Анна,…|"
-    GradeBook,  // one record per grade sheet: "2011-2012|teacher|subject|2\0701545…окончание|"
-    Plan,       // the curriculum, replaced whole: one line per year, class and subject
-};
 
 // A record as a read in the session found it.
 struct RecordAt
@@ -43,6 +38,26 @@ struct WriteResult
     // written, or not yet known (an Unreachable error).
     enum class Lost { No, Written, NotWritten, Unknown };
     Lost lost = Lost::No;
+    // A correction's journal entry could not be written: nothing changed.
+    bool journalFailed = false;
+};
+
+// A book as read, or why it could not be read (the book is empty then).
+template <typename Book>
+struct BookRead
+{
+    Book book;
+    std::optional<StoreError> error;
+};
+
+// A recorded record replaced or removed, with the journal's words for it.
+struct Correction
+{
+    Records records = Records::GradeBook;
+    RecordHandle old;                     // the record as it was read
+    std::optional<NewRecord> replacement; // nothing: the record is removed
+    QString program;                      // "gradebook", "roster"
+    QString action;                       // "Исправлена ведомость: …"
 };
 
 // The writes of one writer, from the reads its tests need to its last write,
@@ -57,6 +72,8 @@ public:
 
     // As RecordStore::read, under the lock.
     virtual ReadResult read(Records records) = 0;
+    BookRead<ClassListBook> classLists();
+    BookRead<GradeBook> gradeBook();
 
     // An attempt to append a record of `records` begins, before the record
     // is built and whatever comes of it; a store may keep a trace of it.
@@ -65,6 +82,14 @@ public:
     // Appends the record unless one of `key` is stored already (Duplicate).
     // A character windows-1251 lacks is refused before anything is written.
     virtual WriteResult append(Records records, const QString &key, const QString &record) = 0;
+    WriteResult append(const NewRecord &record) { return append(record.records, record.key, record.text); }
+
+    // Replaces or removes the record the correction names, every other
+    // record as it was, with the journal's entry of the old record and the
+    // new: Changed, and nothing written, when the record no longer stands as
+    // it was read; journalFailed when the journal refused the entry. A
+    // change that fails after its entry is noted in the journal as not done.
+    virtual WriteResult change(const Correction &correction);
 
     // Replaces the record `old` by `record`, every other record as it was.
     virtual WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) = 0;
@@ -107,6 +132,13 @@ struct SavedCopy
     QString message() const;
 };
 
+// Where records are kept, in the words a message names the place with.
+struct RecordsPlace
+{
+    QString in;   // "в файле uhet.txt"
+    QString into; // "в файл uhet.txt"
+};
+
 class RecordStore
 {
 public:
@@ -116,6 +148,8 @@ public:
     // keep what it read before and ask only for what changed since.
     // No record yet reads as the empty text.
     virtual ReadResult read(Records records) const = 0;
+    BookRead<ClassListBook> classLists() const;
+    BookRead<GradeBook> gradeBook() const;
 
     // What keeps the store from being reached at all, for a writer to tell
     // before it asks for a session; nothing when it can be reached.
@@ -129,6 +163,12 @@ public:
     // USB stick) and checks it against the store byte for byte. A store that
     // keeps no folder of files refuses.
     virtual SavedCopy saveCopy(const QString &folder, QDate today) const;
+
+    // Where `records` are kept, and where a replaced or removed record stays
+    // ("в журнале zhurnal.txt"), as messages name them: a data file in a
+    // folder, unless the store keeps no files.
+    virtual RecordsPlace place(Records records) const;
+    virtual QString journalPlace() const;
 
 protected:
     RecordStore() = default;
