@@ -2,6 +2,7 @@
 
 #include "store/codepage1251.h"
 #include "store/handleaccess_p.h"
+#include "store/schoolyears.h"
 
 #include <algorithm>
 
@@ -211,6 +212,11 @@ std::optional<ClassList> ClassListBook::find(QStringView year, SchoolClass schoo
     return list;
 }
 
+QStringList ClassListBook::years() const
+{
+    return recordYears(m_text);
+}
+
 bool ClassListBook::contains(QStringView year, SchoolClass schoolClass) const
 {
     return schoolClass.isValid() && findClassKey(m_text, year, schoolClass.code()) >= 0;
@@ -241,6 +247,11 @@ std::optional<Sheet> GradeBook::sheet(const SheetKey &key) const
     if (keyPos < 0)
         return std::nullopt;
     return sheetAtPosition(m_text, keyPos, key, *encoded);
+}
+
+QStringList GradeBook::years() const
+{
+    return recordYears(m_text);
 }
 
 bool GradeBook::contains(const SheetKey &key) const
@@ -298,10 +309,11 @@ std::optional<QStringList> typedMarks(const Sheet &sheet, const ClassList &list)
 NewRecord classListRecord(QStringView year, SchoolClass schoolClass, const QStringList &names)
 {
     const QString code = schoolClass.code();
-    QString text = classKey(year, code);
+    // The key ends with the class code of the first pupil's code.
+    QString text = classKey(year, code) + u"01"_s;
     for (qsizetype k = 0; k < names.size(); ++k) {
         // A last entry without a name has no code: only its comma stands.
-        if (k == 0 || k + 1 < names.size() || !names[k].isEmpty())
+        if (k > 0 && (k + 1 < names.size() || !names[k].isEmpty()))
             text += code + QString::number(k + 1).rightJustified(2, u'0');
         text += names[k] + u',';
     }

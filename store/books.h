@@ -73,6 +73,8 @@ public:
     // nine characters finds none.
     std::optional<ClassList> find(QStringView year, SchoolClass schoolClass) const;
     bool contains(QStringView year, SchoolClass schoolClass) const;
+    // The years the records begin with, each once, in the order first met.
+    QStringList years() const;
     // The lists of a year, one per class (the first), in class order.
     QList<ClassList> ofYear(QStringView year) const;
 
@@ -106,6 +108,8 @@ public:
     // stands nowhere. A key of another shape than a one-character quarter
     // and a valid class reads no marks.
     std::optional<Sheet> sheet(const SheetKey &key) const;
+    // The years the records begin with, each once, in the order first met.
+    QStringList years() const;
     // Whether the key stands anywhere in the book: the duplicate test.
     bool contains(const SheetKey &key) const;
 
