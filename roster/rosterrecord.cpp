@@ -9,9 +9,12 @@
 #include "store/recordstore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace roster {
 
@@ -25,23 +28,50 @@ std::optional<QString> copyWarning(const store::WriteStart &write)
     return store::dailyCopyWarning(*write.warning);
 }
 
-// A whole number of one or two digits from 5 to 11: any other text would give
-// a class code that no reader looks for.
-bool isClassNumber(QStringView classText)
+// The class list's record of the names. The store's builder writes the class
+// code twice, after the key and again in the first pupil code; until it is
+// mended, the one after the key is dropped here.
+store::NewRecord listRecord(QStringView year, store::SchoolClass schoolClass, const QStringList &names)
 {
-    if (classText.isEmpty() || classText.size() > 2)
+    store::NewRecord record = store::classListRecord(year, schoolClass, names);
+    const QString code = schoolClass.code();
+    if (QStringView(record.text).sliced(record.key.size()).startsWith(code))
+        record.text.remove(record.key.size(), code.size());
+    return record;
+}
+
+// Whether a list of `names` under `year` reads back from its record as
+// built: a character that divides the records does not.
+bool readsBack(const QString &year, const QStringList &names)
+{
+    const store::SchoolClass schoolClass = *store::SchoolClass::ofNumber(store::SchoolClass::kFirst);
+    const auto bytes = cp1251::encode(listRecord(year, schoolClass, names).text);
+    if (!bytes)
         return false;
-    for (QChar c : classText) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    const int number = classText.toInt();
-    return number >= 5 && number <= 11;
+    const auto list = store::ClassListBook(*bytes).find(year, schoolClass);
+    return list && list->whole && list->names == names;
+}
+
+// Whether a name may hold the character: one of that character alone is read
+// back as written.
+bool standsInName(QChar ch, QHash<char16_t, bool> &known)
+{
+    auto found = known.find(ch.unicode());
+    if (found == known.end())
+        found = known.insert(ch.unicode(), readsBack(u"2011-2012"_s, {QString(ch)}));
+    return *found;
+}
+
+// Whether a year may hold the character, standing last in it.
+bool standsInYear(QChar ch)
+{
+    return readsBack(u"2011-201"_s + ch, {u"Аа"_s});
 }
 
 // The warning for the first line the record format cannot carry, or nothing.
 QString lineWarning(const QStringList &lines)
 {
+    QHash<char16_t, bool> known;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         const QString number = QString::number(i + 1);
@@ -51,12 +81,16 @@ QString lineWarning(const QStringList &lines)
                                   "Замените его и повторите запись.")
                 .arg(store::describeCharacter(bad), number);
         }
-        for (QChar mark : {QLatin1Char(','), QLatin1Char('|')}) {
-            if (line.contains(mark)) {
-                return QStringLiteral("В строке %1 списка стоит знак «%2»: он разделяет записи в файле списков.\n"
-                                      "Уберите его и повторите запись.")
-                    .arg(number, QString(mark));
-            }
+        // Of several such marks in a line, the lowest is told.
+        std::optional<QChar> mark;
+        for (const QChar ch : line) {
+            if (!standsInName(ch, known) && (!mark || ch < *mark))
+                mark = ch;
+        }
+        if (mark) {
+            return QStringLiteral("В строке %1 списка стоит знак «%2»: он разделяет записи в файле списков.\n"
+                                  "Уберите его и повторите запись.")
+                .arg(number, QString(*mark));
         }
     }
     if (lines.size() > kMaxPupils) {
@@ -65,11 +99,6 @@ QString lineWarning(const QStringList &lines)
             .arg(kMaxPupils + 1);
     }
     return {};
-}
-
-QString pupilNumber(qsizetype number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -95,12 +124,13 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
                              .arg(classText);
         return result;
     }
-    if (!isClassNumber(classText)) {
+    const auto schoolClass = store::SchoolClass::fromText(classText);
+    if (!schoolClass) {
         result.clearClass = true;
         result.warning = kFieldWarning.toString();
         return result;
     }
-    result.classCode = store::classCode(classText);
+    result.schoolClass = *schoolClass;
     result.year = year.toString();
     result.year.remove(QLatin1Char(' '));
     result.yearCleaned = true;
@@ -117,10 +147,10 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
                              .arg(store::describeCharacter(badInYear));
         return result;
     }
-    // A bar would end the record's key early and a line break the record:
-    // no reader would find the list again.
+    // A mark that divides the records would end the record's key early and a
+    // line break the record: no reader would find the list again.
     for (const QChar ch : std::as_const(result.year)) {
-        if (ch == QLatin1Char('|') || ch.category() == QChar::Other_Control) {
+        if (ch.category() == QChar::Other_Control || !standsInYear(ch)) {
             result.warning = QStringLiteral("В поле «Учебный год» стоит знак %1: он разделяет записи в файле списков.\n"
                                             "Уберите его и повторите запись.")
                                  .arg(store::describeCharacter(QStringView(&ch, 1)));
@@ -136,37 +166,12 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
                              .arg(result.year);
         return result;
     }
-    result.warning = lineWarning(names.split(QLatin1String("\r\n")));
+    const QStringList lines = names.split(u"\r\n"_s);
+    result.warning = lineWarning(lines);
     if (!result.built())
         return result;
-
-    // A text that does not end with a line break gets a lone CR.
-    if (names.at(names.size() - 2) != QLatin1Char('\r'))
-        names += QLatin1Char('\r');
-    // Each line break becomes a comma; the LF after its CR is skipped.
-    QString joined;
-    joined.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i] == QLatin1Char('\r')) {
-            joined += QLatin1Char(',');
-            ++i;
-        } else {
-            joined += names[i];
-        }
-    }
-    // The m-th comma carries the code of pupil m + 1 when a name can follow it.
-    QString entries;
-    entries.reserve(joined.size() * 2);
-    qsizetype commas = 0;
-    for (qsizetype i = 0; i < joined.size(); ++i) {
-        entries += joined[i];
-        if (joined[i] != QLatin1Char(','))
-            continue;
-        ++commas;
-        if (joined.size() - i - 1 >= 2)
-            entries += result.classCode + pupilNumber(commas + 1);
-    }
-    result.text = store::classKey(result.year, result.classCode) + QLatin1String("01") + entries + QLatin1Char('|');
+    result.names = lines;
+    static_cast<store::NewRecord &>(result) = listRecord(result.year, result.schoolClass, lines);
     return result;
 }
 
@@ -182,7 +187,7 @@ ListAppend appendClassList(const store::RecordStore &store, const RosterRecord &
     if (appended.error && appended.error->kind == store::StoreError::Kind::Duplicate) {
         return {QStringLiteral("Список %1 класса за %2 учебный год уже записан.\nЧтобы исправить его, нажмите "
                                "«Исправить» (F2): записанные имена появятся в поле списка.")
-                    .arg(QString::number(record.classCode.toInt()), record.year),
+                    .arg(record.schoolClass.text(), record.year),
                 {}};
     }
     if (appended.error)
@@ -193,14 +198,14 @@ ListAppend appendClassList(const store::RecordStore &store, const RosterRecord &
 store::WriteResult appendClassList(store::WriteSession &session, const RosterRecord &record)
 {
     // Readers only ever use the first list of a year and class.
-    return session.append(store::Records::ClassLists, store::classKey(record.year, record.classCode), record.text);
+    return session.append(static_cast<const store::NewRecord &>(record));
 }
 
 QString recordedNote(const RosterRecord &record, QStringView done)
 {
     return QStringLiteral("%1: %2 класс, %3 учебный год, учащихся: %4")
-        .arg(done, QString::number(record.classCode.toInt()), record.year)
-        .arg(record.text.count(QLatin1Char(',')));
+        .arg(done, record.schoolClass.text(), record.year)
+        .arg(record.names.size());
 }
 
 namespace {
@@ -244,12 +249,13 @@ OpenedList openClassList(const store::RecordStore &store, QStringView year, QStr
     opened.year = year.toString();
     opened.year.remove(QLatin1Char(' '));
     opened.yearCleaned = true;
-    if (!isClassNumber(classText) || opened.year.size() != store::kYearLength) {
+    const auto schoolClass = store::SchoolClass::fromText(classText);
+    if (!schoolClass || opened.year.size() != store::kYearLength) {
         opened.warning = QStringLiteral("Чтобы исправить записанный список, введите учебный год (в виде 2011-2012) и "
                                         "класс от 5 до 11 и нажмите «Исправить» (F2).");
         return opened;
     }
-    const QString classCode = store::classCode(classText);
+    const QString classCode = schoolClass->code();
     const store::ReadResult file = store.read(store::Records::ClassLists);
     if (file.error) {
         opened.warning = file.error->message();

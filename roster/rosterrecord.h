@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/books.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,27 +25,27 @@ inline constexpr auto kFieldWarning = QStringView(u"Заполните поле 
 // The most pupils a two-digit pupil number can count.
 inline constexpr int kMaxPupils = 99;
 
-// What one press of ЗАПИСЬ does to the window and the file.
-struct RosterRecord
+// What one press of ЗАПИСЬ does to the window and the file: the record to
+// append, its text empty when refused, and what the window shows.
+struct RosterRecord : store::NewRecord
 {
-    QString text;             // the record without its line end; empty when refused
-    QString warning;          // the warning box to show; empty when the record was built
-    QString year;             // the year without spaces, once the year has been cleaned
-    QString classCode;        // two characters once the class has been accepted
-    bool yearCleaned = false; // put `year` back into the year box
+    QStringList names;              // as recorded, one per line typed
+    QString warning;                // the warning box to show; empty when the record was built
+    QString year;                   // the year without spaces, once the year has been cleaned
+    store::SchoolClass schoolClass; // valid once the class has been accepted
+    bool yearCleaned = false;       // put `year` back into the year box
     bool clearClass = false;
     bool clearNames = false;
 
     bool built() const { return warning.isEmpty(); }
 };
 
-// Checks the entries in their fixed order and builds the record: the class
-// key, each name after its pupil code and followed by a comma, then "|".
-// Blank lines after the last name are dropped; a name with "," or "|", more
-// than 99 names and a character windows-1251 cannot store are refused with a
-// warning that names the line, and so is a year of another length than
-// "2011-2012". A class with a letter stays in its box, with a warning that
-// the class is a number.
+// Checks the entries in their fixed order and builds the class-list record
+// of the names. Blank lines after the last name are dropped; a name holding a
+// mark that divides the records, more than 99 names and a character
+// windows-1251 cannot store are refused with a warning that names the line,
+// and so is a year of another length than "2011-2012". A class with a letter
+// stays in its box, with a warning that the class is a number.
 RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringView names);
 
 // Appends a built record to the class lists in a write session, unless a

@@ -154,6 +154,8 @@ private Q_SLOTS:
                                          << QStringList{QStringLiteral("строке 1"), QStringLiteral("«,»")};
         QTest::newRow("bar in a name") << year << QStringLiteral("Аа\r\nБб\r\nВ|в")
                                        << QStringList{QStringLiteral("строке 3"), QStringLiteral("«|»")};
+        QTest::newRow("bar before a comma in a name")
+            << year << QStringLiteral("Аа\r\nВ|в,г") << QStringList{QStringLiteral("строке 2"), QStringLiteral("«,»")};
         QTest::newRow("bar in the last name before blank lines")
             << year << QStringLiteral("Аа\r\n|\r\n\r\n")
             << QStringList{QStringLiteral("строке 2"), QStringLiteral("«|»")};
@@ -192,6 +194,26 @@ private Q_SLOTS:
             QVERIFY2(result.warning.contains(part), qPrintable(result.warning));
         QVERIFY(!result.clearClass);
         QVERIFY(!result.clearNames);
+    }
+
+    // Of every character windows-1251 holds, only those that divide the
+    // records are refused as such: "," and "|" in a name, "|" in a year.
+    void dividingMarks()
+    {
+        const QString divides = QStringLiteral("разделяет записи");
+        QString inName;
+        QString inYear;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString ch = cp1251::decode(QByteArrayView(&byte, 1));
+            if (buildRosterRecord(u"2011-2012", u"7", QStringLiteral("Аа\r\nБ") + ch + u'б').warning.contains(divides))
+                inName += ch;
+            if (ch.at(0).category() != QChar::Other_Control
+                && buildRosterRecord(QStringLiteral("2011-201") + ch, u"7", u"Аа").warning.contains(divides))
+                inYear += ch;
+        }
+        QCOMPARE(inName, QStringLiteral(",|"));
+        QCOMPARE(inYear, QStringLiteral("|"));
     }
 
     // The append: under the write lock, refused for a year and class on record.
