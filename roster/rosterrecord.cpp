@@ -2,13 +2,10 @@
 
 #include "store/codepage1251.h"
 #include "store/datacopy.h"
-#include "store/datastore.h"
-#include "store/journal.h"
 #include "store/linebreaks.h"
 #include "store/records.h"
 #include "store/recordstore.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 
@@ -211,31 +208,20 @@ QString recordedNote(const RosterRecord &record, QStringView done)
 namespace {
 
 // "7 класса за 2011-2012 учебный год"
-QString listName(QStringView year, QStringView classCode)
+QString listName(QStringView year, store::SchoolClass schoolClass)
 {
-    return QStringLiteral("%1 класса за %2 учебный год").arg(QString::number(classCode.toInt()), year);
+    return QStringLiteral("%1 класса за %2 учебный год").arg(schoolClass.text(), year);
 }
 
-// The first record of the year and class, when it is whole.
-std::optional<RecordedList> findRecordedList(QByteArrayView text, const QString &year, const QString &classCode)
+QString listName(const RecordedList &list)
 {
-    const qsizetype bar = store::findClassKey(text, year, classCode);
-    if (bar < 0)
-        return std::nullopt;
-    const qsizetype end = text.indexOf('|', bar + 1);
-    if (end < 0)
-        return RecordedList{year, classCode, bar, {}};
-    const QByteArrayView record = text.sliced(bar, end + 1 - bar);
-    if (record.contains('\r') || record.contains('\n'))
-        return RecordedList{year, classCode, bar, {}};
-    return RecordedList{year, classCode, bar, record.toByteArray()};
+    return listName(list.year, list.schoolClass);
 }
 
-// The names of a record, without the empty entries a blank line at the end
-// of an older list left: no reader counts them as pupils.
-QStringList namesOf(const QByteArray &record)
+// The names of a list, without the empty entries a blank line at the end of
+// an older list left: no reader counts them as pupils.
+QStringList shownNames(QStringList names)
 {
-    QStringList names = store::classListNames(QByteArrayView(record).sliced(1, record.size() - 2));
     while (!names.isEmpty() && names.last().isEmpty())
         names.removeLast();
     return names;
@@ -255,26 +241,25 @@ OpenedList openClassList(const store::RecordStore &store, QStringView year, QStr
                                         "класс от 5 до 11 и нажмите «Исправить» (F2).");
         return opened;
     }
-    const QString classCode = schoolClass->code();
-    const store::ReadResult file = store.read(store::Records::ClassLists);
-    if (file.error) {
-        opened.warning = file.error->message();
+    const store::BookRead<store::ClassListBook> lists = store.classLists();
+    if (lists.error) {
+        opened.warning = lists.error->message();
         return opened;
     }
-    const auto list = findRecordedList(file.bytes, opened.year, classCode);
+    auto list = lists.book.find(opened.year, *schoolClass);
     if (!list) {
         opened.warning = QStringLiteral("Список %1 не записан: исправлять нечего. Введите имена и нажмите «ЗАПИСЬ».")
-                             .arg(listName(opened.year, classCode));
+                             .arg(listName(opened.year, *schoolClass));
         return opened;
     }
-    if (list->record.isEmpty()) {
-        opened.warning = QStringLiteral("Список %1 в файле spisok.txt повреждён: он не закрыт чертой «|» или в нём "
-                                        "перевод строки. Исправить его здесь нельзя.")
-                             .arg(listName(opened.year, classCode));
+    if (!list->whole) {
+        opened.warning = QStringLiteral("Список %1 %2 повреждён: он не закрыт чертой «|» или в нём перевод строки. "
+                                        "Исправить его здесь нельзя.")
+                             .arg(listName(*list), store.place(store::Records::ClassLists).in);
         return opened;
     }
-    opened.names = namesOf(list->record).join(QLatin1String("\r\n"));
-    opened.list = list;
+    opened.names = shownNames(list->names).join(u"\r\n"_s);
+    opened.list = std::move(list);
     return opened;
 }
 
@@ -282,14 +267,15 @@ QString correctionNote(const RecordedList &list)
 {
     return QStringLiteral("Исправление списка %1: исправьте имена или допишите новых учащихся в конец и нажмите "
                           "«ЗАПИСЬ».")
-        .arg(listName(list.year, list.classCode));
+        .arg(listName(list));
 }
 
-ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecord &built)
+ListCorrection checkListCorrection(const store::RecordStore &store, const RecordedList &opened,
+                                   const RosterRecord &built)
 {
     ListCorrection correction;
-    const QStringList before = namesOf(opened.record);
-    const QStringList after = namesOf(*cp1251::encode(built.text));
+    const QStringList before = shownNames(opened.names);
+    const QStringList after = shownNames(built.names);
     const QString why = QStringLiteral(
         "\nЗаписанные ведомости хранят оценки по месту ученика в списке: без одного имени оценки всех следующих "
         "учеников перешли бы к другим именам. Выбывший ученик остаётся в списке; новых учащихся допишите в конец.");
@@ -321,11 +307,9 @@ ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecor
         return correction;
     }
     const QString counts = QStringLiteral("исправлено имён: %1, добавлено учащихся: %2").arg(renamed).arg(added);
-    correction.question = QStringLiteral("Заменить записанный список %1?\n\n%2.\n\nПрежний список останется в журнале "
-                                         "%3.")
-                              .arg(listName(opened.year, opened.classCode), counts, store::kJournalFile.toString());
-    correction.journalAction =
-        QStringLiteral("Исправлен список %1: %2.").arg(listName(opened.year, opened.classCode), counts);
+    correction.question = QStringLiteral("Заменить записанный список %1?\n\n%2.\n\nПрежний список останется %3.")
+                              .arg(listName(opened), counts, store.journalPlace());
+    correction.journalAction = QStringLiteral("Исправлен список %1: %2.").arg(listName(opened), counts);
     return correction;
 }
 
@@ -333,7 +317,6 @@ ListReplace replaceClassList(const store::RecordStore &store, const RecordedList
                              const QString &journalAction, int lockTimeoutMs)
 {
     const QString kept = QStringLiteral("\n\nСписок не исправлен, имена остались в поле.");
-    constexpr auto lists = store::Records::ClassLists;
     ListReplace result;
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error) {
@@ -341,36 +324,29 @@ ListReplace replaceClassList(const store::RecordStore &store, const RecordedList
         return result;
     }
     store::WriteSession &session = *write.session;
-    const store::ReadResult file = session.read(lists);
-    if (file.error) {
-        result.warning = file.error->message() + kept;
+    const store::BookRead<store::ClassListBook> lists = session.classLists();
+    if (lists.error) {
+        result.warning = lists.error->message() + kept;
         return result;
     }
     // Another program may have corrected the list since it was opened.
-    if (findRecordedList(file.bytes, opened.year, opened.classCode) != opened) {
+    if (lists.book.find(opened.year, opened.schoolClass) != opened) {
         result.warning = QStringLiteral("Список %1 изменила другая программа, пока вы его исправляли: ничего не "
                                         "записано, имена остались в поле.\nНажмите «Исправить», чтобы увидеть "
                                         "записанный список.")
-                             .arg(listName(opened.year, opened.classCode));
+                             .arg(listName(opened));
         result.stale = true;
         return result;
     }
-    store::JournalEntry entry;
-    entry.when = QDateTime::currentDateTime();
-    entry.program = QStringLiteral("roster");
-    entry.user = store::loginName();
-    entry.action = journalAction;
-    entry.before = opened.record;
-    entry.after = *cp1251::encode(built.text);
-    if (auto error = session.journal(lists, entry)) {
-        result.warning = QStringLiteral("Журнал исправлений дополнить не удалось:\n%1").arg(error->message()) + kept;
+    const store::WriteResult changed = session.change(store::Correction{
+        store::Records::ClassLists, opened.handle, store::NewRecord(built), u"roster"_s, journalAction});
+    if (changed.journalFailed) {
+        result.warning =
+            QStringLiteral("Журнал исправлений дополнить не удалось:\n%1").arg(changed.error->message()) + kept;
         return result;
     }
-    const store::RecordAt old{store::classKey(opened.year, opened.classCode), opened.position, opened.record};
-    if (const auto error = session.replace(lists, old, *entry.after).error) {
-        // The journal's entry said it was done: told otherwise, if the disk lets it.
-        session.journalNotDone(lists, entry, error->message().simplified());
-        result.warning = error->message() + kept;
+    if (changed.error) {
+        result.warning = changed.error->message() + kept;
         return result;
     }
     result.copyWarning = copyWarning(write);

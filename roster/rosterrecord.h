@@ -2,7 +2,6 @@
 
 #include "store/books.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -66,16 +65,9 @@ QString recordedNote(const RosterRecord &record, QStringView done = u"Запис
 
 // ---- Correcting a recorded list ---------------------------------------------
 
-// A class list as it stands in spisok.txt: the first record of its year and
-// class, which every reader takes.
-struct RecordedList
-{
-    QString year;
-    QString classCode;
-    qsizetype position = -1; // 0-based index of its opening bar
-    QByteArray record;       // from the opening bar to the closing one
-    friend bool operator==(const RecordedList &, const RecordedList &) = default;
-};
+// A class list as it stands on record: the first of its year and class,
+// which every reader takes.
+using RecordedList = store::ClassList;
 
 // What Исправить does to the window: the recorded names to show, one per
 // line, or the warning why there are none.
@@ -92,7 +84,7 @@ inline constexpr auto kReplaceTypedQuestion = QStringView(u"В поле набр
 
 // Исправить: the recorded list of the year and class typed. The year is
 // cleaned of spaces as ЗАПИСЬ cleans it; a list that is not a whole record
-// (no closing bar, a line break inside) is not taken.
+// is not taken.
 OpenedList openClassList(const store::RecordStore &store, QStringView year, QStringView classText);
 
 // The note under the names while a list is open for correction.
@@ -107,11 +99,12 @@ struct ListCorrection
     QString question;      // the confirmation box
     QString journalAction; // what the journal says was done
 };
-ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecord &built);
+ListCorrection checkListCorrection(const store::RecordStore &store, const RecordedList &opened,
+                                   const RosterRecord &built);
 
 // The correction the teacher said Yes to, in a write session: the list must
-// still stand where and as it was read, the journal gets the old and the new
-// record, then the list is replaced. The warning to show,
+// still stand as it was read; the store's correction journals the old and the
+// new record and replaces the list. The warning to show,
 // or nothing once the list is on disk; `stale` tells that the recorded list
 // is no longer the one opened.
 struct ListReplace
