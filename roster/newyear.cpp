@@ -27,15 +27,13 @@ QStringList classListYears(QByteArrayView classLists)
     return years;
 }
 
-QList<ClassPage> yearPages(QByteArrayView classLists, QStringView year)
+QList<ClassPage> yearPages(const store::ClassListBook &classLists, QStringView year)
 {
     QList<ClassPage> pages;
-    for (int c = kFirstClass; c <= kLastClass; ++c) {
-        const auto body = store::findClassListBody(classLists, year, store::classCode(QString::number(c)));
-        if (!body)
-            continue;
+    for (const store::ClassList &list : classLists.ofYear(year)) {
+        const int c = list.schoolClass.number();
         ClassPage page{c, {}};
-        for (const QString &name : store::classListNames(*body)) {
+        for (const QString &name : list.names) {
             if (!name.trimmed().isEmpty())
                 page.pupils.append({name, defaultFate(c)});
         }
@@ -80,7 +78,7 @@ bool russianLess(QStringView a, QStringView b)
     return byKey != 0 ? byKey < 0 : a.compare(b) < 0;
 }
 
-NewYearPlan planNewYear(const NewYearChoices &choices, QByteArrayView classLists)
+NewYearPlan planNewYear(const NewYearChoices &choices, const store::ClassListBook &classLists)
 {
     NewYearPlan plan;
     plan.year = nextSchoolYear(choices.fromYear);
@@ -120,7 +118,7 @@ NewYearPlan planNewYear(const NewYearChoices &choices, QByteArrayView classLists
             continue;
         if (choices.sortLists)
             std::stable_sort(list.names.begin(), list.names.end(), russianLess);
-        list.alreadyListed = store::findClassKey(classLists, plan.year, store::classCode(QString::number(c))) >= 0;
+        list.alreadyListed = classLists.contains(plan.year, *store::SchoolClass::ofNumber(c));
         list.record = buildRosterRecord(plan.year, QString::number(c), list.names.join(QLatin1String("\r\n")));
         if (!list.alreadyListed && !list.record.built() && plan.warning.isEmpty())
             plan.warning = QStringLiteral("Список %1 класса %2 учебного года не составлен:\n%3")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "roster/rosterrecord.h"
+#include "store/books.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -57,12 +58,13 @@ struct ClassPage
 // "2012-2013" after "2011-2012"; empty for a year of another form.
 QString nextSchoolYear(QStringView year);
 
-// The years that class lists are on record for, in order of time.
+// The years that class lists are on record for, in order of time, from the
+// text of the lists as read.
 QStringList classListYears(QByteArrayView classLists);
 
 // The first list of each class 5 to 11 of the year, in class order, without
 // the empty names a blank line leaves.
-QList<ClassPage> yearPages(QByteArrayView classLists, QStringView year);
+QList<ClassPage> yearPages(const store::ClassListBook &classLists, QStringView year);
 
 // Russian alphabetical order, ё as е, upper and lower case alike.
 bool russianLess(QStringView a, QStringView b);
@@ -96,7 +98,7 @@ struct NewYearPlan
 };
 
 // The new year's lists of the choices; `classLists` tells which are on record.
-NewYearPlan planNewYear(const NewYearChoices &choices, QByteArrayView classLists);
+NewYearPlan planNewYear(const NewYearChoices &choices, const store::ClassListBook &classLists);
 
 // Записать: every list built and not on record appended in one write session.
 // The message says what was done, or why nothing was.

@@ -147,12 +147,12 @@ NewYearWindow::NewYearWindow(std::shared_ptr<const store::RecordStore> store, QW
 
 void NewYearWindow::loadYear()
 {
-    const store::ReadResult file = m_store->read(store::Records::ClassLists);
-    if (file.error) {
-        common::showWarning(this, file.error->message());
+    store::BookRead<store::ClassListBook> lists = m_store->classLists();
+    if (lists.error) {
+        common::showWarning(this, lists.error->message());
         return;
     }
-    m_classLists = file.bytes;
+    m_classLists = std::move(lists.book);
     m_choices.fromYear = m_from->currentText();
     m_choices.pages = yearPages(m_classLists, m_choices.fromYear);
     const QString next = nextSchoolYear(m_choices.fromYear);
@@ -233,7 +233,7 @@ void NewYearWindow::newcomersEdited()
     showPlan();
 }
 
-NewYearPlan NewYearWindow::plan(QByteArrayView classLists) const
+NewYearPlan NewYearWindow::plan(const store::ClassListBook &classLists) const
 {
     return planNewYear(m_choices, classLists);
 }
@@ -258,12 +258,12 @@ void NewYearWindow::showPlan()
 void NewYearWindow::save()
 {
     // The file as it is now: another program may have added lists.
-    const store::ReadResult file = m_store->read(store::Records::ClassLists);
-    if (file.error) {
-        common::showWarning(this, file.error->message());
+    const store::BookRead<store::ClassListBook> lists = m_store->classLists();
+    if (lists.error) {
+        common::showWarning(this, lists.error->message());
         return;
     }
-    const NewYearPlan next = plan(file.bytes);
+    const NewYearPlan next = plan(lists.book);
     const NewYearSaved saved = saveNewYear(*m_store, next);
     common::showWarning(this, saved.message);
     if (!saved.written)

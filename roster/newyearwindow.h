@@ -44,7 +44,7 @@ private:
     void newcomersEdited();
     // What Записать would write, under the pages.
     void showPlan();
-    NewYearPlan plan(QByteArrayView classLists) const;
+    NewYearPlan plan(const store::ClassListBook &classLists) const;
 
     std::shared_ptr<const store::RecordStore> m_store;
     QComboBox *m_from = nullptr;
@@ -54,7 +54,7 @@ private:
     QCheckBox *m_sort = nullptr;
     QLabel *m_note = nullptr;
     NewYearChoices m_choices;
-    QByteArray m_classLists; // as last read
+    store::ClassListBook m_classLists; // as last read
     bool m_filling = false;
 };
 

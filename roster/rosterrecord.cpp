@@ -2,16 +2,16 @@
 
 #include "store/codepage1251.h"
 #include "store/datacopy.h"
-#include "store/datastore.h"
-#include "store/journal.h"
 #include "store/linebreaks.h"
 #include "store/records.h"
 #include "store/recordstore.h"
 
-#include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace roster {
 
@@ -25,23 +25,50 @@ std::optional<QString> copyWarning(const store::WriteStart &write)
     return store::dailyCopyWarning(*write.warning);
 }
 
-// A whole number of one or two digits from 5 to 11: any other text would give
-// a class code that no reader looks for.
-bool isClassNumber(QStringView classText)
+// The class list's record of the names. The store's builder writes the class
+// code twice, after the key and again in the first pupil code; until it is
+// mended, the one after the key is dropped here.
+store::NewRecord listRecord(QStringView year, store::SchoolClass schoolClass, const QStringList &names)
 {
-    if (classText.isEmpty() || classText.size() > 2)
+    store::NewRecord record = store::classListRecord(year, schoolClass, names);
+    const QString code = schoolClass.code();
+    if (QStringView(record.text).sliced(record.key.size()).startsWith(code))
+        record.text.remove(record.key.size(), code.size());
+    return record;
+}
+
+// Whether a list of `names` under `year` reads back from its record as
+// built: a character that divides the records does not.
+bool readsBack(const QString &year, const QStringList &names)
+{
+    const store::SchoolClass schoolClass = *store::SchoolClass::ofNumber(store::SchoolClass::kFirst);
+    const auto bytes = cp1251::encode(listRecord(year, schoolClass, names).text);
+    if (!bytes)
         return false;
-    for (QChar c : classText) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    const int number = classText.toInt();
-    return number >= 5 && number <= 11;
+    const auto list = store::ClassListBook(*bytes).find(year, schoolClass);
+    return list && list->whole && list->names == names;
+}
+
+// Whether a name may hold the character: one of that character alone is read
+// back as written.
+bool standsInName(QChar ch, QHash<char16_t, bool> &known)
+{
+    auto found = known.find(ch.unicode());
+    if (found == known.end())
+        found = known.insert(ch.unicode(), readsBack(u"2011-2012"_s, {QString(ch)}));
+    return *found;
+}
+
+// Whether a year may hold the character, standing last in it.
+bool standsInYear(QChar ch)
+{
+    return readsBack(u"2011-201"_s + ch, {u"Аа"_s});
 }
 
 // The warning for the first line the record format cannot carry, or nothing.
 QString lineWarning(const QStringList &lines)
 {
+    QHash<char16_t, bool> known;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         const QString number = QString::number(i + 1);
@@ -51,12 +78,16 @@ QString lineWarning(const QStringList &lines)
                                   "Замените его и повторите запись.")
                 .arg(store::describeCharacter(bad), number);
         }
-        for (QChar mark : {QLatin1Char(','), QLatin1Char('|')}) {
-            if (line.contains(mark)) {
-                return QStringLiteral("В строке %1 списка стоит знак «%2»: он разделяет записи в файле списков.\n"
-                                      "Уберите его и повторите запись.")
-                    .arg(number, QString(mark));
-            }
+        // Of several such marks in a line, the lowest is told.
+        std::optional<QChar> mark;
+        for (const QChar ch : line) {
+            if (!standsInName(ch, known) && (!mark || ch < *mark))
+                mark = ch;
+        }
+        if (mark) {
+            return QStringLiteral("В строке %1 списка стоит знак «%2»: он разделяет записи в файле списков.\n"
+                                  "Уберите его и повторите запись.")
+                .arg(number, QString(*mark));
         }
     }
     if (lines.size() > kMaxPupils) {
@@ -65,11 +96,6 @@ QString lineWarning(const QStringList &lines)
             .arg(kMaxPupils + 1);
     }
     return {};
-}
-
-QString pupilNumber(qsizetype number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -95,12 +121,13 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
                              .arg(classText);
         return result;
     }
-    if (!isClassNumber(classText)) {
+    const auto schoolClass = store::SchoolClass::fromText(classText);
+    if (!schoolClass) {
         result.clearClass = true;
         result.warning = kFieldWarning.toString();
         return result;
     }
-    result.classCode = store::classCode(classText);
+    result.schoolClass = *schoolClass;
     result.year = year.toString();
     result.year.remove(QLatin1Char(' '));
     result.yearCleaned = true;
@@ -117,10 +144,10 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
                              .arg(store::describeCharacter(badInYear));
         return result;
     }
-    // A bar would end the record's key early and a line break the record:
-    // no reader would find the list again.
+    // A mark that divides the records would end the record's key early and a
+    // line break the record: no reader would find the list again.
     for (const QChar ch : std::as_const(result.year)) {
-        if (ch == QLatin1Char('|') || ch.category() == QChar::Other_Control) {
+        if (ch.category() == QChar::Other_Control || !standsInYear(ch)) {
             result.warning = QStringLiteral("В поле «Учебный год» стоит знак %1: он разделяет записи в файле списков.\n"
                                             "Уберите его и повторите запись.")
                                  .arg(store::describeCharacter(QStringView(&ch, 1)));
@@ -136,37 +163,12 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
                              .arg(result.year);
         return result;
     }
-    result.warning = lineWarning(names.split(QLatin1String("\r\n")));
+    const QStringList lines = names.split(u"\r\n"_s);
+    result.warning = lineWarning(lines);
     if (!result.built())
         return result;
-
-    // A text that does not end with a line break gets a lone CR.
-    if (names.at(names.size() - 2) != QLatin1Char('\r'))
-        names += QLatin1Char('\r');
-    // Each line break becomes a comma; the LF after its CR is skipped.
-    QString joined;
-    joined.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i] == QLatin1Char('\r')) {
-            joined += QLatin1Char(',');
-            ++i;
-        } else {
-            joined += names[i];
-        }
-    }
-    // The m-th comma carries the code of pupil m + 1 when a name can follow it.
-    QString entries;
-    entries.reserve(joined.size() * 2);
-    qsizetype commas = 0;
-    for (qsizetype i = 0; i < joined.size(); ++i) {
-        entries += joined[i];
-        if (joined[i] != QLatin1Char(','))
-            continue;
-        ++commas;
-        if (joined.size() - i - 1 >= 2)
-            entries += result.classCode + pupilNumber(commas + 1);
-    }
-    result.text = store::classKey(result.year, result.classCode) + QLatin1String("01") + entries + QLatin1Char('|');
+    result.names = lines;
+    static_cast<store::NewRecord &>(result) = listRecord(result.year, result.schoolClass, lines);
     return result;
 }
 
@@ -182,7 +184,7 @@ ListAppend appendClassList(const store::RecordStore &store, const RosterRecord &
     if (appended.error && appended.error->kind == store::StoreError::Kind::Duplicate) {
         return {QStringLiteral("Список %1 класса за %2 учебный год уже записан.\nЧтобы исправить его, нажмите "
                                "«Исправить» (F2): записанные имена появятся в поле списка.")
-                    .arg(QString::number(record.classCode.toInt()), record.year),
+                    .arg(record.schoolClass.text(), record.year),
                 {}};
     }
     if (appended.error)
@@ -193,44 +195,33 @@ ListAppend appendClassList(const store::RecordStore &store, const RosterRecord &
 store::WriteResult appendClassList(store::WriteSession &session, const RosterRecord &record)
 {
     // Readers only ever use the first list of a year and class.
-    return session.append(store::Records::ClassLists, store::classKey(record.year, record.classCode), record.text);
+    return session.append(static_cast<const store::NewRecord &>(record));
 }
 
 QString recordedNote(const RosterRecord &record, QStringView done)
 {
     return QStringLiteral("%1: %2 класс, %3 учебный год, учащихся: %4")
-        .arg(done, QString::number(record.classCode.toInt()), record.year)
-        .arg(record.text.count(QLatin1Char(',')));
+        .arg(done, record.schoolClass.text(), record.year)
+        .arg(record.names.size());
 }
 
 namespace {
 
 // "7 класса за 2011-2012 учебный год"
-QString listName(QStringView year, QStringView classCode)
+QString listName(QStringView year, store::SchoolClass schoolClass)
 {
-    return QStringLiteral("%1 класса за %2 учебный год").arg(QString::number(classCode.toInt()), year);
+    return QStringLiteral("%1 класса за %2 учебный год").arg(schoolClass.text(), year);
 }
 
-// The first record of the year and class, when it is whole.
-std::optional<RecordedList> findRecordedList(QByteArrayView text, const QString &year, const QString &classCode)
+QString listName(const RecordedList &list)
 {
-    const qsizetype bar = store::findClassKey(text, year, classCode);
-    if (bar < 0)
-        return std::nullopt;
-    const qsizetype end = text.indexOf('|', bar + 1);
-    if (end < 0)
-        return RecordedList{year, classCode, bar, {}};
-    const QByteArrayView record = text.sliced(bar, end + 1 - bar);
-    if (record.contains('\r') || record.contains('\n'))
-        return RecordedList{year, classCode, bar, {}};
-    return RecordedList{year, classCode, bar, record.toByteArray()};
+    return listName(list.year, list.schoolClass);
 }
 
-// The names of a record, without the empty entries a blank line at the end
-// of an older list left: no reader counts them as pupils.
-QStringList namesOf(const QByteArray &record)
+// The names of a list, without the empty entries a blank line at the end of
+// an older list left: no reader counts them as pupils.
+QStringList shownNames(QStringList names)
 {
-    QStringList names = store::classListNames(QByteArrayView(record).sliced(1, record.size() - 2));
     while (!names.isEmpty() && names.last().isEmpty())
         names.removeLast();
     return names;
@@ -244,31 +235,31 @@ OpenedList openClassList(const store::RecordStore &store, QStringView year, QStr
     opened.year = year.toString();
     opened.year.remove(QLatin1Char(' '));
     opened.yearCleaned = true;
-    if (!isClassNumber(classText) || opened.year.size() != store::kYearLength) {
+    const auto schoolClass = store::SchoolClass::fromText(classText);
+    if (!schoolClass || opened.year.size() != store::kYearLength) {
         opened.warning = QStringLiteral("Чтобы исправить записанный список, введите учебный год (в виде 2011-2012) и "
                                         "класс от 5 до 11 и нажмите «Исправить» (F2).");
         return opened;
     }
-    const QString classCode = store::classCode(classText);
-    const store::ReadResult file = store.read(store::Records::ClassLists);
-    if (file.error) {
-        opened.warning = file.error->message();
+    const store::BookRead<store::ClassListBook> lists = store.classLists();
+    if (lists.error) {
+        opened.warning = lists.error->message();
         return opened;
     }
-    const auto list = findRecordedList(file.bytes, opened.year, classCode);
+    auto list = lists.book.find(opened.year, *schoolClass);
     if (!list) {
         opened.warning = QStringLiteral("Список %1 не записан: исправлять нечего. Введите имена и нажмите «ЗАПИСЬ».")
-                             .arg(listName(opened.year, classCode));
+                             .arg(listName(opened.year, *schoolClass));
         return opened;
     }
-    if (list->record.isEmpty()) {
-        opened.warning = QStringLiteral("Список %1 в файле spisok.txt повреждён: он не закрыт чертой «|» или в нём "
-                                        "перевод строки. Исправить его здесь нельзя.")
-                             .arg(listName(opened.year, classCode));
+    if (!list->whole) {
+        opened.warning = QStringLiteral("Список %1 %2 повреждён: он не закрыт чертой «|» или в нём перевод строки. "
+                                        "Исправить его здесь нельзя.")
+                             .arg(listName(*list), store.place(store::Records::ClassLists).in);
         return opened;
     }
-    opened.names = namesOf(list->record).join(QLatin1String("\r\n"));
-    opened.list = list;
+    opened.names = shownNames(list->names).join(u"\r\n"_s);
+    opened.list = std::move(list);
     return opened;
 }
 
@@ -276,14 +267,15 @@ QString correctionNote(const RecordedList &list)
 {
     return QStringLiteral("Исправление списка %1: исправьте имена или допишите новых учащихся в конец и нажмите "
                           "«ЗАПИСЬ».")
-        .arg(listName(list.year, list.classCode));
+        .arg(listName(list));
 }
 
-ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecord &built)
+ListCorrection checkListCorrection(const store::RecordStore &store, const RecordedList &opened,
+                                   const RosterRecord &built)
 {
     ListCorrection correction;
-    const QStringList before = namesOf(opened.record);
-    const QStringList after = namesOf(*cp1251::encode(built.text));
+    const QStringList before = shownNames(opened.names);
+    const QStringList after = shownNames(built.names);
     const QString why = QStringLiteral(
         "\nЗаписанные ведомости хранят оценки по месту ученика в списке: без одного имени оценки всех следующих "
         "учеников перешли бы к другим именам. Выбывший ученик остаётся в списке; новых учащихся допишите в конец.");
@@ -315,11 +307,9 @@ ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecor
         return correction;
     }
     const QString counts = QStringLiteral("исправлено имён: %1, добавлено учащихся: %2").arg(renamed).arg(added);
-    correction.question = QStringLiteral("Заменить записанный список %1?\n\n%2.\n\nПрежний список останется в журнале "
-                                         "%3.")
-                              .arg(listName(opened.year, opened.classCode), counts, store::kJournalFile.toString());
-    correction.journalAction =
-        QStringLiteral("Исправлен список %1: %2.").arg(listName(opened.year, opened.classCode), counts);
+    correction.question = QStringLiteral("Заменить записанный список %1?\n\n%2.\n\nПрежний список останется %3.")
+                              .arg(listName(opened), counts, store.journalPlace());
+    correction.journalAction = QStringLiteral("Исправлен список %1: %2.").arg(listName(opened), counts);
     return correction;
 }
 
@@ -327,7 +317,6 @@ ListReplace replaceClassList(const store::RecordStore &store, const RecordedList
                              const QString &journalAction, int lockTimeoutMs)
 {
     const QString kept = QStringLiteral("\n\nСписок не исправлен, имена остались в поле.");
-    constexpr auto lists = store::Records::ClassLists;
     ListReplace result;
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error) {
@@ -335,36 +324,29 @@ ListReplace replaceClassList(const store::RecordStore &store, const RecordedList
         return result;
     }
     store::WriteSession &session = *write.session;
-    const store::ReadResult file = session.read(lists);
-    if (file.error) {
-        result.warning = file.error->message() + kept;
+    const store::BookRead<store::ClassListBook> lists = session.classLists();
+    if (lists.error) {
+        result.warning = lists.error->message() + kept;
         return result;
     }
     // Another program may have corrected the list since it was opened.
-    if (findRecordedList(file.bytes, opened.year, opened.classCode) != opened) {
+    if (lists.book.find(opened.year, opened.schoolClass) != opened) {
         result.warning = QStringLiteral("Список %1 изменила другая программа, пока вы его исправляли: ничего не "
                                         "записано, имена остались в поле.\nНажмите «Исправить», чтобы увидеть "
                                         "записанный список.")
-                             .arg(listName(opened.year, opened.classCode));
+                             .arg(listName(opened));
         result.stale = true;
         return result;
     }
-    store::JournalEntry entry;
-    entry.when = QDateTime::currentDateTime();
-    entry.program = QStringLiteral("roster");
-    entry.user = store::loginName();
-    entry.action = journalAction;
-    entry.before = opened.record;
-    entry.after = *cp1251::encode(built.text);
-    if (auto error = session.journal(lists, entry)) {
-        result.warning = QStringLiteral("Журнал исправлений дополнить не удалось:\n%1").arg(error->message()) + kept;
+    const store::WriteResult changed = session.change(store::Correction{
+        store::Records::ClassLists, opened.handle, store::NewRecord(built), u"roster"_s, journalAction});
+    if (changed.journalFailed) {
+        result.warning =
+            QStringLiteral("Журнал исправлений дополнить не удалось:\n%1").arg(changed.error->message()) + kept;
         return result;
     }
-    const store::RecordAt old{store::classKey(opened.year, opened.classCode), opened.position, opened.record};
-    if (const auto error = session.replace(lists, old, *entry.after).error) {
-        // The journal's entry said it was done: told otherwise, if the disk lets it.
-        session.journalNotDone(lists, entry, error->message().simplified());
-        result.warning = error->message() + kept;
+    if (changed.error) {
+        result.warning = changed.error->message() + kept;
         return result;
     }
     result.copyWarning = copyWarning(write);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "store/books.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -23,27 +24,27 @@ inline constexpr auto kFieldWarning = QStringView(u"Заполните поле 
 // The most pupils a two-digit pupil number can count.
 inline constexpr int kMaxPupils = 99;
 
-// What one press of ЗАПИСЬ does to the window and the file.
-struct RosterRecord
+// What one press of ЗАПИСЬ does to the window and the file: the record to
+// append, its text empty when refused, and what the window shows.
+struct RosterRecord : store::NewRecord
 {
-    QString text;             // the record without its line end; empty when refused
-    QString warning;          // the warning box to show; empty when the record was built
-    QString year;             // the year without spaces, once the year has been cleaned
-    QString classCode;        // two characters once the class has been accepted
-    bool yearCleaned = false; // put `year` back into the year box
+    QStringList names;              // as recorded, one per line typed
+    QString warning;                // the warning box to show; empty when the record was built
+    QString year;                   // the year without spaces, once the year has been cleaned
+    store::SchoolClass schoolClass; // valid once the class has been accepted
+    bool yearCleaned = false;       // put `year` back into the year box
     bool clearClass = false;
     bool clearNames = false;
 
     bool built() const { return warning.isEmpty(); }
 };
 
-// Checks the entries in their fixed order and builds the record: the class
-// key, each name after its pupil code and followed by a comma, then "|".
-// Blank lines after the last name are dropped; a name with "," or "|", more
-// than 99 names and a character windows-1251 cannot store are refused with a
-// warning that names the line, and so is a year of another length than
-// "2011-2012". A class with a letter stays in its box, with a warning that
-// the class is a number.
+// Checks the entries in their fixed order and builds the class-list record
+// of the names. Blank lines after the last name are dropped; a name holding a
+// mark that divides the records, more than 99 names and a character
+// windows-1251 cannot store are refused with a warning that names the line,
+// and so is a year of another length than "2011-2012". A class with a letter
+// stays in its box, with a warning that the class is a number.
 RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringView names);
 
 // Appends a built record to the class lists in a write session, unless a
@@ -64,16 +65,9 @@ QString recordedNote(const RosterRecord &record, QStringView done = u"Запис
 
 // ---- Correcting a recorded list ---------------------------------------------
 
-// A class list as it stands in spisok.txt: the first record of its year and
-// class, which every reader takes.
-struct RecordedList
-{
-    QString year;
-    QString classCode;
-    qsizetype position = -1; // 0-based index of its opening bar
-    QByteArray record;       // from the opening bar to the closing one
-    friend bool operator==(const RecordedList &, const RecordedList &) = default;
-};
+// A class list as it stands on record: the first of its year and class,
+// which every reader takes.
+using RecordedList = store::ClassList;
 
 // What Исправить does to the window: the recorded names to show, one per
 // line, or the warning why there are none.
@@ -90,7 +84,7 @@ inline constexpr auto kReplaceTypedQuestion = QStringView(u"В поле набр
 
 // Исправить: the recorded list of the year and class typed. The year is
 // cleaned of spaces as ЗАПИСЬ cleans it; a list that is not a whole record
-// (no closing bar, a line break inside) is not taken.
+// is not taken.
 OpenedList openClassList(const store::RecordStore &store, QStringView year, QStringView classText);
 
 // The note under the names while a list is open for correction.
@@ -105,11 +99,12 @@ struct ListCorrection
     QString question;      // the confirmation box
     QString journalAction; // what the journal says was done
 };
-ListCorrection checkListCorrection(const RecordedList &opened, const RosterRecord &built);
+ListCorrection checkListCorrection(const store::RecordStore &store, const RecordedList &opened,
+                                   const RosterRecord &built);
 
 // The correction the teacher said Yes to, in a write session: the list must
-// still stand where and as it was read, the journal gets the old and the new
-// record, then the list is replaced. The warning to show,
+// still stand as it was read; the store's correction journals the old and the
+// new record and replaces the list. The warning to show,
 // or nothing once the list is on disk; `stale` tells that the recorded list
 // is no longer the one opened.
 struct ListReplace

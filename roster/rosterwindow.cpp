@@ -356,7 +356,7 @@ void RosterWindow::recordList()
 
 void RosterWindow::correctList(const RosterRecord &record)
 {
-    const ListCorrection correction = checkListCorrection(*m_correction, record);
+    const ListCorrection correction = checkListCorrection(*m_store, *m_correction, record);
     if (!correction.warning.isEmpty()) {
         common::showWarning(this, correction.warning);
         return;

@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(classListYears(before), QStringList({u"2010-2011"_s, u"2011-2012"_s, from, to}));
         NewYearChoices choices;
         choices.fromYear = from;
-        choices.pages = yearPages(before, from);
+        choices.pages = yearPages(store::ClassListBook(before), from);
         QCOMPARE(choices.pages.size(), 7);
         for (const ClassPage &page : std::as_const(choices.pages)) {
             const Fate fate = page.classNumber == 9 || page.classNumber == 11 ? Fate::Leaves : Fate::Moves;
@@ -110,7 +110,7 @@ private Q_SLOTS:
         expected += listBytes(to, 10, QStringList{names(9).at(0), names(9).at(2), names(10).at(3)});
         expected += listBytes(to, 11, without(names(10), 3));
 
-        const NewYearPlan plan = planNewYear(choices, before);
+        const NewYearPlan plan = planNewYear(choices, store::ClassListBook(before));
         QCOMPARE(plan.warning, QString());
         const store::FolderStore store(dir.path());
         const NewYearSaved saved = saveNewYear(store, plan);
@@ -158,9 +158,9 @@ private Q_SLOTS:
         QVERIFY(writeBytes(file, before));
         NewYearChoices choices;
         choices.fromYear = u"2012-2013"_s;
-        choices.pages = yearPages(before, choices.fromYear);
+        choices.pages = yearPages(store::ClassListBook(before), choices.fromYear);
         choices.newcomers[7] = u"Белов Илья\nЗайцев, Олег"_s;
-        const NewYearPlan plan = planNewYear(choices, before);
+        const NewYearPlan plan = planNewYear(choices, store::ClassListBook(before));
         QVERIFY(plan.warning.startsWith(u"Список 7 класса 2013-2014 учебного года не составлен:\nВ строке 2 списка "
                                         u"стоит знак «,»"_s));
         const NewYearSaved saved = saveNewYear(store::FolderStore(dir.path()), plan);

@@ -17,6 +17,11 @@ namespace {
 
 const QString kWorked = QStringLiteral("|2011-2012;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|");
 
+store::SchoolClass seven()
+{
+    return *store::SchoolClass::ofNumber(7);
+}
+
 QString lines(int count, int from = 1)
 {
     QStringList names;
@@ -30,6 +35,27 @@ QString appendWarning(const store::DataStore &store, const RosterRecord &record,
 {
     return appendClassList(store::FolderStore(store), record, lockTimeoutMs).warning.value_or(QString());
 }
+
+// A folder's records under other words for their places, as a store that
+// keeps no files names them.
+class WordedStore final : public store::RecordStore
+{
+public:
+    explicit WordedStore(const QString &dir)
+        : m_folder(dir)
+    {}
+    store::ReadResult read(store::Records records) const override { return m_folder.read(records); }
+    std::optional<store::StoreError> unreachable() const override { return m_folder.unreachable(); }
+    store::WriteStart beginWrite(int lockTimeoutMs) const override { return m_folder.beginWrite(lockTimeoutMs); }
+    store::RecordsPlace place(store::Records) const override
+    {
+        return {QStringLiteral("в базе школы"), QStringLiteral("в базу школы")};
+    }
+    QString journalPlace() const override { return QStringLiteral("в журнале базы"); }
+
+private:
+    store::FolderStore m_folder;
+};
 
 } // namespace
 
@@ -154,6 +180,8 @@ private Q_SLOTS:
                                          << QStringList{QStringLiteral("строке 1"), QStringLiteral("«,»")};
         QTest::newRow("bar in a name") << year << QStringLiteral("Аа\r\nБб\r\nВ|в")
                                        << QStringList{QStringLiteral("строке 3"), QStringLiteral("«|»")};
+        QTest::newRow("bar before a comma in a name")
+            << year << QStringLiteral("Аа\r\nВ|в,г") << QStringList{QStringLiteral("строке 2"), QStringLiteral("«,»")};
         QTest::newRow("bar in the last name before blank lines")
             << year << QStringLiteral("Аа\r\n|\r\n\r\n")
             << QStringList{QStringLiteral("строке 2"), QStringLiteral("«|»")};
@@ -192,6 +220,26 @@ private Q_SLOTS:
             QVERIFY2(result.warning.contains(part), qPrintable(result.warning));
         QVERIFY(!result.clearClass);
         QVERIFY(!result.clearNames);
+    }
+
+    // Of every character windows-1251 holds, only those that divide the
+    // records are refused as such: "," and "|" in a name, "|" in a year.
+    void dividingMarks()
+    {
+        const QString divides = QStringLiteral("разделяет записи");
+        QString inName;
+        QString inYear;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString ch = cp1251::decode(QByteArrayView(&byte, 1));
+            if (buildRosterRecord(u"2011-2012", u"7", QStringLiteral("Аа\r\nБ") + ch + u'б').warning.contains(divides))
+                inName += ch;
+            if (ch.at(0).category() != QChar::Other_Control
+                && buildRosterRecord(QStringLiteral("2011-201") + ch, u"7", u"Аа").warning.contains(divides))
+                inYear += ch;
+        }
+        QCOMPARE(inName, QStringLiteral(",|"));
+        QCOMPARE(inYear, QStringLiteral("|"));
     }
 
     // The append: under the write lock, refused for a year and class on record.
@@ -293,11 +341,33 @@ private Q_SLOTS:
         QCOMPARE(opened.year, QString(year).remove(QLatin1Char(' ')));
         QCOMPARE(opened.list.has_value(), position >= 0);
         if (opened.list) {
-            QCOMPARE(opened.list->position, qsizetype(position));
-            QCOMPARE(opened.list->classCode, QStringLiteral("07"));
-            QVERIFY(cp(file).sliced(position).startsWith(opened.list->record));
-            QVERIFY(opened.list->record.endsWith(",|"));
+            // The list that stands at the position, as the book finds it.
+            const QByteArray bytes = cp(file);
+            const auto found = store::ClassListBook(bytes.sliced(position)).find(opened.year, seven());
+            QVERIFY(found);
+            QCOMPARE(opened.list->names, found->names);
+            QCOMPARE(opened.list->schoolClass, seven());
+            QVERIFY(opened.list->whole);
+            QCOMPARE(store::ClassListBook(bytes).find(opened.year, seven()), opened.list);
         }
+    }
+
+    // The damaged list and the journal named in the store's own words.
+    void placesInTheStoresWords()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeText(dir.filePath(QStringLiteral("spisok.txt")),
+                          QStringLiteral("|2011-2012;0701Аа,\r\n|2011-2012;0801Аа,|\r\n")));
+        const WordedStore store(dir.path());
+        QCOMPARE(roster::openClassList(store, u"2011-2012", u"7").warning,
+                 QStringLiteral("Список 7 класса за 2011-2012 учебный год в базе школы повреждён: он не закрыт чертой "
+                                "«|» или в нём перевод строки. Исправить его здесь нельзя."));
+        const OpenedList opened = roster::openClassList(store, u"2011-2012", u"8");
+        QVERIFY(opened.list);
+        const ListCorrection correction =
+            checkListCorrection(store, *opened.list, buildRosterRecord(u"2011-2012", u"8", u"Аа\r\nБб"));
+        QVERIFY2(correction.question.endsWith(QStringLiteral("Прежний список останется в журнале базы.")),
+                 qPrintable(correction.question));
     }
 
     // ЗАПИСЬ of an opened list: names spelt anew and pupils added at the end
@@ -350,10 +420,12 @@ private Q_SLOTS:
         QFETCH(QString, warning);
         QFETCH(QString, counts);
 
-        const RecordedList opened{QStringLiteral("2011-2012"), QStringLiteral("07"), 0, cp(recorded)};
+        const auto opened = store::ClassListBook(cp(recorded)).find(u"2011-2012", seven());
+        QVERIFY(opened);
         const RosterRecord built = buildRosterRecord(u"2011-2012", u"7", typed);
         QVERIFY(built.built());
-        const ListCorrection correction = checkListCorrection(opened, built);
+        QTemporaryDir dir;
+        const ListCorrection correction = checkListCorrection(store::FolderStore(dir.path()), *opened, built);
         if (warning.isEmpty())
             QCOMPARE(correction.warning, QString());
         else
