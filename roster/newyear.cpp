@@ -20,9 +20,9 @@ QString nextSchoolYear(QStringView year)
     return QStringLiteral("%1-%2").arg(second).arg(second + 1);
 }
 
-QStringList classListYears(QByteArrayView classLists)
+QStringList classListYears(const store::ClassListBook &classLists)
 {
-    QStringList years = store::recordYears(classLists);
+    QStringList years = classLists.years();
     std::sort(years.begin(), years.end());
     return years;
 }

@@ -60,7 +60,7 @@ QString nextSchoolYear(QStringView year);
 
 // The years that class lists are on record for, in order of time, from the
 // text of the lists as read.
-QStringList classListYears(QByteArrayView classLists);
+QStringList classListYears(const store::ClassListBook &classLists);
 
 // The first list of each class 5 to 11 of the year, in class order, without
 // the empty names a blank line leaves.

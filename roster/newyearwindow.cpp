@@ -129,10 +129,10 @@ NewYearWindow::NewYearWindow(std::shared_ptr<const store::RecordStore> store, QW
     layout->addWidget(m_note);
     layout->addLayout(buttons);
 
-    const store::ReadResult file = m_store->read(store::Records::ClassLists);
-    if (file.error)
-        m_note->setText(file.error->message());
-    const QStringList years = classListYears(file.bytes);
+    const store::BookRead<store::ClassListBook> lists = m_store->classLists();
+    if (lists.error)
+        m_note->setText(lists.error->message());
+    const QStringList years = classListYears(lists.book);
     m_from->addItems(years);
     // The last year whose next one has no list yet: the year to carry.
     for (qsizetype i = years.size() - 1; i >= 0; --i) {

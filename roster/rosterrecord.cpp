@@ -25,24 +25,12 @@ std::optional<QString> copyWarning(const store::WriteStart &write)
     return store::dailyCopyWarning(*write.warning);
 }
 
-// The class list's record of the names. The store's builder writes the class
-// code twice, after the key and again in the first pupil code; until it is
-// mended, the one after the key is dropped here.
-store::NewRecord listRecord(QStringView year, store::SchoolClass schoolClass, const QStringList &names)
-{
-    store::NewRecord record = store::classListRecord(year, schoolClass, names);
-    const QString code = schoolClass.code();
-    if (QStringView(record.text).sliced(record.key.size()).startsWith(code))
-        record.text.remove(record.key.size(), code.size());
-    return record;
-}
-
 // Whether a list of `names` under `year` reads back from its record as
 // built: a character that divides the records does not.
 bool readsBack(const QString &year, const QStringList &names)
 {
     const store::SchoolClass schoolClass = *store::SchoolClass::ofNumber(store::SchoolClass::kFirst);
-    const auto bytes = cp1251::encode(listRecord(year, schoolClass, names).text);
+    const auto bytes = cp1251::encode(store::classListRecord(year, schoolClass, names).text);
     if (!bytes)
         return false;
     const auto list = store::ClassListBook(*bytes).find(year, schoolClass);
@@ -168,7 +156,7 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
     if (!result.built())
         return result;
     result.names = lines;
-    static_cast<store::NewRecord &>(result) = listRecord(result.year, result.schoolClass, lines);
+    static_cast<store::NewRecord &>(result) = store::classListRecord(result.year, result.schoolClass, lines);
     return result;
 }
 

@@ -77,7 +77,7 @@ private Q_SLOTS:
         const QByteArray before = school.classLists + listed;
         QVERIFY(writeBytes(file, before));
 
-        QCOMPARE(classListYears(before), QStringList({u"2010-2011"_s, u"2011-2012"_s, from, to}));
+        QCOMPARE(classListYears(store::ClassListBook(before)), QStringList({u"2010-2011"_s, u"2011-2012"_s, from, to}));
         NewYearChoices choices;
         choices.fromYear = from;
         choices.pages = yearPages(store::ClassListBook(before), from);
