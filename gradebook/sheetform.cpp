@@ -244,7 +244,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
     }
     if (appended.warning) {
         change.message = u"Ведомость записана %1, но его копию обновить не удалось:\n%2"_s.arg(
-            u"в файл uhet.txt"_s, appended.warning->message());
+            store.place(store::Records::GradeBook).into, appended.warning->message());
     }
     addCopyWarning(write, change);
     return change;
@@ -295,8 +295,9 @@ std::optional<store::Sheet> readRecordedSheet(const store::RecordStore &store, c
         return std::nullopt;
     }
     if (!sheet->whole) {
-        change.message = u"Ведомость %1 %2 повреждена: после неё нет слова «%3» с чертой «|». Исправить её здесь "
-                         u"нельзя."_s.arg(selectionText(key), u"в файле uhet.txt"_s, store::kEndWord.toString());
+        change.message =
+            u"Ведомость %1 %2 повреждена: после неё нет слова «%3» с чертой «|». Исправить её здесь "
+            u"нельзя."_s.arg(selectionText(key), store.place(store::Records::GradeBook).in, store::kEndWord.toString());
         return std::nullopt;
     }
     return sheet;
@@ -400,7 +401,7 @@ RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &for
     rewrite.sheet = opened;
     rewrite.newRecord = build.record;
     rewrite.question = u"Заменить записанную ведомость?\n\n%1; %2.\n\nПрежняя ведомость останется %3."_s.arg(
-        selectionText(key), counts, u"в журнале zhurnal.txt"_s);
+        selectionText(key), counts, store.journalPlace());
     rewrite.journalAction = QStringLiteral("Исправлена ведомость: %1; %2.").arg(selectionText(key), counts);
     rewrite.holdsOnes = form.marks.contains(u'1');
     plan.rewrite = rewrite;
@@ -421,7 +422,7 @@ RewritePlan planRemoval(const store::RecordStore &store, const SheetForm &form, 
     rewrite.question = u"Удалить записанную ведомость?\n\n%1, оценки %2.\n\nОна останется %3, а вместо неё можно "
                        u"будет записать правильную."_s.arg(
                            selectionText(*key), counted(sheet->pupilCount(), u"ученика", u"учеников", u"учеников"),
-                           u"в журнале zhurnal.txt"_s);
+                           store.journalPlace());
     rewrite.journalAction = QStringLiteral("Удалена ведомость: %1.").arg(selectionText(*key));
     plan.rewrite = rewrite;
     return plan;
@@ -491,7 +492,7 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
     }
     if (const auto &warning = written.warning) {
         change.message = u"Ведомость %1 %2, но его копию обновить не удалось:\n%3"_s.arg(
-            removal ? u"удалена"_s : u"исправлена"_s, u"в файле uhet.txt"_s, warning->message());
+            removal ? u"удалена"_s : u"исправлена"_s, store.place(store::Records::GradeBook).in, warning->message());
     }
     addCopyWarning(write, change);
     return change;

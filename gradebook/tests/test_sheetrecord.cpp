@@ -45,6 +45,24 @@ store::ClassList listOf(const QString &body, const store::SheetKey &key = worked
     return *list;
 }
 
+// The records of a folder, in a store that names their places in words of
+// its own, as a store on a server does.
+class WordedStore final : public store::RecordStore
+{
+public:
+    explicit WordedStore(const QString &folder)
+        : m_folder(folder)
+    {}
+    store::ReadResult read(store::Records records) const override { return m_folder.read(records); }
+    std::optional<store::StoreError> unreachable() const override { return m_folder.unreachable(); }
+    store::WriteStart beginWrite(int lockTimeoutMs) const override { return m_folder.beginWrite(lockTimeoutMs); }
+    store::RecordsPlace place(store::Records) const override { return {u"на сервере"_s, u"на сервер"_s}; }
+    QString journalPlace() const override { return u"в журнале сервера"_s; }
+
+private:
+    store::FolderStore m_folder;
+};
+
 } // namespace
 
 class TestSheetRecord final : public QObject
@@ -505,6 +523,46 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         QFETCH(bool, dropped);
         QCOMPARE(gradebook::filterMarks(text), (MarksFilter{kept, dropped}));
+    }
+
+    // Исправить and Удалить name where the records are as the store words
+    // it, never a file of their own.
+    void placesInTheStoresWords_data()
+    {
+        QTest::addColumn<QString>("book"); // uhet.txt
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("words"); // what the question or the warning says
+
+        const QString worked = recordOf(u"2\\0701545\r2\\07024034\r2\\070355"_s) + u"\r\n"_s;
+        QTest::newRow("removal") << worked << u"Удалить"_s
+                                 << u"оценки 3 учеников.\n\nОна останется в журнале сервера, а вместо"_s;
+        QTest::newRow("correction") << worked << u"Запись"_s << u"Прежняя ведомость останется в журнале сервера."_s;
+        QTest::newRow("a damaged sheet") << u"2011-2012|Учитель А|История|2\\0701545\r\n"_s << u"Удалить"_s
+                                         << u"7 класс, 2 четверть на сервере повреждена: после неё нет слова "
+                                            u"«окончание» с чертой «|»."_s;
+    }
+
+    void placesInTheStoresWords()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, press);
+        QFETCH(QString, words);
+
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.filePath(u"spisok.txt"_s), cp(u'|' + kWorkedBody + u"|\r\n"_s)));
+        QVERIFY(writeBytes(dir.filePath(u"uhet.txt"_s), cp(book)));
+        const WordedStore worded(dir.path());
+        SheetForm form{u"2011-2012"_s, u"Учитель А"_s, u"История"_s, u"7"_s, u"2"_s, {}, u"545\r\n4034\r\n5"_s};
+        RewritePlan plan;
+        if (press == u"Удалить") {
+            plan = planRemoval(worded, form, true);
+        } else {
+            const FormChange opened = openRecordedSheet(worded, form, true);
+            QVERIFY2(opened.opened, qPrintable(opened.message));
+            plan = planCorrection(worded, form, *opened.opened);
+        }
+        const QString said = plan.rewrite ? plan.rewrite->question : plan.refusal.message;
+        QVERIFY2(said.contains(words), qPrintable(said));
     }
 
     // Запись with a day's copy that cannot be made: the sheet is recorded
