@@ -1,5 +1,5 @@
 // The class-list reader of every program: the key search, the body, the
-// names, the pupil list and codes of gradebook, the class check of monitor
+// names, gradebook's list and its pupil list, the class check of monitor
 // and the names column of the class report.
 // Input: year NUL class NUL pupil count (one byte) NUL spisok.txt
 #include "fuzz/fuzzinput.h"
@@ -7,6 +7,7 @@
 #include "gradebook/sheetrecord.h"
 #include "monitor/class_report/sheet.h"
 #include "monitor/startup.h"
+#include "store/books.h"
 #include "store/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -27,14 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QStringList names = store::classListNames(*body);
         FUZZ_CHECK(names.size() <= body->count(','));
         FUZZ_CHECK(store::classListNames(*body, pupilCount) == names.mid(0, pupilCount));
+    }
 
-        const auto gradebookBody = gradebook::findClassList(classLists, year, code);
-        FUZZ_CHECK(gradebookBody && gradebookBody->data() == body->data() && gradebookBody->size() == body->size());
-        gradebook::pupilNamesText(*body);
-        const QStringList codes = gradebook::pupilCodes(*body, code);
-        FUZZ_CHECK(codes.size() <= body->count(',') + 1);
-        for (const QString &pupilCode : codes)
-            FUZZ_CHECK(pupilCode.startsWith(code));
+    // gradebook's list: the same record, with one sheet entry per comma and
+    // at most one line of the pupil list per name.
+    if (const auto schoolClass = store::SchoolClass::fromCode(code)) {
+        const auto list = store::ClassListBook(classLists.toByteArray()).find(year, *schoolClass);
+        FUZZ_CHECK(list.has_value() == body.has_value());
+        if (list) {
+            FUZZ_CHECK(store::sheetEntryCount(*list) == body->count(','));
+            const QString caption = gradebook::pupilListText(*list);
+            FUZZ_CHECK(caption.count(u'\r') <= list->names.size() && (caption.isEmpty() || caption.endsWith(u'\r')));
+        }
     }
 
     const monitor::ClassCheck check = monitor::checkClassList(classLists, year, classText);

@@ -1,5 +1,5 @@
 // gradebook's record builder: the selection tests, the field tests, the
-// pupil list and codes, and the grade-sheet record over a class list; a
+// pupil list, and the grade-sheet record over a class list; a
 // record built from typed marks gives both reports exactly those marks back,
 // and so does a record corrected in place: Исправить reads the marks back as
 // typed, and the rewrite changes no other byte of the grade book.
@@ -7,9 +7,11 @@
 //        spisok.txt
 #include "fuzz/fuzzinput.h"
 
+#include "gradebook/recordmatch.h"
 #include "gradebook/sheetrecord.h"
 #include "monitor/class_report/sheet.h"
 #include "monitor/teacher_report/teachersheets.h"
+#include "store/books.h"
 #include "store/codepage1251.h"
 #include "store/linebreaks.h"
 #include "store/records.h"
@@ -30,6 +32,19 @@ QList<QByteArray> expectedLines(const QString &marks, qsizetype pupils)
     for (qsizetype k = 0; k < pupils; ++k)
         expected.append(k < lines.size() ? lines[k].toLatin1() : QByteArray());
     return expected;
+}
+
+// The pupil codes of a class-list body by the layout: the four characters
+// after the year mark or a comma that the class code follows.
+QList<QByteArrayView> pupilCodes(QByteArrayView body, QByteArrayView classCode)
+{
+    QList<QByteArrayView> codes;
+    for (qsizetype mark = store::kYearLength; mark < body.size(); ++mark) {
+        const bool opens = mark == store::kYearLength ? body[mark] == ';' : body[mark] == ',';
+        if (opens && body.sliced(mark + 1).startsWith(classCode))
+            codes.append(body.sliced(mark + 1).first(std::min(store::kPupilCodeLength, body.size() - mark - 1)));
+    }
+    return codes;
 }
 
 } // namespace
@@ -55,42 +70,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkSelection(selection, true);
     const SelectionCheck check = checkSelection(selection, false);
     const auto fieldProblem = checkRecordFields(teacher, subject, marks);
-    const QString code = check.classCode.isEmpty() ? store::classCode(classText) : check.classCode;
-    const auto body = findClassList(classLists, year, code);
-    if (!body)
+    if (check.schoolClass.isValid())
+        FUZZ_CHECK(check.classCode == check.schoolClass.code());
+    const auto schoolClass =
+        check.schoolClass.isValid() ? std::optional(check.schoolClass) : store::SchoolClass::fromText(classText);
+    if (!schoolClass)
         return 0;
-    pupilNamesText(*body);
-    const QStringList codes = pupilCodes(*body, code);
+    const auto list = store::ClassListBook(classLists.toByteArray()).find(year, *schoolClass);
+    if (!list)
+        return 0;
+    pupilListText(*list);
+    const QString code = schoolClass->code();
+    const auto body = store::findClassListBody(classLists, year, code);
+    FUZZ_CHECK(body && store::sheetEntryCount(*list) == body->count(','));
+    const QList<QByteArrayView> codes = pupilCodes(*body, code.toLatin1());
 
     const store::SheetKey key{year, teacher, subject, check.passed() ? check.quarter : quarterText, code};
     for (const bool typedByKeys : {false, true}) {
         const QString &box = typedByKeys ? filtered : marks;
-        const SheetBuild build = buildSheetRecord(key, *body, box);
+        const SheetBuild build = buildSheetRecord(key, *list, box);
         if (build.outcome != SheetBuild::Outcome::Built)
             continue;
         FUZZ_CHECK(build.pupilCount <= kMaxPupils && build.lineCount <= build.pupilCount);
-        FUZZ_CHECK(build.record.endsWith(QStringLiteral("\rокончание|")));
+        FUZZ_CHECK(build.lines.size() == build.lineCount);
+        FUZZ_CHECK(build.record.key == key.text() && build.record.text.endsWith(QStringLiteral("\rокончание|")));
         // A record of a passed selection and accepted fields is stored as
         // it is and found again by its key.
         if (!check.passed() || fieldProblem || cp1251::firstUnrepresentable(year) >= 0)
             continue;
-        const auto bytes = cp1251::encode(build.record);
+        const auto bytes = cp1251::encode(build.record.text);
         FUZZ_CHECK(bytes.has_value());
-        if (!codes.isEmpty() && build.pupilCount > 0)
-            FUZZ_CHECK(isSheetOnRecord(*bytes, key) && bytes->startsWith(*cp1251::encode(key.text())));
+        const QByteArray book = *bytes + "\r\n";
+        if (build.pupilCount > 0) {
+            const store::GradeBook gradeBook(book);
+            const auto sheet = gradeBook.sheet(key);
+            FUZZ_CHECK(gradeBook.contains(key) && sheet && bytes->startsWith(*cp1251::encode(key.text())));
+            FUZZ_CHECK(box.contains(u'|') || holdsRecord(*sheet, build.record));
+        }
 
         // Typed marks over a class list that gives every pupil a code of four
         // plain characters: both reports read back what was typed.
-        const auto plainCode = [](const QString &pupilCode) {
-            return pupilCode.size() == store::kPupilCodeLength && !pupilCode.contains(QLatin1Char('\\'))
-                && !pupilCode.contains(QLatin1Char('\r'));
+        const auto plainCode = [](QByteArrayView pupilCode) {
+            return pupilCode.size() == store::kPupilCodeLength && !pupilCode.contains('\\')
+                && !pupilCode.contains('\r');
         };
         const bool plainYear = year.size() == store::kYearLength && !year.contains(QLatin1Char('|'))
             && !year.contains(QLatin1Char('\\')) && !year.contains(QLatin1Char('\r'));
         if (!typedByKeys || !plainYear || build.pupilCount == 0 || codes.size() != build.pupilCount
             || !std::all_of(codes.cbegin(), codes.cend(), plainCode))
             continue;
-        const QByteArray book = *bytes + "\r\n";
         const auto sheet = monitor::classreport::findSheet(book, key);
         FUZZ_CHECK(sheet && sheet->pupilCount == build.pupilCount);
         const QList<QByteArray> expected = expectedLines(box, build.pupilCount);
@@ -104,23 +132,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (bytes->contains('\n'))
             continue;
         const QByteArray withOthers = book + classLists.toByteArray();
-        const SheetLookup found = findRecordedSheet(withOthers, key);
-        FUZZ_CHECK(found.outcome == SheetLookup::Outcome::Found && found.sheet.position == 0
-                   && found.sheet.record == *bytes);
-        const auto read = recordedMarks(found.sheet, *body);
+        const auto found = store::GradeBook(withOthers).sheet(key);
+        FUZZ_CHECK(found && found->whole && holdsRecord(*found, build.record));
+        const auto read = store::typedMarks(*found, *list);
         FUZZ_CHECK(read && read->size() == build.pupilCount);
         for (qsizetype k = 0; k < read->size(); ++k)
             FUZZ_CHECK(read->at(k).toLatin1() == expected[k]);
         QStringList reversed = *read;
         std::reverse(reversed.begin(), reversed.end());
-        const SheetBuild correction = buildSheetRecord(key, *body, reversed.join(QLatin1String("\r\n")));
+        const SheetBuild correction = buildSheetRecord(key, *list, reversed.join(QLatin1String("\r\n")));
         FUZZ_CHECK(correction.outcome == SheetBuild::Outcome::Built);
-        const QByteArray corrected = *cp1251::encode(correction.record);
+        const QByteArray corrected = *cp1251::encode(correction.record.text);
         const auto rewritten = store::replacedAt(withOthers, 0, *bytes, corrected);
         FUZZ_CHECK(rewritten && *rewritten == corrected + "\r\n" + classLists.toByteArray());
-        const SheetLookup again = findRecordedSheet(*rewritten, key);
-        FUZZ_CHECK(again.outcome == SheetLookup::Outcome::Found && again.sheet.record == corrected);
-        FUZZ_CHECK(recordedMarks(again.sheet, *body) == reversed);
+        const auto again = store::GradeBook(*rewritten).sheet(key);
+        FUZZ_CHECK(again && again->whole && holdsRecord(*again, correction.record));
+        FUZZ_CHECK(store::typedMarks(*again, *list) == reversed);
     }
     return 0;
 }

@@ -20,6 +20,8 @@
 #include <QTextCursor>
 #include <QWheelEvent>
 
+using namespace Qt::StringLiterals;
+
 namespace gradebook {
 
 using common::CaptionLabel;
@@ -259,8 +261,8 @@ void GradebookWindow::buildButtons()
          {584, 632, 97, 33},
          QColor(255, 200, 176),
          QKeySequence(Qt::Key_F8),
-         QStringLiteral("Удалить ведомость, записанную по ошибке (F8): нажмите ВВОД, затем «Удалить» и "
-                        "подтвердите. Удалённая ведомость останется в журнале zhurnal.txt."),
+         u"Удалить ведомость, записанную по ошибке (F8): нажмите ВВОД, затем «Удалить» и подтвердите. Удалённая "
+         u"ведомость останется %1."_s.arg(m_store->journalPlace()),
          &GradebookWindow::removeSheet},
     };
     for (const Action &action : actions) {

@@ -88,7 +88,7 @@ private:
     QPushButton *m_exit = nullptr;
     common::CaptionLabel *m_recorded = nullptr;
     common::CaptionLabel *m_correctionNote = nullptr;
-    std::optional<RecordedSheet> m_correction;
+    std::optional<store::Sheet> m_correction;
     QString m_openedMarks; // as the sheet open for correction was put in the box
     // A sheet was just recorded and the selection is still its own: Удалить
     // needs no ВВОД first.

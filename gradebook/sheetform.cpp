@@ -1,17 +1,16 @@
 #include "gradebook/sheetform.h"
 
+#include "gradebook/recordmatch.h"
 #include "gradebook/sheetrecord.h"
-#include "store/codepage1251.h"
 #include "store/datacopy.h"
-#include "store/datastore.h"
-#include "store/journal.h"
 #include "store/records.h"
 #include "store/recordstore.h"
 
-#include <QDateTime>
 #include <QStringList>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace gradebook {
 
@@ -124,12 +123,12 @@ bool holdsMarks(QStringView marks)
 FormChange loadPupilList(const store::RecordStore &store, const SheetForm &form)
 {
     FormChange change;
-    const store::ReadResult classLists = store.read(store::Records::ClassLists);
+    const store::BookRead<store::ClassListBook> classLists = store.classLists();
     if (classLists.error) {
         change.message = classLists.error->message();
         return change;
     }
-    if (classLists.bytes.size() < 3) {
+    if (classLists.book.holdsNoList()) {
         change.message = kNoListMessage.toString();
         return change;
     }
@@ -141,13 +140,13 @@ FormChange loadPupilList(const store::RecordStore &store, const SheetForm &form)
         return change;
     change.marks = QString();
     change.correctionEnded = true;
-    const auto body = findClassList(classLists.bytes, form.year, check.classCode);
-    if (!body) {
+    const auto list = classLists.book.find(form.year, check.schoolClass);
+    if (!list) {
         change.pupilList = QString();
         change.message = noClassListMessage(form.year, check.classCode);
         return change;
     }
-    change.pupilList = pupilNamesText(*body);
+    change.pupilList = pupilListText(*list);
     change.recordShown = true;
     return change;
 }
@@ -169,7 +168,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
         return change;
     }
     store::WriteSession &session = *write.session;
-    const store::ReadResult classLists = session.read(store::Records::ClassLists);
+    const store::BookRead<store::ClassListBook> classLists = session.classLists();
     if (classLists.error) {
         change.message = notRecorded(classLists.error->message());
         return change;
@@ -189,8 +188,8 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
         change.undoNote = kMarksUndoNote.toString();
     if (!check.passed())
         return change;
-    const auto body = findClassList(classLists.bytes, form.year, check.classCode);
-    if (!body) {
+    const auto list = classLists.book.find(form.year, check.schoolClass);
+    if (!list) {
         change.pupilList = QString();
         return change;
     }
@@ -202,7 +201,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
         return change;
 
     const store::SheetKey key{form.year, form.teacher, form.subject, check.quarter, check.classCode};
-    const SheetBuild build = buildSheetRecord(key, *body, form.marks);
+    const SheetBuild build = buildSheetRecord(key, *list, form.marks);
     if (build.outcome == SheetBuild::Outcome::MoreLinesThanPupils) {
         change.recordShown.reset();
         change.message = moreLinesMessage(build);
@@ -216,7 +215,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
 
     // Until the record is on disk the marks stay in the box: every failure
     // below leaves the teacher's typing where it was.
-    const store::WriteResult appended = session.append(store::Records::GradeBook, key.text(), build.record);
+    const store::WriteResult appended = session.append(build.record);
     if (appended.error && appended.error->kind == store::StoreError::Kind::Duplicate) {
         change.marks = kOnRecordText.toString();
         change.undoNote = kMarksUndoNote.toString();
@@ -244,16 +243,14 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
                                         "восстановилась, ведомость нашлась на сервере: она записана.");
     }
     if (appended.warning) {
-        change.message = QStringLiteral("Ведомость записана в файл uhet.txt, но его копию обновить не удалось:\n%1")
-                             .arg(appended.warning->message());
+        change.message = u"Ведомость записана %1, но его копию обновить не удалось:\n%2"_s.arg(
+            store.place(store::Records::GradeBook).into, appended.warning->message());
     }
     addCopyWarning(write, change);
     return change;
 }
 
 namespace {
-
-const QString kJournalName = store::kJournalFile.toString();
 
 // The selection of a correction or a removal: the boxes as ВВОД tested them.
 // A refusal is told in a warning box and changes no box.
@@ -276,35 +273,39 @@ std::optional<store::SheetKey> selectedKey(const SheetForm &form, bool listLoade
     return store::SheetKey{form.year, form.teacher, form.subject, check.quarter, check.classCode};
 }
 
-// The recorded sheet of the key in the grade book, or the warning why there is none.
-std::optional<RecordedSheet> readRecordedSheet(const store::RecordStore &store, const store::SheetKey &key,
-                                               FormChange &change)
+// The class of a key; none for a code that is no class, whose list is never found.
+store::SchoolClass classOf(const store::SheetKey &key)
 {
-    const store::ReadResult book = store.read(store::Records::GradeBook);
+    return store::SchoolClass::fromCode(key.classCode).value_or(store::SchoolClass());
+}
+
+// The recorded sheet of the key in the grade book, or the warning why there is none.
+std::optional<store::Sheet> readRecordedSheet(const store::RecordStore &store, const store::SheetKey &key,
+                                              FormChange &change)
+{
+    const store::BookRead<store::GradeBook> book = store.gradeBook();
     if (book.error) {
         change.message = book.error->message();
         return std::nullopt;
     }
-    const SheetLookup lookup = findRecordedSheet(book.bytes, key);
-    switch (lookup.outcome) {
-    case SheetLookup::Outcome::Found:
-        return lookup.sheet;
-    case SheetLookup::Outcome::Missing:
+    auto sheet = book.book.sheet(key);
+    if (!sheet) {
         change.message =
             QStringLiteral("Ведомость не записана: %1.\nВведите оценки и нажмите «Запись».").arg(selectionText(key));
-        break;
-    case SheetLookup::Outcome::Unreadable:
-        change.message = QStringLiteral("Ведомость %1 в файле uhet.txt повреждена: после неё нет слова «окончание» "
-                                        "с чертой «|». Исправить её здесь нельзя.")
-                             .arg(selectionText(key));
-        break;
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (!sheet->whole) {
+        change.message =
+            u"Ведомость %1 %2 повреждена: после неё нет слова «%3» с чертой «|». Исправить её здесь "
+            u"нельзя."_s.arg(selectionText(key), store.place(store::Records::GradeBook).in, store::kEndWord.toString());
+        return std::nullopt;
+    }
+    return sheet;
 }
 
-std::optional<QStringList> marksOf(const RecordedSheet &sheet, QByteArrayView classListBody, FormChange &change)
+std::optional<QStringList> marksOf(const store::Sheet &sheet, const store::ClassList &list, FormChange &change)
 {
-    auto marks = recordedMarks(sheet, classListBody);
+    auto marks = store::typedMarks(sheet, list);
     if (!marks) {
         change.message = QStringLiteral("Ведомость %1 не совпадает со списком класса: коды учащихся в ней другие. "
                                         "Исправить её здесь нельзя.")
@@ -334,32 +335,32 @@ FormChange openRecordedSheet(const store::RecordStore &store, const SheetForm &f
     const auto key = selectedKey(form, listLoaded, change);
     if (!key)
         return change;
-    const store::ReadResult classLists = store.read(store::Records::ClassLists);
+    const store::BookRead<store::ClassListBook> classLists = store.classLists();
     if (classLists.error) {
         change.message = classLists.error->message();
         return change;
     }
-    const auto body = findClassList(classLists.bytes, key->year, key->classCode);
-    if (!body) {
+    const auto list = classLists.book.find(key->year, classOf(*key));
+    if (!list) {
         change.message = noClassListMessage(key->year, key->classCode);
         return change;
     }
-    const auto sheet = readRecordedSheet(store, *key, change);
+    auto sheet = readRecordedSheet(store, *key, change);
     if (!sheet)
         return change;
-    const auto marks = marksOf(*sheet, *body, change);
+    const auto marks = marksOf(*sheet, *list, change);
     if (!marks)
         return change;
-    change.marks = marks->join(QLatin1String("\r\n"));
-    change.opened = sheet;
+    change.marks = marks->join(u"\r\n"_s);
+    change.opened = std::move(sheet);
     return change;
 }
 
-RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &form, const RecordedSheet &opened)
+RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &form, const store::Sheet &opened)
 {
     RewritePlan plan;
     const store::SheetKey &key = opened.key;
-    const store::ReadResult classLists = store.read(store::Records::ClassLists);
+    const store::BookRead<store::ClassListBook> classLists = store.classLists();
     if (classLists.error) {
         plan.refusal = keepCorrecting(notRecorded(classLists.error->message()));
         return plan;
@@ -368,40 +369,41 @@ RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &for
         plan.refusal = keepCorrecting(*problem);
         return plan;
     }
-    const auto body = findClassList(classLists.bytes, key.year, key.classCode);
-    if (!body) {
+    const auto list = classLists.book.find(key.year, classOf(key));
+    if (!list) {
         plan.refusal = keepCorrecting(notRecorded(noClassListMessage(key.year, key.classCode)));
         return plan;
     }
-    if (QString(form.marks).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).isEmpty()) {
+    if (QString(form.marks).remove(u'\r').remove(u'\n').isEmpty()) {
         plan.refusal = keepCorrecting(QStringLiteral("Поле оценок пусто. Чтобы убрать записанную ведомость, нажмите "
                                                      "«Удалить» (F8)."));
         return plan;
     }
-    const SheetBuild build = buildSheetRecord(key, *body, form.marks);
+    const SheetBuild build = buildSheetRecord(key, *list, form.marks);
     if (build.outcome != SheetBuild::Outcome::Built) {
         plan.refusal =
             keepCorrecting(build.outcome == SheetBuild::Outcome::MoreLinesThanPupils ? moreLinesMessage(build)
                                                                                      : tooLargeMessage(build));
         return plan;
     }
-    const QByteArray record = *cp1251::encode(build.record);
-    if (record == opened.record) {
+    if (holdsRecord(opened, build.record)) {
         plan.refusal = keepCorrecting(QStringLiteral("Оценки не изменились: записывать нечего."));
         return plan;
     }
-    const RecordedSheet corrected{key, opened.position, record};
-    const qsizetype changed = changedLines(recordedMarks(opened, *body).value_or(QStringList()),
-                                           recordedMarks(corrected, *body).value_or(QStringList()));
+    // The new sheet's lines as Исправить would open them: the typed ones,
+    // then one without marks for each pupil after them.
+    QStringList corrected = build.lines;
+    while (corrected.size() < build.pupilCount)
+        corrected.append(QString());
+    const qsizetype changed = changedLines(store::typedMarks(opened, *list).value_or(QStringList()), corrected);
     const QString counts = QStringLiteral("изменённых строк: %1 из %2").arg(changed).arg(build.pupilCount);
     SheetRewrite rewrite;
     rewrite.sheet = opened;
-    rewrite.newRecord = record;
-    rewrite.question = QStringLiteral("Заменить записанную ведомость?\n\n%1; %2.\n\nПрежняя ведомость останется в "
-                                      "журнале %3.")
-                           .arg(selectionText(key), counts, kJournalName);
+    rewrite.newRecord = build.record;
+    rewrite.question = u"Заменить записанную ведомость?\n\n%1; %2.\n\nПрежняя ведомость останется %3."_s.arg(
+        selectionText(key), counts, store.journalPlace());
     rewrite.journalAction = QStringLiteral("Исправлена ведомость: %1; %2.").arg(selectionText(key), counts);
-    rewrite.holdsOnes = form.marks.contains(QLatin1Char('1'));
+    rewrite.holdsOnes = form.marks.contains(u'1');
     plan.rewrite = rewrite;
     return plan;
 }
@@ -415,13 +417,12 @@ RewritePlan planRemoval(const store::RecordStore &store, const SheetForm &form, 
     const auto sheet = readRecordedSheet(store, *key, plan.refusal);
     if (!sheet)
         return plan;
-    const qsizetype pupils = sheet->record.count('\\');
     SheetRewrite rewrite;
     rewrite.sheet = *sheet;
-    rewrite.question =
-        QStringLiteral("Удалить записанную ведомость?\n\n%1, оценки %2.\n\nОна останется в журнале "
-                       "%3, а вместо неё можно будет записать правильную.")
-            .arg(selectionText(*key), counted(pupils, u"ученика", u"учеников", u"учеников"), kJournalName);
+    rewrite.question = u"Удалить записанную ведомость?\n\n%1, оценки %2.\n\nОна останется %3, а вместо неё можно "
+                       u"будет записать правильную."_s.arg(
+                           selectionText(*key), counted(sheet->pupilCount(), u"ученика", u"учеников", u"учеников"),
+                           store.journalPlace());
     rewrite.journalAction = QStringLiteral("Удалена ведомость: %1.").arg(selectionText(*key));
     plan.rewrite = rewrite;
     return plan;
@@ -433,23 +434,23 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
     const bool removal = !rewrite.newRecord;
     const QString undone = removal ? QStringLiteral("Ведомость не удалена.")
                                    : QStringLiteral("Ведомость не исправлена, оценки остались в поле.");
-    constexpr auto sheets = store::Records::GradeBook;
     FormChange change;
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error) {
-        change.message = write.error->message() + QStringLiteral("\n\n") + undone;
+        change.message = write.error->message() + u"\n\n"_s + undone;
         return change;
     }
     store::WriteSession &session = *write.session;
-    const store::ReadResult book = session.read(sheets);
+    const store::BookRead<store::GradeBook> book = session.gradeBook();
     if (book.error) {
-        change.message = book.error->message() + QStringLiteral("\n\n") + undone;
+        change.message = book.error->message() + u"\n\n"_s + undone;
         return change;
     }
-    // Another program may have corrected or removed the sheet since it was read.
-    const SheetLookup now = findRecordedSheet(book.bytes, key);
-    if (now.outcome != SheetLookup::Outcome::Found || now.sheet != rewrite.sheet) {
-        const bool gone = now.outcome != SheetLookup::Outcome::Found;
+    // Another program may have corrected or removed the sheet since it was
+    // read: the store would refuse the change, this tells which it was.
+    const auto now = book.book.sheet(key);
+    const bool gone = !now || !now->whole;
+    if (gone || now->handle != rewrite.sheet.handle) {
         if (removal) {
             change.message = QStringLiteral("Ведомость %1 изменила или удалила другая программа: ничего не удалено.")
                                  .arg(selectionText(key));
@@ -465,30 +466,20 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
                                             "изменённой ведомости, нажмите «Запись» ещё раз; чтобы увидеть её, "
                                             "нажмите «Исправить».")
                                  .arg(selectionText(key));
-            change.opened = now.sheet;
+            change.opened = now;
         }
         return change;
     }
 
-    store::JournalEntry entry;
-    entry.when = QDateTime::currentDateTime();
-    entry.program = QStringLiteral("gradebook");
-    entry.user = store::loginName();
-    entry.action = rewrite.journalAction;
-    entry.before = rewrite.sheet.record;
-    entry.after = rewrite.newRecord;
-    if (auto error = session.journal(sheets, entry)) {
+    const store::WriteResult written = session.change(store::Correction{
+        store::Records::GradeBook, rewrite.sheet.handle, rewrite.newRecord, u"gradebook"_s, rewrite.journalAction});
+    if (written.journalFailed) {
         change.message =
-            QStringLiteral("Журнал исправлений дополнить не удалось:\n%1\n\n%2").arg(error->message(), undone);
+            QStringLiteral("Журнал исправлений дополнить не удалось:\n%1\n\n%2").arg(written.error->message(), undone);
         return change;
     }
-    const store::RecordAt old{key.text(), rewrite.sheet.position, rewrite.sheet.record};
-    const store::WriteResult written =
-        removal ? session.remove(sheets, old) : session.replace(sheets, old, *rewrite.newRecord);
     if (const auto &error = written.error) {
-        // The journal's entry said it was done: told otherwise, if the disk lets it.
-        session.journalNotDone(sheets, entry, error->message().simplified());
-        change.message = error->message() + QStringLiteral("\n\n") + undone;
+        change.message = error->message() + u"\n\n"_s + undone;
         return change;
     }
     change.correctionEnded = true;
@@ -500,9 +491,8 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
         change.recorded = recordedText(key, u"Исправлено", rewrite.holdsOnes);
     }
     if (const auto &warning = written.warning) {
-        change.message =
-            QStringLiteral("Ведомость %1 в файле uhet.txt, но его копию обновить не удалось:\n%2")
-                .arg(removal ? QStringLiteral("удалена") : QStringLiteral("исправлена"), warning->message());
+        change.message = u"Ведомость %1 %2, но его копию обновить не удалось:\n%3"_s.arg(
+            removal ? u"удалена"_s : u"исправлена"_s, store.place(store::Records::GradeBook).in, warning->message());
     }
     addCopyWarning(write, change);
     return change;

@@ -56,23 +56,21 @@ struct FormChange
     QString message;                 // warning box text; empty for none
 
     // Исправить: the sheet whose marks the box now holds for correction.
-    std::optional<RecordedSheet> opened;
+    std::optional<store::Sheet> opened;
     // The box no longer holds a sheet opened for correction.
     bool correctionEnded = false;
     // Under the sheet: how to correct a sheet on record; empty for none.
     QString hint;
-    friend bool operator==(const FormChange &, const FormChange &) = default;
 };
 
-// A change of a recorded sheet in uhet.txt that waits for the teacher's Yes.
+// A change of a recorded sheet that waits for the teacher's Yes.
 struct SheetRewrite
 {
-    RecordedSheet sheet;                 // as read before the question
-    std::optional<QByteArray> newRecord; // nothing: the sheet is removed
-    QString question;                    // the confirmation box
-    QString journalAction;               // what the journal says was done
-    bool holdsOnes = false;              // the new record holds the mark 1
-    friend bool operator==(const SheetRewrite &, const SheetRewrite &) = default;
+    store::Sheet sheet;                        // as read before the question
+    std::optional<store::NewRecord> newRecord; // nothing: the sheet is removed
+    QString question;                          // the confirmation box
+    QString journalAction;                     // what the journal says was done
+    bool holdsOnes = false;                    // the new record holds the mark 1
 };
 
 // A press of Запись during a correction, or of Удалить: either a refusal to
@@ -104,7 +102,7 @@ FormChange openRecordedSheet(const store::RecordStore &store, const SheetForm &f
 
 // Запись while the `opened` sheet is open for correction: the sheet built
 // from the marks box, to replace the opened one once the teacher says Yes.
-RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &form, const RecordedSheet &opened);
+RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &form, const store::Sheet &opened);
 
 // Удалить: after ВВОД, the recorded sheet of the selection, to be removed
 // once the teacher says Yes.
@@ -113,8 +111,9 @@ RewritePlan planRemoval(const store::RecordStore &store, const SheetForm &form, 
 // The rewrite the teacher said Yes to, in a write session: the sheet must
 // still stand where and as it was read (another program may have corrected
 // or removed it meanwhile: then nothing is written and the teacher is told).
-// The journal gets the old and the new record first, then the sheet is
-// replaced or removed. Every failure keeps the marks box.
+// The store's one correction: the journal gets the old and the new record
+// first, then the sheet is replaced or removed. Every failure keeps the
+// marks box.
 FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rewrite, int lockTimeoutMs = 3000);
 
 // The note under the sheet while it is open for correction.

@@ -4,9 +4,9 @@
 #include "store/linebreaks.h"
 #include "store/records.h"
 
-#include <QByteArray>
-
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace gradebook {
 
@@ -74,12 +74,15 @@ SelectionCheck checkSelection(const SelectionInput &input, bool testTeacherAndSu
         check.failure = Failure::QuarterOutOfRange;
         return check;
     }
-    const auto classNumber = wholeNumber(input.classText);
-    if (!classNumber || *classNumber < 5 || *classNumber > 11) {
+    // A class, or a number of the range written with more leading zeros.
+    const auto schoolClass = store::SchoolClass::fromText(input.classText);
+    const auto classNumber = schoolClass ? std::optional<qint64>(schoolClass->number()) : wholeNumber(input.classText);
+    if (!classNumber || *classNumber < store::SchoolClass::kFirst || *classNumber > store::SchoolClass::kLast) {
         check.failure = Failure::ClassOutOfRange;
         return check;
     }
-    check.classCode = store::classCode(input.classText);
+    check.schoolClass = schoolClass.value_or(store::SchoolClass());
+    check.classCode = schoolClass ? schoolClass->code() : input.classText;
     if (*classNumber >= 10 && *quarter > 2) {
         check.failure = Failure::HalfYearQuarter;
         return check;
@@ -88,26 +91,15 @@ SelectionCheck checkSelection(const SelectionInput &input, bool testTeacherAndSu
     return check;
 }
 
-std::optional<QByteArrayView> findClassList(QByteArrayView classLists, QStringView year, QStringView classCode)
+QString pupilListText(const store::ClassList &list)
 {
-    return store::findClassListBody(classLists, year, classCode);
-}
-
-QString pupilNamesText(QByteArrayView body)
-{
-    QByteArray names;
-    qsizetype pos = store::kFirstNameIndex;
-    while (pos < body.size()) {
-        const qsizetype comma = body.indexOf(',', pos);
-        if (comma < 0) {
-            names.append(body.sliced(pos));
-            break;
-        }
-        names.append(body.sliced(pos, comma - pos));
-        names.append('\r');
-        pos = comma + 1 + store::kPupilCodeLength;
-    }
-    return cp1251::decode(names);
+    qsizetype shown = list.names.size();
+    if (shown > 1 && list.names.last().isEmpty())
+        --shown;
+    QString text;
+    for (qsizetype k = 0; k < shown; ++k)
+        text += list.names[k] + u'\r';
+    return text;
 }
 
 MarksFilter filterMarks(QStringView text)
@@ -122,29 +114,10 @@ MarksFilter filterMarks(QStringView text)
     return result;
 }
 
-QStringList pupilCodes(QByteArrayView body, QStringView classCode)
-{
-    QStringList codes;
-    const auto code = cp1251::encode(classCode);
-    if (!code || body.size() < store::kYearLength + 1)
-        return codes;
-    // The first code follows the year mark, right after the year.
-    auto takeCodeAfter = [&](qsizetype mark) {
-        if (body.sliced(mark + 1).startsWith(*code))
-            codes.append(
-                cp1251::decode(body.sliced(mark + 1, std::min(store::kPupilCodeLength, body.size() - mark - 1))));
-    };
-    if (body[store::kYearLength] == ';')
-        takeCodeAfter(store::kYearLength);
-    for (qsizetype comma = body.indexOf(',', store::kYearLength + 1); comma >= 0; comma = body.indexOf(',', comma + 1))
-        takeCodeAfter(comma);
-    return codes;
-}
-
-SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView body, QStringView marks)
+SheetBuild buildSheetRecord(const store::SheetKey &key, const store::ClassList &list, QStringView marks)
 {
     SheetBuild build;
-    build.pupilCount = body.count(',');
+    build.pupilCount = store::sheetEntryCount(list);
 
     // Blank lines after the last line are no pupil's marks: an Enter too many
     // must not cost the sheet. One line end stays, closing the last line.
@@ -154,11 +127,11 @@ SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView body, QSt
     // Close the marks by a line end; a CR is added where there is none.
     qsizetype endLength = 2;
     build.closedMarks = marks.toString();
-    if (marks.size() < 2 || marks[marks.size() - 2] != QLatin1Char('\r')) {
-        build.closedMarks.append(QLatin1Char('\r'));
+    if (marks.size() < 2 || marks[marks.size() - 2] != u'\r') {
+        build.closedMarks.append(u'\r');
         endLength = 1;
     }
-    build.lineCount = build.closedMarks.count(QLatin1Char('\r'));
+    build.lineCount = build.closedMarks.count(u'\r');
     if (build.pupilCount < build.lineCount) {
         build.outcome = SheetBuild::Outcome::MoreLinesThanPupils;
         return build;
@@ -167,73 +140,9 @@ SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView body, QSt
         build.outcome = SheetBuild::Outcome::TooLarge;
         return build;
     }
-
-    const QStringList codes = pupilCodes(body, key.classCode);
-    const QStringList lines = QStringView(build.closedMarks).chopped(endLength).toString().split(QLatin1String("\r\n"));
-    QString entries;
-    for (qsizetype k = 0; k < build.pupilCount; ++k) {
-        if (k > 0)
-            entries.append(QLatin1Char('\r'));
-        entries.append(key.quarter);
-        entries.append(QLatin1Char('\\'));
-        if (k < codes.size())
-            entries.append(codes[k]);
-        if (k < lines.size())
-            entries.append(lines[k]);
-    }
-    build.record = key.year + QLatin1Char('|') + key.teacher + QLatin1Char('|') + key.subject + QLatin1Char('|')
-        + entries + QLatin1Char('\r') + store::kEndWord.toString() + QLatin1Char('|');
+    build.lines = QStringView(build.closedMarks).chopped(endLength).toString().split(u"\r\n"_s);
+    build.record = store::sheetRecord(key, list, build.lines);
     return build;
-}
-
-bool isSheetOnRecord(QByteArrayView gradeBookText, const store::SheetKey &key)
-{
-    return store::findKey(gradeBookText, key.text()) >= 0;
-}
-
-SheetLookup findRecordedSheet(QByteArrayView book, const store::SheetKey &key)
-{
-    SheetLookup lookup;
-    const qsizetype position = store::findKey(book, key.text());
-    if (position < 0)
-        return lookup;
-    lookup.outcome = SheetLookup::Outcome::Unreadable;
-    const qsizetype bar = book.indexOf('|', position + key.headerLength());
-    if (bar < 0)
-        return lookup;
-    const QByteArrayView record = book.sliced(position, bar + 1 - position);
-    const QByteArray tail = '\r' + *cp1251::encode(store::kEndWord) + '|';
-    if (!record.endsWith(tail) || record.contains('\n')
-        || record.size() < key.headerLength() + store::kEntryHeadLength + tail.size())
-        return lookup;
-    lookup.outcome = SheetLookup::Outcome::Found;
-    lookup.sheet = RecordedSheet{key, position, record.toByteArray()};
-    return lookup;
-}
-
-std::optional<QStringList> recordedMarks(const RecordedSheet &sheet, QByteArrayView body)
-{
-    const qsizetype header = sheet.key.headerLength();
-    const qsizetype tail = store::kSheetTailLength + 1;
-    const auto head = cp1251::encode(sheet.key.quarter + QLatin1Char('\\'));
-    if (!head || sheet.record.size() < header + tail)
-        return std::nullopt;
-    const QList<QByteArray> entries = sheet.record.sliced(header, sheet.record.size() - header - tail).split('\r');
-    const QStringList codes = pupilCodes(body, sheet.key.classCode);
-    QStringList marks;
-    for (qsizetype k = 0; k < entries.size(); ++k) {
-        const QByteArray &entry = entries[k];
-        if (!entry.startsWith(*head))
-            return std::nullopt;
-        QByteArrayView rest = QByteArrayView(entry).sliced(head->size());
-        const auto code = k < codes.size() ? cp1251::encode(codes[k]) : std::nullopt;
-        if (code && rest.startsWith(*code))
-            rest = rest.sliced(code->size());
-        else if (k + 1 < entries.size())
-            return std::nullopt;
-        marks.append(cp1251::decode(rest));
-    }
-    return marks;
 }
 
 qsizetype changedLines(const QStringList &before, const QStringList &after)

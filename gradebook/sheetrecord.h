@@ -1,8 +1,9 @@
 #pragma once
 
+#include "store/books.h"
 #include "store/records.h"
+#include "store/schoolclass.h"
 
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -10,7 +11,7 @@
 #include <optional>
 
 // The rules of the grade-sheet window on Qt Core: the selection tests, the
-// class list and its names, the marks box and the grade-sheet record.
+// pupil list, the marks box and the lines of a grade sheet.
 namespace gradebook {
 
 // ---- Selection ------------------------------------------------------------
@@ -38,7 +39,11 @@ struct SelectionCheck
     };
 
     Failure failure = Failure::None;
-    // The class with "0" in front of one digit; set once the class test passed.
+    // Set once the class test passed: the class, and its code as the class
+    // box shows it from then on ("7" becomes "07"). A number of the range
+    // written otherwise ("007") is no class: its code stays as typed, and no
+    // class list is found for it.
+    store::SchoolClass schoolClass;
     QString classCode;
     QString quarter;
 
@@ -69,15 +74,10 @@ SelectionCheck checkSelection(const SelectionInput &input, bool testTeacherAndSu
 
 // ---- Class list -----------------------------------------------------------
 
-// The class-list body of the first list of the year and class in the text
-// of spisok.txt.
-std::optional<QByteArrayView> findClassList(QByteArrayView classLists, QStringView year, QStringView classCode);
-
-// The pupil list's caption: the names of the body from its 15th character,
-// each followed by CR. A comma ends a name and the four characters after it
-// (the next pupil's code) are skipped, so a lone comma at the end gives no
-// line of its own.
-QString pupilNamesText(QByteArrayView classListBody);
+// The pupil list's caption: the list's names, each followed by CR. A last
+// empty name after others (a blank line typed at the end of the list) is no
+// pupil shown and gives no line of its own.
+QString pupilListText(const store::ClassList &list);
 
 // ---- Marks box ------------------------------------------------------------
 
@@ -109,8 +109,9 @@ struct SheetBuild
     };
 
     Outcome outcome = Outcome::Built;
-    QString record;      // year|teacher|subject|entries CR окончание|, without the line end
-    QString closedMarks; // the marks box closed by a line end: a CR added when it had none
+    store::NewRecord record; // when built
+    QString closedMarks;     // the marks box closed by a line end: a CR added when it had none
+    QStringList lines;       // the marks of pupil k in line k, when built
     qsizetype pupilCount = 0;
     qsizetype lineCount = 0;
     friend bool operator==(const SheetBuild &, const SheetBuild &) = default;
@@ -120,49 +121,7 @@ struct SheetBuild
 // last line get entries without marks. Blank lines at the end of the box
 // are dropped before the lines are counted; blank lines between lines are
 // pupils without marks.
-SheetBuild buildSheetRecord(const store::SheetKey &key, QByteArrayView classListBody, QStringView marks);
-
-// Pupil codes of a class-list body in list order: the one after the year
-// mark, then the one after every comma that the class code follows. A lone
-// comma at the end has no code.
-QStringList pupilCodes(QByteArrayView classListBody, QStringView classCode);
-
-// Whether the sheet's key occurs anywhere in a grade-book text.
-bool isSheetOnRecord(QByteArrayView gradeBookText, const store::SheetKey &key);
-
-// ---- A recorded sheet -----------------------------------------------------
-
-// A sheet as it stands in uhet.txt: the first record of its key, which every
-// reader takes.
-struct RecordedSheet
-{
-    store::SheetKey key;
-    qsizetype position = -1; // 0-based index of the record's first character
-    QByteArray record;       // from the year to the bar after the end word, without the line end
-    friend bool operator==(const RecordedSheet &, const RecordedSheet &) = default;
-};
-
-struct SheetLookup
-{
-    enum class Outcome {
-        Found,
-        Missing,
-        Unreadable, // the key stands there, but not a whole record after it
-    };
-    Outcome outcome = Outcome::Missing;
-    RecordedSheet sheet; // when found
-};
-
-// The first record of the key in a grade-book text. A record is whole when
-// the first bar after its header closes ", CR, окончание" and no line feed
-// stands before it.
-SheetLookup findRecordedSheet(QByteArrayView gradeBook, const store::SheetKey &key);
-
-// The marks of each entry of a recorded sheet, in order: the pupils' lines
-// as typed, an entry without marks an empty line. Entry k carries pupil code
-// k of the class list (the last entry may carry none). Nothing when an entry
-// does not start so.
-std::optional<QStringList> recordedMarks(const RecordedSheet &sheet, QByteArrayView classListBody);
+SheetBuild buildSheetRecord(const store::SheetKey &key, const store::ClassList &list, QStringView marks);
 
 // Pupils whose line differs between two sheets of a class, a pupil on one
 // sheet only included.

@@ -580,6 +580,11 @@ private Q_SLOTS:
             QStringLiteral("Список 8 класса за 2011-2012 учебный год не найден. Сначала запишите его в программе "
                            "roster."),
             {}, false, {}, missing, missing);
+        // 7 by number, but no class: the list of class 7 is not its list.
+        row("class 007", kWorkedList, QStringLiteral("Combo2=007"), QStringLiteral("ВВОД"), QStringLiteral("555"),
+            QStringLiteral("Список 7 класса за 2011-2012 учебный год не найден. Сначала запишите его в программе "
+                           "roster."),
+            {}, false, {}, missing, missing);
     }
 
     void spokenOutcomes()

@@ -1,5 +1,8 @@
+#include "gradebook/recordmatch.h"
 #include "gradebook/sheetform.h"
 #include "gradebook/sheetrecord.h"
+#include "store/books.h"
+#include "store/codepage1251.h"
 #include "store/folderstore.h"
 #include "tests/support/testfiles.h"
 
@@ -7,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using namespace gradebook;
 using Failure = SelectionCheck::Failure;
 using Outcome = SheetBuild::Outcome;
@@ -26,6 +30,38 @@ QString recordOf(const QString &entries)
 {
     return QStringLiteral("2011-2012|Учитель А|История|") + entries + QStringLiteral("\rокончание|");
 }
+
+store::SchoolClass classOf(const QString &code)
+{
+    return store::SchoolClass::fromCode(code).value_or(store::SchoolClass());
+}
+
+// The list of the key's year and class in a class-list file of the one body.
+store::ClassList listOf(const QString &body, const store::SheetKey &key = workedKey())
+{
+    const auto list = store::ClassListBook(cp(u'|' + body + u"|\r\n"_s)).find(key.year, classOf(key.classCode));
+    if (!list)
+        qFatal("no list of the key in the body");
+    return *list;
+}
+
+// The records of a folder, in a store that names their places in words of
+// its own, as a store on a server does.
+class WordedStore final : public store::RecordStore
+{
+public:
+    explicit WordedStore(const QString &folder)
+        : m_folder(folder)
+    {}
+    store::ReadResult read(store::Records records) const override { return m_folder.read(records); }
+    std::optional<store::StoreError> unreachable() const override { return m_folder.unreachable(); }
+    store::WriteStart beginWrite(int lockTimeoutMs) const override { return m_folder.beginWrite(lockTimeoutMs); }
+    store::RecordsPlace place(store::Records) const override { return {u"на сервере"_s, u"на сервер"_s}; }
+    QString journalPlace() const override { return u"в журнале сервера"_s; }
+
+private:
+    store::FolderStore m_folder;
+};
 
 } // namespace
 
@@ -98,6 +134,13 @@ private Q_SLOTS:
             << "7"   << "01"  << t  << s  << true  << Failure::QuarterOutOfRange     << ""   << "ql";
         QTest::newRow("huge number")
             << "99999999999999999999999" << "1" << t << s << true << Failure::ClassOutOfRange << "" << "cl";
+        // A number of the range, but no class: its list is never found.
+        QTest::newRow("class 007")
+            << "007" << "2"   << t  << s  << true  << Failure::None                  << "007" << "";
+        QTest::newRow("class 0011 quarter 3")
+            << "0011" << "3"  << t  << s  << true  << Failure::HalfYearQuarter       << "0011" << "q";
+        QTest::newRow("class 004")
+            << "004" << "1"   << t  << s  << true  << Failure::ClassOutOfRange       << ""   << "cl";
         // clang-format on
     }
 
@@ -115,6 +158,8 @@ private Q_SLOTS:
         const SelectionCheck check = gradebook::checkSelection({classText, quarter, teacher, subject}, teacherTest);
         QCOMPARE(check.failure, failure);
         QCOMPARE(check.classCode, classCode);
+        // The class is the code's, when the code is a class's.
+        QCOMPARE(check.schoolClass, classOf(classCode));
         QCOMPARE(check.clearsClass(), clears.contains(QLatin1Char('c')));
         QCOMPARE(check.clearsQuarter(), clears.contains(QLatin1Char('q')));
         QCOMPARE(check.clearsMarksAndPupils(), clears.contains(QLatin1Char('l')));
@@ -154,6 +199,13 @@ private Q_SLOTS:
                                                   << "07" << true << "а\r\rв\r";
         QTest::newRow("lone comma at the end") << QStringLiteral("|2011-2012;0701а,0702б,,|\r\n") << "2011-2012"
                                                << "07" << true << "а\rб\r";
+        QTest::newRow("two blank lines at the end")
+            << QStringLiteral("|2011-2012;0701а,0702б,0703,,|\r\n") << "2011-2012"
+            << "07" << true << "а\rб\r\r";
+        QTest::newRow("one blank name") << QStringLiteral("|2011-2012;0701,|\r\n") << "2011-2012"
+                                        << "07" << true << "\r";
+        QTest::newRow("code that is no class") << worked << "2011-2012"
+                                               << "007" << false << "";
         QTest::newRow("no closing bar") << QStringLiteral("|2011-2012;0701а,0702б,") << "2011-2012"
                                         << "07" << true << "а\rб\r";
     }
@@ -166,11 +218,10 @@ private Q_SLOTS:
         QFETCH(bool, found);
         QFETCH(QString, names);
 
-        const QByteArray text = cp(file);
-        const auto body = findClassList(text, year, classCode);
-        QCOMPARE(body.has_value(), found);
+        const auto list = store::ClassListBook(cp(file)).find(year, classOf(classCode));
+        QCOMPARE(list.has_value(), found);
         if (found)
-            QCOMPARE(pupilNamesText(*body), names);
+            QCOMPARE(pupilListText(*list), names);
     }
 
     void buildSheetRecord_data()
@@ -244,15 +295,18 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QFETCH(QString, closedMarks);
 
-        const SheetBuild build = gradebook::buildSheetRecord(key, cp(body), marks);
+        const SheetBuild build = gradebook::buildSheetRecord(key, listOf(body, key), marks);
         QCOMPARE(build.outcome, outcome);
-        QCOMPARE(build.record, record);
+        QCOMPARE(build.record.text, record);
         QCOMPARE(build.closedMarks, closedMarks);
-        if (outcome == Outcome::Built)
-            QVERIFY(build.record.startsWith(key.text()));
+        if (outcome == Outcome::Built) {
+            QCOMPARE(build.record.key, key.text());
+            QCOMPARE(build.record.records, store::Records::GradeBook);
+        }
     }
 
-    void isSheetOnRecord_data()
+    // The duplicate test of Запись: the sheet's key anywhere in the book.
+    void sheetOnRecord_data()
     {
         QTest::addColumn<QString>("book");
         QTest::addColumn<store::SheetKey>("key");
@@ -277,12 +331,12 @@ private Q_SLOTS:
         QTest::newRow("other class") << worked << key << false;
     }
 
-    void isSheetOnRecord()
+    void sheetOnRecord()
     {
         QFETCH(QString, book);
         QFETCH(store::SheetKey, key);
         QFETCH(bool, onRecord);
-        QCOMPARE(gradebook::isSheetOnRecord(cp(book), key), onRecord);
+        QCOMPARE(store::GradeBook(cp(book)).contains(key), onRecord);
     }
 
     // The recorded sheet of a key, found as every reader finds it, with its
@@ -292,59 +346,59 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("book");
         QTest::addColumn<QString>("body");
-        QTest::addColumn<SheetLookup::Outcome>("outcome");
-        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("found");     // the record found; empty for none
+        QTest::addColumn<bool>("whole");        // one Исправить and Удалить take
         QTest::addColumn<QStringList>("marks"); // {"<none>"} when they cannot be read
 
-        using Lookup = SheetLookup::Outcome;
         const QString worked = recordOf(QStringLiteral("2\\0701545\r2\\07024034\r2\\070355"));
         const QString other = recordOf(QStringLiteral("1\\07015\r1\\07024\r1\\07033")) + QStringLiteral("\r\n");
         const QStringList workedMarks{QStringLiteral("545"), QStringLiteral("4034"), QStringLiteral("55")};
         const QStringList none{QStringLiteral("<none>")};
-        QTest::newRow("worked") << worked + QStringLiteral("\r\n") << kWorkedBody << Lookup::Found << 0 << workedMarks;
-        QTest::newRow("behind another sheet") << other + worked + QStringLiteral("\r\n") + other << kWorkedBody
-                                              << Lookup::Found << int(other.size()) << workedMarks;
+        QTest::newRow("worked") << worked + QStringLiteral("\r\n") << kWorkedBody << worked << true << workedMarks;
+        QTest::newRow("behind another sheet")
+            << other + worked + QStringLiteral("\r\n") + other << kWorkedBody << worked << true << workedMarks;
+        const QString second = recordOf(QStringLiteral("2\\07015\r2\\07025\r2\\07035"));
         QTest::newRow("the first of two")
-            << worked + QStringLiteral("\r\n") + recordOf(QStringLiteral("2\\07015\r2\\07025\r2\\07035")) << kWorkedBody
-            << Lookup::Found << 0 << workedMarks;
-        QTest::newRow("entries without marks")
-            << recordOf(QStringLiteral("2\\0701545\r2\\0702\r2\\0703")) << kWorkedBody << Lookup::Found << 0
-            << QStringList{QStringLiteral("545"), QString(), QString()};
+            << worked + QStringLiteral("\r\n") + second << kWorkedBody << worked << true << workedMarks;
+        const QString withoutMarks = recordOf(QStringLiteral("2\\0701545\r2\\0702\r2\\0703"));
+        QTest::newRow("entries without marks") << withoutMarks << kWorkedBody << withoutMarks << true
+                                               << QStringList{QStringLiteral("545"), QString(), QString()};
+        const QString lastWithoutCode = recordOf(QStringLiteral("2\\07015\r2\\07024\r2\\3"));
         QTest::newRow("a last entry without pupil code")
-            << recordOf(QStringLiteral("2\\07015\r2\\07024\r2\\3"))
-            << QStringLiteral("2011-2012;0701Орлова Анна,0702Белов Илья,,") << Lookup::Found << 0
-            << QStringList{QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3")};
-        QTest::newRow("codes of another list")
-            << recordOf(QStringLiteral("2\\07015\r2\\07994\r2\\07033")) << kWorkedBody << Lookup::Found << 0 << none;
-        QTest::newRow("not recorded") << other << kWorkedBody << Lookup::Missing << -1 << none;
+            << lastWithoutCode << QStringLiteral("2011-2012;0701Орлова Анна,0702Белов Илья,,") << lastWithoutCode
+            << true << QStringList{QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3")};
+        const QString otherCodes = recordOf(QStringLiteral("2\\07015\r2\\07994\r2\\07033"));
+        QTest::newRow("codes of another list") << otherCodes << kWorkedBody << otherCodes << true << none;
+        QTest::newRow("not recorded") << other << kWorkedBody << QString() << false << none;
         QTest::newRow("cut before its end word") << QStringLiteral("2011-2012|Учитель А|История|2\\0701545\r\n") + other
-                                                 << kWorkedBody << Lookup::Unreadable << -1 << none;
+                                                 << kWorkedBody << QStringLiteral("<damaged>") << false << none;
         QTest::newRow("a line feed inside") << recordOf(QStringLiteral("2\\0701545\r\n2\\07024034\r2\\070355"))
-                                            << kWorkedBody << Lookup::Unreadable << -1 << none;
+                                            << kWorkedBody << QStringLiteral("<damaged>") << false << none;
     }
 
     void recordedSheet()
     {
         QFETCH(QString, book);
         QFETCH(QString, body);
-        QFETCH(SheetLookup::Outcome, outcome);
-        QFETCH(int, position);
+        QFETCH(QString, found);
+        QFETCH(bool, whole);
         QFETCH(QStringList, marks);
 
-        const QByteArray bytes = cp(book);
-        const SheetLookup lookup = findRecordedSheet(bytes, workedKey());
-        QCOMPARE(lookup.outcome, outcome);
-        if (outcome != SheetLookup::Outcome::Found)
+        const auto sheet = store::GradeBook(cp(book)).sheet(workedKey());
+        QCOMPARE(sheet.has_value(), !found.isEmpty());
+        if (!sheet)
             return;
-        QCOMPARE(lookup.sheet.position, qsizetype(position));
-        QCOMPARE(lookup.sheet.key, workedKey());
-        QVERIFY(lookup.sheet.record.endsWith(cp(u"\rокончание|")));
-        QCOMPARE(bytes.sliced(position).first(lookup.sheet.record.size()), lookup.sheet.record);
-        QCOMPARE(recordedMarks(lookup.sheet, cp(body)).value_or(QStringList{QStringLiteral("<none>")}), marks);
+        QCOMPARE(sheet->key, workedKey());
+        QCOMPARE(sheet->whole, whole);
+        if (!whole)
+            return;
+        QVERIFY(holdsRecord(*sheet, {store::Records::GradeBook, workedKey().text(), found}));
+        QCOMPARE(store::typedMarks(*sheet, listOf(body)).value_or(QStringList{QStringLiteral("<none>")}), marks);
     }
 
     // Typed marks, recorded and read back, are the lines typed (up to the
-    // blank ones at the end), and give the same record when recorded again.
+    // blank ones at the end), and give the same record when recorded again;
+    // other marks give another record.
     void marksReadBackAsTyped_data()
     {
         QTest::addColumn<QString>("typed");
@@ -360,16 +414,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, lines);
-        const QByteArray body = cp(kWorkedBody);
-        const SheetBuild build = gradebook::buildSheetRecord(workedKey(), body, typed);
+        const store::ClassList list = listOf(kWorkedBody);
+        const SheetBuild build = gradebook::buildSheetRecord(workedKey(), list, typed);
         QCOMPARE(build.outcome, Outcome::Built);
-        const QByteArray book = cp(build.record) + "\r\n";
-        const SheetLookup lookup = findRecordedSheet(book, workedKey());
-        QCOMPARE(lookup.outcome, SheetLookup::Outcome::Found);
-        const auto marks = recordedMarks(lookup.sheet, body);
+        const QByteArray book = cp(build.record.text) + "\r\n";
+        const auto sheet = store::GradeBook(book).sheet(workedKey());
+        QVERIFY(sheet && sheet->whole);
+        QVERIFY(holdsRecord(*sheet, build.record));
+        const auto marks = store::typedMarks(*sheet, list);
         QCOMPARE(marks, std::optional<QStringList>(lines));
-        QCOMPARE(gradebook::buildSheetRecord(workedKey(), body, marks->join(QLatin1String("\r\n"))).record,
+        QCOMPARE(gradebook::buildSheetRecord(workedKey(), list, marks->join(QLatin1String("\r\n"))).record,
                  build.record);
+        QVERIFY(!holdsRecord(*sheet, gradebook::buildSheetRecord(workedKey(), list, typed + u"0"_s).record));
     }
 
     // Pupils whose line differs, a pupil on one sheet only counted as well.
@@ -467,6 +523,46 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         QFETCH(bool, dropped);
         QCOMPARE(gradebook::filterMarks(text), (MarksFilter{kept, dropped}));
+    }
+
+    // Исправить and Удалить name where the records are as the store words
+    // it, never a file of their own.
+    void placesInTheStoresWords_data()
+    {
+        QTest::addColumn<QString>("book"); // uhet.txt
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("words"); // what the question or the warning says
+
+        const QString worked = recordOf(u"2\\0701545\r2\\07024034\r2\\070355"_s) + u"\r\n"_s;
+        QTest::newRow("removal") << worked << u"Удалить"_s
+                                 << u"оценки 3 учеников.\n\nОна останется в журнале сервера, а вместо"_s;
+        QTest::newRow("correction") << worked << u"Запись"_s << u"Прежняя ведомость останется в журнале сервера."_s;
+        QTest::newRow("a damaged sheet") << u"2011-2012|Учитель А|История|2\\0701545\r\n"_s << u"Удалить"_s
+                                         << u"7 класс, 2 четверть на сервере повреждена: после неё нет слова "
+                                            u"«окончание» с чертой «|»."_s;
+    }
+
+    void placesInTheStoresWords()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, press);
+        QFETCH(QString, words);
+
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.filePath(u"spisok.txt"_s), cp(u'|' + kWorkedBody + u"|\r\n"_s)));
+        QVERIFY(writeBytes(dir.filePath(u"uhet.txt"_s), cp(book)));
+        const WordedStore worded(dir.path());
+        SheetForm form{u"2011-2012"_s, u"Учитель А"_s, u"История"_s, u"7"_s, u"2"_s, {}, u"545\r\n4034\r\n5"_s};
+        RewritePlan plan;
+        if (press == u"Удалить") {
+            plan = planRemoval(worded, form, true);
+        } else {
+            const FormChange opened = openRecordedSheet(worded, form, true);
+            QVERIFY2(opened.opened, qPrintable(opened.message));
+            plan = planCorrection(worded, form, *opened.opened);
+        }
+        const QString said = plan.rewrite ? plan.rewrite->question : plan.refusal.message;
+        QVERIFY2(said.contains(words), qPrintable(said));
     }
 
     // Запись with a day's copy that cannot be made: the sheet is recorded

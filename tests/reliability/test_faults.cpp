@@ -559,8 +559,8 @@ private Q_SLOTS:
         gradebook::SheetForm form = workedForm(QStringLiteral("Учитель А"));
         const gradebook::FormChange opened = gradebook::openRecordedSheet(store::FolderStore(m_dir), form, true);
         QVERIFY(opened.opened);
-        form.marks = opened.opened->record == kWorkedRecord.chopped(2) ? QStringLiteral("5\r\n4\r\n3")
-                                                                       : QStringLiteral("545\r\n4034\r\n55");
+        form.marks = opened.marks == QStringLiteral("545\r\n4034\r\n55") ? QStringLiteral("5\r\n4\r\n3")
+                                                                         : QStringLiteral("545\r\n4034\r\n55");
         const gradebook::RewritePlan plan = gradebook::planCorrection(store::FolderStore(m_dir), form, *opened.opened);
         QVERIFY(plan.rewrite);
         const gradebook::FormChange change = gradebook::applyRewrite(store::FolderStore(m_dir), *plan.rewrite, 0);
