@@ -7,7 +7,6 @@
 //        spisok.txt
 #include "fuzz/fuzzinput.h"
 
-#include "gradebook/recordmatch.h"
 #include "gradebook/sheetrecord.h"
 #include "monitor/class_report/sheet.h"
 #include "monitor/teacher_report/teachersheets.h"
@@ -105,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const store::GradeBook gradeBook(book);
             const auto sheet = gradeBook.sheet(key);
             FUZZ_CHECK(gradeBook.contains(key) && sheet && bytes->startsWith(*cp1251::encode(key.text())));
-            FUZZ_CHECK(box.contains(u'|') || holdsRecord(*sheet, build.record));
+            FUZZ_CHECK(box.contains(u'|') || store::holdsRecord(*sheet, build.record));
         }
 
         // Typed marks over a class list that gives every pupil a code of four
@@ -133,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         const QByteArray withOthers = book + classLists.toByteArray();
         const auto found = store::GradeBook(withOthers).sheet(key);
-        FUZZ_CHECK(found && found->whole && holdsRecord(*found, build.record));
+        FUZZ_CHECK(found && found->whole && store::holdsRecord(*found, build.record));
         const auto read = store::typedMarks(*found, *list);
         FUZZ_CHECK(read && read->size() == build.pupilCount);
         for (qsizetype k = 0; k < read->size(); ++k)
@@ -146,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const auto rewritten = store::replacedAt(withOthers, 0, *bytes, corrected);
         FUZZ_CHECK(rewritten && *rewritten == corrected + "\r\n" + classLists.toByteArray());
         const auto again = store::GradeBook(*rewritten).sheet(key);
-        FUZZ_CHECK(again && again->whole && holdsRecord(*again, correction.record));
+        FUZZ_CHECK(again && again->whole && store::holdsRecord(*again, correction.record));
         FUZZ_CHECK(store::typedMarks(*again, *list) == reversed);
     }
     return 0;

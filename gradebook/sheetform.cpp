@@ -1,6 +1,5 @@
 #include "gradebook/sheetform.h"
 
-#include "gradebook/recordmatch.h"
 #include "gradebook/sheetrecord.h"
 #include "store/datacopy.h"
 #include "store/records.h"
@@ -386,7 +385,7 @@ RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &for
                                                                                      : tooLargeMessage(build));
         return plan;
     }
-    if (holdsRecord(opened, build.record)) {
+    if (store::holdsRecord(opened, build.record)) {
         plan.refusal = keepCorrecting(QStringLiteral("Оценки не изменились: записывать нечего."));
         return plan;
     }

@@ -306,6 +306,12 @@ std::optional<QStringList> typedMarks(const Sheet &sheet, const ClassList &list)
 
 // ---- New records ----------------------------------------------------------
 
+bool holdsRecord(const Sheet &sheet, const NewRecord &record)
+{
+    const auto bytes = cp1251::encode(record.text);
+    return bytes && *bytes == HandleAccess::bytes(sheet.handle);
+}
+
 NewRecord classListRecord(QStringView year, SchoolClass schoolClass, const QStringList &names)
 {
     const QString code = schoolClass.code();

@@ -141,6 +141,9 @@ struct NewRecord
     friend bool operator==(const NewRecord &, const NewRecord &) = default;
 };
 
+// Whether `record` is, byte for byte, the record the sheet was read as.
+bool holdsRecord(const Sheet &sheet, const NewRecord &record);
+
 // "|" year ";" then each name after its pupil code and followed by ",", then
 // "|": one pupil code per name, "0701" onwards.
 NewRecord classListRecord(QStringView year, SchoolClass schoolClass, const QStringList &names);

@@ -1,4 +1,3 @@
-#include "gradebook/recordmatch.h"
 #include "gradebook/sheetform.h"
 #include "gradebook/sheetrecord.h"
 #include "store/books.h"
@@ -392,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->whole, whole);
         if (!whole)
             return;
-        QVERIFY(holdsRecord(*sheet, {store::Records::GradeBook, workedKey().text(), found}));
+        QVERIFY(store::holdsRecord(*sheet, {store::Records::GradeBook, workedKey().text(), found}));
         QCOMPARE(store::typedMarks(*sheet, listOf(body)).value_or(QStringList{QStringLiteral("<none>")}), marks);
     }
 
@@ -420,12 +419,12 @@ private Q_SLOTS:
         const QByteArray book = cp(build.record.text) + "\r\n";
         const auto sheet = store::GradeBook(book).sheet(workedKey());
         QVERIFY(sheet && sheet->whole);
-        QVERIFY(holdsRecord(*sheet, build.record));
+        QVERIFY(store::holdsRecord(*sheet, build.record));
         const auto marks = store::typedMarks(*sheet, list);
         QCOMPARE(marks, std::optional<QStringList>(lines));
         QCOMPARE(gradebook::buildSheetRecord(workedKey(), list, marks->join(QLatin1String("\r\n"))).record,
                  build.record);
-        QVERIFY(!holdsRecord(*sheet, gradebook::buildSheetRecord(workedKey(), list, typed + u"0"_s).record));
+        QVERIFY(!store::holdsRecord(*sheet, gradebook::buildSheetRecord(workedKey(), list, typed + u"0"_s).record));
     }
 
     // Pupils whose line differs, a pupil on one sheet only counted as well.
