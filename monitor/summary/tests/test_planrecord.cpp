@@ -89,7 +89,7 @@ private Q_SLOTS:
         const QByteArray book = cp(u"2011-2012|Учитель А|алгебра|2\\0701555\rокончание|\r\n"
                                    u"2010-2011|Учитель А|Химия|2\\0701555\rокончание|\r\n"
                                    u"2011-2012|Учитель Б|История|2\\0701555\rокончание|\r\n");
-        QCOMPARE(monitor::summary::planSubjects(plan, book, "2011-2012"),
+        QCOMPARE(monitor::summary::planSubjects(plan, store::GradeBook(book), "2011-2012"),
                  (QStringList{"алгебра", "История", "Физика"}));
     }
 };
