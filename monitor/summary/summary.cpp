@@ -3,6 +3,7 @@
 #include "monitor/class_report/grade.h"
 #include "monitor/class_report/indicators.h"
 #include "monitor/class_report/sheet.h"
+#include "monitor/markstats.h"
 #include "monitor/numbertext.h"
 #include "store/codepage1251.h"
 #include "store/records.h"
@@ -57,23 +58,14 @@ std::optional<double> cutPercent(qsizetype part, qsizetype whole)
 
 // The grade of one pupil's marks in a subject, as the class report
 // recommends it; without hours, the band of the average alone.
-Grade gradeOf(QByteArrayView marks, std::optional<int> hours, int quarter, int classNumber)
+Grade gradeOf(QByteArrayView marks, const classreport::MarksTally &tally, std::optional<int> hours, int quarter,
+              int classNumber)
 {
-    const classreport::MarksTally tally = classreport::tallyMarks(marks);
     if (tally.marks() < 2)
         return kNotAssessed;
-    QString text;
-    if (hours) {
-        const double lessons = classreport::plannedLessons(*hours, quarter, classNumber);
-        const classreport::PupilIndicators ind = classreport::pupilIndicators(tally, lessons, 1);
-        const RecommendedGrade grade = classreport::recommendedGrade(tally.marks(), *hours, ind.absence, ind.average);
-        if (grade.status != GradeStatus::Graded)
-            return kNotAssessed;
-        text = grade.text;
-    } else {
-        text = classreport::gradeText(classreport::pupilIndicators(tally, 1, 1).average);
-    }
-    return text.front().digitValue();
+    const RecommendedGrade grade = hours ? classreport::recommendedGrade(marks, *hours, quarter, classNumber)
+                                         : classreport::bandGrade(averageMark(tally));
+    return grade.graded() ? grade.number : kNotAssessed;
 }
 
 // Each pupil's grade over the sheets, nothing for a pupil with no entry;
@@ -103,8 +95,9 @@ SubjectGrades gradesOf(const QList<const TakenSheet *> &sheets, qsizetype pupils
         }
         if (!entry)
             continue;
-        out.grades[k] = gradeOf(marks, hours, quarter, classNumber);
-        out.missed[k] = classreport::tallyMarks(marks).absent;
+        const classreport::MarksTally tally = classreport::tallyMarks(marks);
+        out.grades[k] = gradeOf(marks, tally, hours, quarter, classNumber);
+        out.missed[k] = tally.absent;
     }
     return out;
 }
