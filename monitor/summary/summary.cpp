@@ -276,6 +276,12 @@ PupilCounts &PupilCounts::operator+=(const PupilCounts &other)
     return *this;
 }
 
+void PupilCounts::complete()
+{
+    noRecords = listed - counted;
+    figures = {successPercent(*this), qualityPercent(*this), learningDegree(grades), averageGrade(grades)};
+}
+
 std::optional<double> successPercent(const PupilCounts &counts)
 {
     return cutPercent(counts.excellent + counts.good + counts.fair, counts.counted);
@@ -314,6 +320,11 @@ std::optional<double> averageGrade(const GradeCounts &grades)
     const double sum = 5.0 * double(grades.of[5]) + 4.0 * double(grades.of[4]) + 3.0 * double(grades.of[3])
         + 2.0 * double(grades.of[2]);
     return cutInt(100 * sum / double(all)) / 100;
+}
+
+Figures gradeFigures(const GradeCounts &grades)
+{
+    return {successPercent(grades), qualityPercent(grades), learningDegree(grades), averageGrade(grades)};
 }
 
 Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const store::Plan &plan, const QString &year,
@@ -362,6 +373,7 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                 {Check::Kind::NoList, className(c) + QStringLiteral(": нет списка класса, ведомости не учтены")});
         }
         if (subjects.isEmpty() || !body) {
+            row.counts.complete();
             summary.classes.append(row);
             continue;
         }
@@ -380,13 +392,13 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                                            + QStringLiteral(": нет часов в учебном плане, "
                                                             "оценки по среднему баллу")});
             }
-            SubjectRow subjectRow{c, subject.subject, {}, {}};
+            QStringList subjectTeachers;
             QList<const TakenSheet *> all;
             std::map<QString, QList<const TakenSheet *>> ofTeacher;
             for (const TakenSheet &taken : subject.sheets) {
                 all.append(&taken);
-                if (!subjectRow.teachers.contains(taken.teacher))
-                    subjectRow.teachers.append(taken.teacher);
+                if (!subjectTeachers.contains(taken.teacher))
+                    subjectTeachers.append(taken.teacher);
                 ofTeacher[taken.teacher].append(&taken);
                 if (taken.lines.size() > names.size()) {
                     summary.checks.append({Check::Kind::BeyondList,
@@ -397,7 +409,6 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                 }
             }
             const SubjectGrades grades = gradesOf(all, names.size(), hours, *quarter, c);
-            subjectRow.grades = countGrades(grades.grades);
             sheet.subjects.append(subject.subject);
             for (qsizetype k = 0; k < names.size(); ++k) {
                 sheet.pupils[k].grades.append(grades.grades[k]);
@@ -405,7 +416,7 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                 if (grades.grades[k])
                     pupilGrades[k].add(*grades.grades[k]);
             }
-            summary.subjects.append(subjectRow);
+            summary.subjects.append({c, subject.subject, subjectTeachers, countGrades(grades.grades)});
 
             for (const auto &[teacher, sheets] : ofTeacher) {
                 const SubjectGrades own = gradesOf(sheets, names.size(), hours, *quarter, c, ofTeacher.size() > 1);
@@ -423,6 +434,7 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
             }
             addListed(summary.lists, c, pupil, sheet.subjects, pupilGrades[k]);
         }
+        row.counts.complete();
         summary.sheets.append(sheet);
         summary.classes.append(row);
     }
@@ -431,6 +443,8 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
         summary.groups[store::isHalfYearClass(row.classNumber) ? 1 : 0] += row.counts;
         summary.groups[2] += row.counts;
     }
+    for (PupilCounts &group : summary.groups)
+        group.complete();
 
     QStringList teachers;
     for (const auto &entry : teacherRows)
@@ -442,8 +456,14 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
         for (const auto &entry : subjects)
             names.append(entry.first);
         std::sort(names.begin(), names.end(), byName);
-        for (const QString &subject : names)
-            summary.teachers.append(subjects.at(subject));
+        GradeCounts total;
+        for (const QString &subject : names) {
+            for (const SubjectRow &row : subjects.at(subject)) {
+                summary.teachers.append(row);
+                total += row.grades;
+            }
+        }
+        summary.teacherTotals.append({0, {}, {teacher}, total});
     }
 
     for (const store::PlanProblem &problem : plan.problems) {
