@@ -2,6 +2,7 @@
 #include "store/folderstore.h"
 #include "tests/support/testfiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +76,22 @@ private Q_SLOTS:
         QVERIFY(warning->endsWith("Учебный план не сохранён, часы остались в таблице."));
         QCOMPARE(fileBytes(dir.filePath("plan.txt")), plan);
         QCOMPARE(fileBytes(dir.filePath("zhurnal.txt")), QByteArray("<missing>"));
+    }
+
+    // A journal that cannot be written keeps the plan as it was.
+    void journalRefused()
+    {
+        QTemporaryDir dir;
+        const store::FolderStore folder(dir.path());
+        const QByteArray plan = cp(u"2011-2012|07|История|1|\r\n");
+        QVERIFY(writeBytes(dir.filePath("plan.txt"), plan));
+        QVERIFY(QDir(dir.path()).mkdir("zhurnal.txt"));
+
+        const auto warning = monitor::summary::savePlan(folder, "2011-2012", {{"2011-2012", 7, "История", 2}});
+        QVERIFY(warning);
+        QVERIFY2(warning->startsWith("Журнал исправлений дополнить не удалось:\n"), qPrintable(*warning));
+        QVERIFY(warning->endsWith("Учебный план не сохранён, часы остались в таблице."));
+        QCOMPARE(fileBytes(dir.filePath("plan.txt")), plan);
     }
 
     void years()
