@@ -2,18 +2,20 @@
 
 #include "monitor/class_report/grade.h"
 #include "monitor/class_report/indicators.h"
-#include "monitor/class_report/sheet.h"
 #include "monitor/markstats.h"
 #include "monitor/numbertext.h"
 #include "store/codepage1251.h"
 #include "store/records.h"
+#include "store/schoolclass.h"
+#include "store/schoolyears.h"
 
 #include <QCollator>
-#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 #include <map>
+
+using namespace Qt::StringLiterals;
 
 namespace monitor::summary {
 
@@ -177,39 +179,34 @@ void addListed(QList<ListedPupil> &lists, int classNumber, const SheetPupil &pup
 
 // The sheets of the year and period, by class and subject, one pass over
 // the grade book; keys recorded twice are checked.
-std::map<int, ClassSheets> takeSheets(QByteArrayView gradeBook, const QByteArray &year, int period,
+std::map<int, ClassSheets> takeSheets(const store::GradeBook &gradeBook, const QByteArray &year, int period,
                                       QList<Check> &checks)
 {
     std::map<int, ClassSheets> classes;
-    store::forEachSheetRecord(gradeBook, [&](const store::SheetRecordView &record) {
-        if (record.key.isEmpty() || record.year != year || record.classCode.size() != store::kClassCodeLength
-            || record.quarter.size() != 1)
+    gradeBook.forEachRecord([&](const store::SheetRecordView &record) {
+        if (record.key.isEmpty() || record.year != year || record.quarter.size() != 1)
             return;
-        const int classNumber = record.classCode.toInt();
-        const auto quarter = sheetQuarter(classNumber, period);
+        const auto schoolClass = store::SchoolClass::fromCode(cp1251::decode(record.classCode));
+        if (!schoolClass)
+            return;
+        const auto quarter = sheetQuarter(schoolClass->number(), period);
         if (!quarter || record.quarter.at(0) != char('0' + *quarter))
             return;
         if (!record.firstOfKey) {
-            checks.append(
-                {Check::Kind::Repeated,
-                 QStringLiteral("Ведомость записана повторно, учтена первая: ") + cp1251::decode(record.key)});
+            checks.append({Check::Kind::Repeated,
+                           u"Ведомость записана повторно, учтена первая: "_s + cp1251::decode(record.key)});
             return;
         }
-        const store::SheetKey key{cp1251::decode(record.year), cp1251::decode(record.teacher),
-                                  cp1251::decode(record.subject), cp1251::decode(record.quarter),
-                                  cp1251::decode(record.classCode)};
-        // With its line end, which ends an empty last entry as in the book.
-        const qsizetype end = std::min(record.position + record.record.size() + 2, gradeBook.size());
-        const auto sheet = classreport::findSheet(gradeBook.sliced(record.position, end - record.position), key);
-        if (!sheet)
+        // A sheet cut before the line end of its last entry has no marks.
+        std::optional<store::Sheet> sheet = gradeBook.sheetAt(record);
+        if (!sheet || sheet->marks.isEmpty())
             return;
-        ClassSheets &cls = classes[classNumber];
+        ClassSheets &cls = classes[schoolClass->number()];
         auto subject = std::find_if(cls.subjects.begin(), cls.subjects.end(),
-                                    [&](const SubjectSheets &s) { return s.subject == key.subject; });
+                                    [&](const SubjectSheets &s) { return s.subject == sheet->key.subject; });
         if (subject == cls.subjects.end())
-            subject = cls.subjects.insert(cls.subjects.end(), SubjectSheets{key.subject, {}});
-        subject->sheets.append(
-            {key.teacher, classreport::splitMarksLines(sheet->body, key.quarter, key.classCode, sheet->pupilCount)});
+            subject = cls.subjects.insert(cls.subjects.end(), SubjectSheets{sheet->key.subject, {}});
+        subject->sheets.append({sheet->key.teacher, std::move(sheet->marks)});
     });
     return classes;
 }
@@ -327,8 +324,8 @@ Figures gradeFigures(const GradeCounts &grades)
     return {successPercent(grades), qualityPercent(grades), learningDegree(grades), averageGrade(grades)};
 }
 
-Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const store::Plan &plan, const QString &year,
-                      int period)
+Summary schoolSummary(const store::ClassListBook &classLists, const store::GradeBook &gradeBook,
+                      const store::Plan &plan, const QString &year, int period)
 {
     Summary summary;
     summary.year = year;
@@ -347,8 +344,8 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
         ClassRow row{c, !sheetQuarter(c, period), {}};
         const auto quarter = sheetQuarter(c, period);
         const auto found = taken.find(c);
-        const auto body = store::findClassListBody(classLists, year, store::classCode(QString::number(c)));
-        const QStringList names = body ? store::classListNames(*body) : QStringList();
+        const auto list = classLists.find(year, *store::SchoolClass::ofNumber(c));
+        const QStringList names = list ? list->names : QStringList();
         row.counts.listed = names.size();
 
         QList<SubjectSheets> subjects = found == taken.end() ? QList<SubjectSheets>() : found->second.subjects;
@@ -368,11 +365,11 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                                                + QStringLiteral(": нет ведомости за период")});
             }
         }
-        if (!subjects.isEmpty() && !body) {
+        if (!subjects.isEmpty() && !list) {
             summary.checks.append(
                 {Check::Kind::NoList, className(c) + QStringLiteral(": нет списка класса, ведомости не учтены")});
         }
-        if (subjects.isEmpty() || !body) {
+        if (subjects.isEmpty() || !list) {
             row.counts.complete();
             summary.classes.append(row);
             continue;
@@ -477,6 +474,23 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                                    .arg(problem.text, reason)});
     }
     return summary;
+}
+
+QStringList sheetYears(const store::GradeBook &gradeBook)
+{
+    QList<QByteArray> seen;
+    QStringList years;
+    gradeBook.forEachRecord(
+        [&](const store::SheetRecordView &record) {
+            if (!record.hasHeader || seen.contains(record.year))
+                return;
+            seen.append(record.year.toByteArray());
+            if (const QString year = cp1251::decode(record.year); store::isSchoolYear(year))
+                years.append(year);
+        },
+        store::KeyMarking::None);
+    std::sort(years.begin(), years.end());
+    return years;
 }
 
 } // namespace monitor::summary

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "store/books.h"
 #include "store/plan.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -171,9 +170,12 @@ struct Summary
     friend bool operator==(const Summary &, const Summary &) = default;
 };
 
-// The summary of a year and period P (1 to 4) from spisok.txt and uhet.txt
-// (windows-1251) and the plan. One pass over the grade book.
-Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const store::Plan &plan, const QString &year,
-                      int period);
+// The summary of a year and period P (1 to 4) from the class lists, the
+// grade book and the plan. One pass over the grade book.
+Summary schoolSummary(const store::ClassListBook &classLists, const store::GradeBook &gradeBook,
+                      const store::Plan &plan, const QString &year, int period);
+
+// The school years of the grade book's sheets, each once, in ascending order.
+QStringList sheetYears(const store::GradeBook &gradeBook);
 
 } // namespace monitor::summary
