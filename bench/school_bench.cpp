@@ -358,8 +358,8 @@ void SchoolSummary(benchmark::State &state)
     const QString year = book.classSelection.year;
     state.SetLabel(qPrintable(year));
     measure<OnServer>(state, book, true, [&year](const Texts &texts) {
-        const monitor::summary::Summary summary =
-            monitor::summary::schoolSummary(texts.classLists, texts.gradeBook, store::Plan{}, year, 2);
+        const monitor::summary::Summary summary = monitor::summary::schoolSummary(
+            store::ClassListBook(texts.classLists), store::GradeBook(texts.gradeBook), store::Plan{}, year, 2);
         Verdict v;
         if (summary.groups[2].counted == 0)
             v.error = QStringLiteral("no pupil counted in %1").arg(year);

@@ -50,14 +50,25 @@ enum class GradeStatus {
     Graded,         // the grade of the band that holds the average
 };
 
+// Where a grade stands in its band: "4(-)", "4", "4(+)".
+enum class GradeShade { Minus, Plain, Plus };
+
+// Its value and its caption, rendered from the value (classreport::gradeCaption).
 struct RecommendedGrade
 {
     GradeStatus status = GradeStatus::FewMarks;
-    QString text; // "4(-) хор.", "н/а-проп.", "н/а-оценки"; empty for FewMarks
+    QString text;   // "4(-) хор.", "н/а-проп.", "н/а-оценки"; empty for FewMarks
+    int number = 0; // Graded: 5 to 2
+    GradeShade shade = GradeShade::Plain;
 
+    bool graded() const { return status == GradeStatus::Graded; }
     // Average, success and quality are shown as "-".
     bool notAssessed() const { return status == GradeStatus::MissedLessons || status == GradeStatus::TooFewForHours; }
-    friend bool operator==(const RecommendedGrade &, const RecommendedGrade &) = default;
+    // The caption tells every value apart: grades are alike when they read alike.
+    friend bool operator==(const RecommendedGrade &a, const RecommendedGrade &b)
+    {
+        return a.status == b.status && a.text == b.text;
+    }
 };
 
 struct ClassPupilRow

@@ -1,8 +1,11 @@
 #include "store/plan.h"
 
 #include "store/codepage1251.h"
+#include "store/handleaccess_p.h"
+#include "store/journal.h"
 #include "store/records.h"
 
+#include <QDateTime>
 #include <QSet>
 
 #include <algorithm>
@@ -113,6 +116,7 @@ QStringList Plan::years() const
 Plan readPlan(QByteArrayView text)
 {
     Plan plan;
+    plan.handle = detail::HandleAccess::make(0, text.toByteArray());
     QSet<QString> keys;
     forEachLine(text, [&](QByteArrayView bytes, int number) {
         Parsed parsed = parseLine(bytes);
@@ -169,6 +173,83 @@ std::optional<QByteArray> planWithYear(QByteArrayView text, QStringView year, co
         out.append(*bytes).append(kLineEnd);
     }
     return out;
+}
+
+namespace {
+
+BookRead<Plan> planOf(const ReadResult &read)
+{
+    if (read.error)
+        return {Plan(), read.error};
+    return {readPlan(read.bytes), std::nullopt};
+}
+
+// The lines' text without the last line end, for the journal.
+QByteArray journalLines(QByteArray text)
+{
+    if (text.endsWith(kLineEnd))
+        text.chop(kLineEnd.size());
+    return text;
+}
+
+} // namespace
+
+BookRead<Plan> readPlan(const RecordStore &store)
+{
+    return planOf(store.read(Records::Plan));
+}
+
+BookRead<Plan> readPlan(WriteSession &session)
+{
+    return planOf(session.read(Records::Plan));
+}
+
+std::optional<Correction> planCorrection(const Plan &plan, QStringView year, const QList<PlanLine> &lines)
+{
+    const auto text = planWithYear(detail::HandleAccess::bytes(plan.handle), year, lines);
+    if (!text)
+        return std::nullopt;
+    Correction correction;
+    correction.records = Records::Plan;
+    correction.old = plan.handle;
+    correction.replacement = NewRecord{Records::Plan, {}, cp1251::decode(*text)};
+    return correction;
+}
+
+bool changesNothing(const Correction &correction)
+{
+    return correction.replacement
+        && cp1251::encode(correction.replacement->text) == detail::HandleAccess::bytes(correction.old);
+}
+
+WriteResult changePlan(WriteSession &session, const Correction &correction, QStringView year)
+{
+    using detail::HandleAccess;
+    // A plan is replaced, never removed.
+    const QString text = correction.replacement ? correction.replacement->text : QString();
+    const auto after = cp1251::encode(text);
+    if (!after)
+        return {
+            StoreError{StoreError::Kind::Unrepresentable, {}, cp1251::firstUnrepresentableCharacter(text).toString()},
+            {}};
+    const QByteArray &before = HandleAccess::bytes(correction.old);
+    JournalEntry entry;
+    entry.when = QDateTime::currentDateTime();
+    entry.program = correction.program;
+    entry.user = loginName();
+    entry.action = correction.action;
+    entry.before = journalLines(planYearText(before, year));
+    entry.after = journalLines(planYearText(*after, year));
+    if (auto error = session.journal(Records::Plan, entry)) {
+        WriteResult refused{error, {}};
+        refused.journalFailed = true;
+        return refused;
+    }
+    const WriteResult written =
+        session.replace(Records::Plan, RecordAt{{}, HandleAccess::position(correction.old), before}, *after);
+    if (written.error)
+        session.journalNotDone(Records::Plan, entry, written.error->message().simplified());
+    return written;
 }
 
 } // namespace store

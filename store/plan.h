@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/books.h"
+#include "store/recordstore.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -43,6 +46,8 @@ struct Plan
 {
     QList<PlanLine> lines; // the line that counts for each key, in file order
     QList<PlanProblem> problems;
+    // The whole text as read: the record a new plan of a year replaces.
+    RecordHandle handle;
 
     // The hours of a subject in a class, or nothing when the plan has none.
     std::optional<int> hours(QStringView year, int classNumber, QStringView subject) const;
@@ -54,6 +59,10 @@ struct Plan
 
 // Blank lines are skipped; a last line without its line end counts.
 Plan readPlan(QByteArrayView text);
+// The plan as the store holds it now, or as a write session reads it under
+// the lock.
+BookRead<Plan> readPlan(const RecordStore &store);
+BookRead<Plan> readPlan(WriteSession &session);
 
 // "2011-2012|07|Математика|3|" without its line end, or nothing when the
 // subject holds a character windows-1251 lacks.
@@ -68,5 +77,18 @@ QByteArray planYearText(QByteArrayView text, QStringView year);
 // (blank lines go).
 // Nothing when a line cannot be written in windows-1251.
 std::optional<QByteArray> planWithYear(QByteArrayView text, QStringView year, const QList<PlanLine> &lines);
+
+// The correction that gives the plan read `lines` as the lines of `year`:
+// records Plan, old the whole text as read, replacement the whole text of
+// planWithYear. Nothing when the year or a line cannot be written in
+// windows-1251.
+std::optional<Correction> planCorrection(const Plan &plan, QStringView year, const QList<PlanLine> &lines);
+// The correction's text is the plan's as read: it changes nothing.
+bool changesNothing(const Correction &correction);
+
+// Carries out a plan correction as WriteSession::change does, its journal
+// entry naming the lines of `year` as they were and as they become rather
+// than the whole texts.
+WriteResult changePlan(WriteSession &session, const Correction &correction, QStringView year);
 
 } // namespace store

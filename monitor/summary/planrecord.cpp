@@ -1,32 +1,20 @@
 #include "monitor/summary/planrecord.h"
 
 #include "store/codepage1251.h"
-#include "store/journal.h"
 #include "store/records.h"
 #include "store/recordstore.h"
 
 #include <QCollator>
-#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace monitor::summary {
 
-namespace {
-
-// The lines' text without the last line end, for the journal.
-QByteArray journalLines(QByteArray text)
-{
-    if (text.endsWith("\r\n"))
-        text.chop(2);
-    return text;
-}
-
-} // namespace
-
-QStringList planSubjects(const store::Plan &plan, QByteArrayView gradeBook, const QString &year)
+QStringList planSubjects(const store::Plan &plan, const store::GradeBook &gradeBook, const QString &year)
 {
     QStringList subjects;
     for (const store::PlanLine &line : plan.ofYear(year)) {
@@ -36,8 +24,7 @@ QStringList planSubjects(const store::Plan &plan, QByteArrayView gradeBook, cons
     const auto wanted = cp1251::encode(year);
     if (wanted) {
         QList<QByteArray> seen;
-        store::forEachSheetRecord(
-            gradeBook,
+        gradeBook.forEachRecord(
             [&](const store::SheetRecordView &sheet) {
                 if (sheet.hasHeader && sheet.year == *wanted && !sheet.subject.isEmpty()
                     && !seen.contains(sheet.subject))
@@ -92,32 +79,21 @@ std::optional<QString> savePlan(const store::RecordStore &store, const QString &
     if (!start.session)
         return start.error->message() + kept;
     store::WriteSession &session = *start.session;
-    const store::ReadResult file = session.read(store::Records::Plan);
-    if (file.error)
-        return file.error->message() + kept;
-    const auto text = store::planWithYear(file.bytes, year, lines);
-    if (!text)
-        return QStringLiteral("Год «%1» нельзя записать в файл.").arg(year) + kept;
-    if (*text == file.bytes)
+    const store::BookRead<store::Plan> plan = store::readPlan(session);
+    if (plan.error)
+        return plan.error->message() + kept;
+    std::optional<store::Correction> correction = store::planCorrection(plan.book, year, lines);
+    if (!correction)
+        return u"Год «%1» нельзя записать в файл."_s.arg(year) + kept;
+    if (store::changesNothing(*correction))
         return std::nullopt;
-
-    QByteArray after;
-    for (const store::PlanLine &line : lines)
-        after += *store::planLineBytes(line) + "\r\n";
-    store::JournalEntry entry;
-    entry.when = QDateTime::currentDateTime();
-    entry.program = QStringLiteral("monitor");
-    entry.user = store::loginName();
-    entry.action = QStringLiteral("Изменён учебный план %1 учебного года.").arg(year);
-    entry.before = journalLines(store::planYearText(file.bytes, year));
-    entry.after = journalLines(after);
-    if (auto error = session.journal(store::Records::Plan, entry))
-        return QStringLiteral("Журнал исправлений дополнить не удалось:\n%1").arg(error->message()) + kept;
-    const store::WriteResult written = session.replace(store::Records::Plan, store::RecordAt{{}, 0, file.bytes}, *text);
-    if (written.error) {
-        session.journalNotDone(store::Records::Plan, entry, written.error->message().simplified());
+    correction->program = u"monitor"_s;
+    correction->action = u"Изменён учебный план %1 учебного года."_s.arg(year);
+    const store::WriteResult written = store::changePlan(session, *correction, year);
+    if (written.journalFailed)
+        return u"Журнал исправлений дополнить не удалось:\n%1"_s.arg(written.error->message()) + kept;
+    if (written.error)
         return written.error->message() + kept;
-    }
     return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "store/books.h"
 #include "store/plan.h"
 
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,7 +18,7 @@ namespace monitor::summary {
 
 // The subjects of a year's plan table: those of the plan and those on the
 // year's sheets, each once, in Russian alphabetical order.
-QStringList planSubjects(const store::Plan &plan, QByteArrayView gradeBook, const QString &year);
+QStringList planSubjects(const store::Plan &plan, const store::GradeBook &gradeBook, const QString &year);
 
 // The year before "2012-2013": "2011-2012"; nothing for a text of another form.
 std::optional<QString> previousYear(const QString &year);
@@ -27,7 +27,7 @@ std::optional<QString> previousYear(const QString &year);
 QList<store::PlanLine> carriedLines(const store::Plan &plan, const QString &from, const QString &to);
 
 // Replaces the plan of `year` by `lines` in a write session: the old and
-// the new lines of the year in the journal, then the file whole. The
+// the new lines of the year in the journal, then the plan whole. The
 // warning to show, or nothing once the plan is stored (or nothing changed).
 std::optional<QString> savePlan(const store::RecordStore &store, const QString &year,
                                 const QList<store::PlanLine> &lines, int lockTimeoutMs = 3000);

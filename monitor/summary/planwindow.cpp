@@ -119,14 +119,15 @@ PlanWindow::PlanWindow(std::shared_ptr<const store::RecordStore> store, QString 
 
 bool PlanWindow::load()
 {
-    const store::ReadResult plan = m_store->read(store::Records::Plan);
-    const store::ReadResult book = plan.error ? plan : m_store->read(store::Records::GradeBook);
+    store::BookRead<store::Plan> plan = store::readPlan(*m_store);
+    const store::BookRead<store::GradeBook> book =
+        plan.error ? store::BookRead<store::GradeBook>{{}, plan.error} : m_store->gradeBook();
     if (book.error) {
         common::showWarning(this, book.error->message());
         return false;
     }
-    m_plan = store::readPlan(plan.bytes);
-    fill(planSubjects(m_plan, book.bytes, m_year), m_plan.ofYear(m_year));
+    m_plan = std::move(plan.book);
+    fill(planSubjects(m_plan, book.book, m_year), m_plan.ofYear(m_year));
     m_modified = false;
     return true;
 }

@@ -2,17 +2,20 @@
 
 #include "monitor/class_report/grade.h"
 #include "monitor/class_report/indicators.h"
-#include "monitor/class_report/sheet.h"
+#include "monitor/markstats.h"
 #include "monitor/numbertext.h"
 #include "store/codepage1251.h"
 #include "store/records.h"
+#include "store/schoolclass.h"
+#include "store/schoolyears.h"
 
 #include <QCollator>
-#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 #include <map>
+
+using namespace Qt::StringLiterals;
 
 namespace monitor::summary {
 
@@ -57,23 +60,14 @@ std::optional<double> cutPercent(qsizetype part, qsizetype whole)
 
 // The grade of one pupil's marks in a subject, as the class report
 // recommends it; without hours, the band of the average alone.
-Grade gradeOf(QByteArrayView marks, std::optional<int> hours, int quarter, int classNumber)
+Grade gradeOf(QByteArrayView marks, const classreport::MarksTally &tally, std::optional<int> hours, int quarter,
+              int classNumber)
 {
-    const classreport::MarksTally tally = classreport::tallyMarks(marks);
     if (tally.marks() < 2)
         return kNotAssessed;
-    QString text;
-    if (hours) {
-        const double lessons = classreport::plannedLessons(*hours, quarter, classNumber);
-        const classreport::PupilIndicators ind = classreport::pupilIndicators(tally, lessons, 1);
-        const RecommendedGrade grade = classreport::recommendedGrade(tally.marks(), *hours, ind.absence, ind.average);
-        if (grade.status != GradeStatus::Graded)
-            return kNotAssessed;
-        text = grade.text;
-    } else {
-        text = classreport::gradeText(classreport::pupilIndicators(tally, 1, 1).average);
-    }
-    return text.front().digitValue();
+    const RecommendedGrade grade = hours ? classreport::recommendedGrade(marks, *hours, quarter, classNumber)
+                                         : classreport::bandGrade(averageMark(tally));
+    return grade.graded() ? grade.number : kNotAssessed;
 }
 
 // Each pupil's grade over the sheets, nothing for a pupil with no entry;
@@ -103,8 +97,9 @@ SubjectGrades gradesOf(const QList<const TakenSheet *> &sheets, qsizetype pupils
         }
         if (!entry)
             continue;
-        out.grades[k] = gradeOf(marks, hours, quarter, classNumber);
-        out.missed[k] = classreport::tallyMarks(marks).absent;
+        const classreport::MarksTally tally = classreport::tallyMarks(marks);
+        out.grades[k] = gradeOf(marks, tally, hours, quarter, classNumber);
+        out.missed[k] = tally.absent;
     }
     return out;
 }
@@ -184,39 +179,34 @@ void addListed(QList<ListedPupil> &lists, int classNumber, const SheetPupil &pup
 
 // The sheets of the year and period, by class and subject, one pass over
 // the grade book; keys recorded twice are checked.
-std::map<int, ClassSheets> takeSheets(QByteArrayView gradeBook, const QByteArray &year, int period,
+std::map<int, ClassSheets> takeSheets(const store::GradeBook &gradeBook, const QByteArray &year, int period,
                                       QList<Check> &checks)
 {
     std::map<int, ClassSheets> classes;
-    store::forEachSheetRecord(gradeBook, [&](const store::SheetRecordView &record) {
-        if (record.key.isEmpty() || record.year != year || record.classCode.size() != store::kClassCodeLength
-            || record.quarter.size() != 1)
+    gradeBook.forEachRecord([&](const store::SheetRecordView &record) {
+        if (record.key.isEmpty() || record.year != year || record.quarter.size() != 1)
             return;
-        const int classNumber = record.classCode.toInt();
-        const auto quarter = sheetQuarter(classNumber, period);
+        const auto schoolClass = store::SchoolClass::fromCode(cp1251::decode(record.classCode));
+        if (!schoolClass)
+            return;
+        const auto quarter = sheetQuarter(schoolClass->number(), period);
         if (!quarter || record.quarter.at(0) != char('0' + *quarter))
             return;
         if (!record.firstOfKey) {
-            checks.append(
-                {Check::Kind::Repeated,
-                 QStringLiteral("Ведомость записана повторно, учтена первая: ") + cp1251::decode(record.key)});
+            checks.append({Check::Kind::Repeated,
+                           u"Ведомость записана повторно, учтена первая: "_s + cp1251::decode(record.key)});
             return;
         }
-        const store::SheetKey key{cp1251::decode(record.year), cp1251::decode(record.teacher),
-                                  cp1251::decode(record.subject), cp1251::decode(record.quarter),
-                                  cp1251::decode(record.classCode)};
-        // With its line end, which ends an empty last entry as in the book.
-        const qsizetype end = std::min(record.position + record.record.size() + 2, gradeBook.size());
-        const auto sheet = classreport::findSheet(gradeBook.sliced(record.position, end - record.position), key);
-        if (!sheet)
+        // A sheet cut before the line end of its last entry has no marks.
+        std::optional<store::Sheet> sheet = gradeBook.sheetAt(record);
+        if (!sheet || sheet->marks.isEmpty())
             return;
-        ClassSheets &cls = classes[classNumber];
+        ClassSheets &cls = classes[schoolClass->number()];
         auto subject = std::find_if(cls.subjects.begin(), cls.subjects.end(),
-                                    [&](const SubjectSheets &s) { return s.subject == key.subject; });
+                                    [&](const SubjectSheets &s) { return s.subject == sheet->key.subject; });
         if (subject == cls.subjects.end())
-            subject = cls.subjects.insert(cls.subjects.end(), SubjectSheets{key.subject, {}});
-        subject->sheets.append(
-            {key.teacher, classreport::splitMarksLines(sheet->body, key.quarter, key.classCode, sheet->pupilCount)});
+            subject = cls.subjects.insert(cls.subjects.end(), SubjectSheets{sheet->key.subject, {}});
+        subject->sheets.append({sheet->key.teacher, std::move(sheet->marks)});
     });
     return classes;
 }
@@ -283,6 +273,12 @@ PupilCounts &PupilCounts::operator+=(const PupilCounts &other)
     return *this;
 }
 
+void PupilCounts::complete()
+{
+    noRecords = listed - counted;
+    figures = {successPercent(*this), qualityPercent(*this), learningDegree(grades), averageGrade(grades)};
+}
+
 std::optional<double> successPercent(const PupilCounts &counts)
 {
     return cutPercent(counts.excellent + counts.good + counts.fair, counts.counted);
@@ -323,8 +319,13 @@ std::optional<double> averageGrade(const GradeCounts &grades)
     return cutInt(100 * sum / double(all)) / 100;
 }
 
-Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const store::Plan &plan, const QString &year,
-                      int period)
+Figures gradeFigures(const GradeCounts &grades)
+{
+    return {successPercent(grades), qualityPercent(grades), learningDegree(grades), averageGrade(grades)};
+}
+
+Summary schoolSummary(const store::ClassListBook &classLists, const store::GradeBook &gradeBook,
+                      const store::Plan &plan, const QString &year, int period)
 {
     Summary summary;
     summary.year = year;
@@ -343,8 +344,8 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
         ClassRow row{c, !sheetQuarter(c, period), {}};
         const auto quarter = sheetQuarter(c, period);
         const auto found = taken.find(c);
-        const auto body = store::findClassListBody(classLists, year, store::classCode(QString::number(c)));
-        const QStringList names = body ? store::classListNames(*body) : QStringList();
+        const auto list = classLists.find(year, *store::SchoolClass::ofNumber(c));
+        const QStringList names = list ? list->names : QStringList();
         row.counts.listed = names.size();
 
         QList<SubjectSheets> subjects = found == taken.end() ? QList<SubjectSheets>() : found->second.subjects;
@@ -364,11 +365,12 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                                                + QStringLiteral(": нет ведомости за период")});
             }
         }
-        if (!subjects.isEmpty() && !body) {
+        if (!subjects.isEmpty() && !list) {
             summary.checks.append(
                 {Check::Kind::NoList, className(c) + QStringLiteral(": нет списка класса, ведомости не учтены")});
         }
-        if (subjects.isEmpty() || !body) {
+        if (subjects.isEmpty() || !list) {
+            row.counts.complete();
             summary.classes.append(row);
             continue;
         }
@@ -387,13 +389,13 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                                            + QStringLiteral(": нет часов в учебном плане, "
                                                             "оценки по среднему баллу")});
             }
-            SubjectRow subjectRow{c, subject.subject, {}, {}};
+            QStringList subjectTeachers;
             QList<const TakenSheet *> all;
             std::map<QString, QList<const TakenSheet *>> ofTeacher;
             for (const TakenSheet &taken : subject.sheets) {
                 all.append(&taken);
-                if (!subjectRow.teachers.contains(taken.teacher))
-                    subjectRow.teachers.append(taken.teacher);
+                if (!subjectTeachers.contains(taken.teacher))
+                    subjectTeachers.append(taken.teacher);
                 ofTeacher[taken.teacher].append(&taken);
                 if (taken.lines.size() > names.size()) {
                     summary.checks.append({Check::Kind::BeyondList,
@@ -404,7 +406,6 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                 }
             }
             const SubjectGrades grades = gradesOf(all, names.size(), hours, *quarter, c);
-            subjectRow.grades = countGrades(grades.grades);
             sheet.subjects.append(subject.subject);
             for (qsizetype k = 0; k < names.size(); ++k) {
                 sheet.pupils[k].grades.append(grades.grades[k]);
@@ -412,7 +413,7 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                 if (grades.grades[k])
                     pupilGrades[k].add(*grades.grades[k]);
             }
-            summary.subjects.append(subjectRow);
+            summary.subjects.append({c, subject.subject, subjectTeachers, countGrades(grades.grades)});
 
             for (const auto &[teacher, sheets] : ofTeacher) {
                 const SubjectGrades own = gradesOf(sheets, names.size(), hours, *quarter, c, ofTeacher.size() > 1);
@@ -430,6 +431,7 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
             }
             addListed(summary.lists, c, pupil, sheet.subjects, pupilGrades[k]);
         }
+        row.counts.complete();
         summary.sheets.append(sheet);
         summary.classes.append(row);
     }
@@ -438,6 +440,8 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
         summary.groups[store::isHalfYearClass(row.classNumber) ? 1 : 0] += row.counts;
         summary.groups[2] += row.counts;
     }
+    for (PupilCounts &group : summary.groups)
+        group.complete();
 
     QStringList teachers;
     for (const auto &entry : teacherRows)
@@ -449,8 +453,14 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
         for (const auto &entry : subjects)
             names.append(entry.first);
         std::sort(names.begin(), names.end(), byName);
-        for (const QString &subject : names)
-            summary.teachers.append(subjects.at(subject));
+        GradeCounts total;
+        for (const QString &subject : names) {
+            for (const SubjectRow &row : subjects.at(subject)) {
+                summary.teachers.append(row);
+                total += row.grades;
+            }
+        }
+        summary.teacherTotals.append({0, {}, {teacher}, total});
     }
 
     for (const store::PlanProblem &problem : plan.problems) {
@@ -464,6 +474,23 @@ Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const
                                    .arg(problem.text, reason)});
     }
     return summary;
+}
+
+QStringList sheetYears(const store::GradeBook &gradeBook)
+{
+    QList<QByteArray> seen;
+    QStringList years;
+    gradeBook.forEachRecord(
+        [&](const store::SheetRecordView &record) {
+            if (!record.hasHeader || seen.contains(record.year))
+                return;
+            seen.append(record.year.toByteArray());
+            if (const QString year = cp1251::decode(record.year); store::isSchoolYear(year))
+                years.append(year);
+        },
+        store::KeyMarking::None);
+    std::sort(years.begin(), years.end());
+    return years;
 }
 
 } // namespace monitor::summary

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "store/books.h"
 #include "store/plan.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,6 +45,17 @@ enum class Standing { Failing, NotAssessed, Excellent, Good, Fair, NoRecords };
 // How many of each grade a pupil has.
 Standing standing(const GradeCounts &grades);
 
+// The figures of a table row, each cut as the rest of the suite cuts;
+// nothing for a division by zero.
+struct Figures
+{
+    std::optional<double> success;  // % успеваемости
+    std::optional<double> quality;  // % качества
+    std::optional<double> learning; // СОУ
+    std::optional<double> average;  // средний балл
+    friend bool operator==(const Figures &, const Figures &) = default;
+};
+
 struct PupilCounts
 {
     qsizetype listed = 0;  // names of the class list
@@ -61,8 +71,15 @@ struct PupilCounts
     GradeCounts grades;   // every pupil-subject grade
     qsizetype missed = 0; // "0" entries of the counted pupils
 
-    qsizetype noRecords() const { return listed - counted; }
+    // Computed once the counts above are whole (complete): the listed
+    // pupils not counted, and the figures, success and quality over the
+    // pupils, the rest over their grades.
+    qsizetype noRecords = 0;
+    Figures figures;
+
+    // Sums the counts above; the sum is then completed.
     PupilCounts &operator+=(const PupilCounts &other);
+    void complete();
     friend bool operator==(const PupilCounts &, const PupilCounts &) = default;
 };
 
@@ -76,6 +93,8 @@ std::optional<double> qualityPercent(const GradeCounts &grades);
 std::optional<double> learningDegree(const GradeCounts &grades);
 // Средний балл over the grades 2 to 5.
 std::optional<double> averageGrade(const GradeCounts &grades);
+// All four over the grades.
+Figures gradeFigures(const GradeCounts &grades);
 
 struct ClassRow
 {
@@ -85,12 +104,15 @@ struct ClassRow
     friend bool operator==(const ClassRow &, const ClassRow &) = default;
 };
 
+// A row of grades, its count and figures computed with it.
 struct SubjectRow
 {
-    int classNumber = 0;
+    int classNumber = 0; // 0 in a teacher's total
     QString subject;
     QStringList teachers; // in the order of their first sheets
     GradeCounts grades;
+    qsizetype counted = grades.counted();
+    Figures figures = gradeFigures(grades);
     friend bool operator==(const SubjectRow &, const SubjectRow &) = default;
 };
 
@@ -141,15 +163,19 @@ struct Summary
     std::array<PupilCounts, 3> groups; // "5–9 классы", "10–11 классы", "Всего"
     QList<SubjectRow> subjects;        // by class, then subject
     QList<SubjectRow> teachers;        // by teacher, then subject and class: one teacher each
+    QList<SubjectRow> teacherTotals;   // one per teacher of `teachers`, in order: their rows summed
     QList<ClassSheet> sheets;          // 5 to 11, classes with a list and sheets
     QList<ListedPupil> lists;
     QList<Check> checks;
     friend bool operator==(const Summary &, const Summary &) = default;
 };
 
-// The summary of a year and period P (1 to 4) from spisok.txt and uhet.txt
-// (windows-1251) and the plan. One pass over the grade book.
-Summary schoolSummary(QByteArrayView classLists, QByteArrayView gradeBook, const store::Plan &plan, const QString &year,
-                      int period);
+// The summary of a year and period P (1 to 4) from the class lists, the
+// grade book and the plan. One pass over the grade book.
+Summary schoolSummary(const store::ClassListBook &classLists, const store::GradeBook &gradeBook,
+                      const store::Plan &plan, const QString &year, int period);
+
+// The school years of the grade book's sheets, each once, in ascending order.
+QStringList sheetYears(const store::GradeBook &gradeBook);
 
 } // namespace monitor::summary

@@ -56,11 +56,11 @@ ReportRow classRow(const QString &name, const PupilCounts &c)
             count(c.failing),
             count(c.failingOneTwo),
             count(c.notAssessed),
-            count(c.noRecords()),
-            figure(successPercent(c)),
-            figure(qualityPercent(c)),
-            figure(learningDegree(c.grades)),
-            figure(averageGrade(c.grades)),
+            count(c.noRecords),
+            figure(c.figures.success),
+            figure(c.figures.quality),
+            figure(c.figures.learning),
+            figure(c.figures.average),
             count(c.missed)};
 }
 
@@ -72,21 +72,22 @@ const QStringList kClassHeaders =
 const QStringList kSubjectHeaders = texts({u"Класс", u"Предмет", u"Учитель", u"Учтено", u"«5»", u"«4»", u"«3»", u"«2»",
                                            u"н/а", u"% успеваемости", u"% качества", u"СОУ", u"Средний балл"});
 
-ReportRow gradeRow(const QString &classText, const QString &subject, const QString &teacher, const GradeCounts &g)
+ReportRow gradeRow(const QString &classText, const QString &subject, const QString &teacher, const SubjectRow &row)
 {
+    const GradeCounts &g = row.grades;
     return {classText,
             subject,
             teacher,
-            count(g.counted()),
+            count(row.counted),
             count(g.of[5]),
             count(g.of[4]),
             count(g.of[3]),
             count(g.of[2]),
             count(g.of[kNotAssessed]),
-            figure(successPercent(g)),
-            figure(qualityPercent(g)),
-            figure(learningDegree(g)),
-            figure(averageGrade(g))};
+            figure(row.figures.success),
+            figure(row.figures.quality),
+            figure(row.figures.learning),
+            figure(row.figures.average)};
 }
 
 void fillClasses(const Summary &s, ShownReport &shown)
@@ -111,8 +112,8 @@ void fillSubjects(const Summary &s, ShownReport &shown)
 {
     shown.columns = columns(kSubjectHeaders, 3);
     for (const SubjectRow &row : s.subjects)
-        shown.rows.append(gradeRow(QString::number(row.classNumber), row.subject,
-                                   row.teachers.join(QStringLiteral(", ")), row.grades));
+        shown.rows.append(
+            gradeRow(QString::number(row.classNumber), row.subject, row.teachers.join(QStringLiteral(", ")), row));
 }
 
 void fillTeachers(const Summary &s, ShownReport &shown)
@@ -120,22 +121,19 @@ void fillTeachers(const Summary &s, ShownReport &shown)
     QStringList headers = kSubjectHeaders;
     headers.move(2, 0); // Учитель first
     shown.columns = columns(headers, 3);
-    const auto row = [](const QString &teacher, const QString &classText, const QString &subject,
-                        const GradeCounts &g) {
-        ReportRow cells = gradeRow(classText, subject, teacher, g);
+    const auto row = [](const QString &classText, const QString &subject, const SubjectRow &r) {
+        ReportRow cells = gradeRow(classText, subject, r.teachers.value(0), r);
         cells.move(2, 0);
         return cells;
     };
+    // Each teacher's rows, then the teacher's total.
+    auto total = s.teacherTotals.cbegin();
     for (qsizetype i = 0; i < s.teachers.size(); ++i) {
         const SubjectRow &r = s.teachers[i];
-        shown.rows.append(row(r.teachers.value(0), QString::number(r.classNumber), r.subject, r.grades));
+        shown.rows.append(row(QString::number(r.classNumber), r.subject, r));
         const bool last = i + 1 == s.teachers.size() || s.teachers[i + 1].teachers != r.teachers;
-        if (!last)
-            continue;
-        GradeCounts total;
-        for (qsizetype j = i; j >= 0 && s.teachers[j].teachers == r.teachers; --j)
-            total += s.teachers[j].grades;
-        shown.rows.append(row(r.teachers.value(0), QString(), QStringLiteral("Итого"), total));
+        if (last && total != s.teacherTotals.cend())
+            shown.rows.append(row(QString(), QStringLiteral("Итого"), *total++));
     }
 }
 

@@ -7,9 +7,7 @@
 #include "monitor/report_out/reporttext.h"
 #include "monitor/summary/planwindow.h"
 #include "store/plan.h"
-#include "store/records.h"
 #include "store/recordstore.h"
-#include "store/schoolyears.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -212,14 +210,13 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
 void SummaryWindow::open()
 {
     m_date = QDate::currentDate();
-    const store::ReadResult book = m_store->read(store::Records::GradeBook);
+    const store::BookRead<store::GradeBook> book = m_store->gradeBook();
     if (book.error) {
         common::showWarning(parentWidget() ? parentWidget() : this, book.error->message());
         return;
     }
     const QString kept = m_year->currentText();
-    QStringList years = store::recordYears(book.bytes);
-    std::sort(years.begin(), years.end());
+    const QStringList years = sheetYears(book.book);
     {
         const QSignalBlocker blockYear(m_year);
         const QSignalBlocker blockPeriod(m_period);
@@ -238,18 +235,18 @@ void SummaryWindow::open()
 
 void SummaryWindow::recount()
 {
-    countWith(m_store->read(store::Records::GradeBook));
+    countWith(m_store->gradeBook());
 }
 
-void SummaryWindow::countWith(const store::ReadResult &book)
+void SummaryWindow::countWith(const store::BookRead<store::GradeBook> &book)
 {
     m_summary.reset();
     const QString year = m_year->currentText();
-    const store::ReadResult lists = m_store->read(store::Records::ClassLists);
-    const store::ReadResult plan = m_store->read(store::Records::Plan);
-    for (const store::ReadResult *result : {&book, &lists, &plan}) {
-        if (result->error) {
-            m_note->setText(result->error->message());
+    const store::BookRead<store::ClassListBook> lists = m_store->classLists();
+    const store::BookRead<store::Plan> plan = store::readPlan(*m_store);
+    for (const auto &error : {book.error, lists.error, plan.error}) {
+        if (error) {
+            m_note->setText(error->message());
             showTables();
             return;
         }
@@ -259,8 +256,7 @@ void SummaryWindow::countWith(const store::ReadResult &book)
         showTables();
         return;
     }
-    m_summary =
-        schoolSummary(lists.bytes, book.bytes, store::readPlan(plan.bytes), year, m_period->currentData().toInt());
+    m_summary = schoolSummary(lists.book, book.book, plan.book, year, m_period->currentData().toInt());
     const qsizetype checks = m_summary->checks.size();
     m_note->setText(checks == 0 ? QString() : QStringLiteral("Замечаний: %1, они на вкладке «Проверьте».").arg(checks));
     showTables();

@@ -3,7 +3,7 @@
 #include "monitor/report_out/shownreport.h"
 #include "monitor/summary/summary.h"
 #include "monitor/summary/summarytables.h"
-#include "store/storeerror.h"
+#include "store/recordstore.h"
 
 #include <QDate>
 #include <QWidget>
@@ -16,10 +16,6 @@ class QComboBox;
 class QLabel;
 class QTabWidget;
 class QTableWidget;
-
-namespace store {
-class RecordStore;
-}
 
 namespace monitor {
 class ExportCommands;
@@ -47,7 +43,7 @@ public:
     void openPlan();
 
 private:
-    void countWith(const store::ReadResult &book);
+    void countWith(const store::BookRead<store::GradeBook> &book);
     void showTables();
     void fillTable(QTableWidget *table, const ShownReport &shown);
     Tab currentTab() const;

@@ -2,6 +2,7 @@
 #include "store/folderstore.h"
 #include "tests/support/testfiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +78,22 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(dir.filePath("zhurnal.txt")), QByteArray("<missing>"));
     }
 
+    // A journal that cannot be written keeps the plan as it was.
+    void journalRefused()
+    {
+        QTemporaryDir dir;
+        const store::FolderStore folder(dir.path());
+        const QByteArray plan = cp(u"2011-2012|07|История|1|\r\n");
+        QVERIFY(writeBytes(dir.filePath("plan.txt"), plan));
+        QVERIFY(QDir(dir.path()).mkdir("zhurnal.txt"));
+
+        const auto warning = monitor::summary::savePlan(folder, "2011-2012", {{"2011-2012", 7, "История", 2}});
+        QVERIFY(warning);
+        QVERIFY2(warning->startsWith("Журнал исправлений дополнить не удалось:\n"), qPrintable(*warning));
+        QVERIFY(warning->endsWith("Учебный план не сохранён, часы остались в таблице."));
+        QCOMPARE(fileBytes(dir.filePath("plan.txt")), plan);
+    }
+
     void years()
     {
         QCOMPARE(monitor::summary::previousYear("2012-2013"), "2011-2012");
@@ -89,7 +106,7 @@ private Q_SLOTS:
         const QByteArray book = cp(u"2011-2012|Учитель А|алгебра|2\\0701555\rокончание|\r\n"
                                    u"2010-2011|Учитель А|Химия|2\\0701555\rокончание|\r\n"
                                    u"2011-2012|Учитель Б|История|2\\0701555\rокончание|\r\n");
-        QCOMPARE(monitor::summary::planSubjects(plan, book, "2011-2012"),
+        QCOMPARE(monitor::summary::planSubjects(plan, store::GradeBook(book), "2011-2012"),
                  (QStringList{"алгебра", "История", "Физика"}));
     }
 };

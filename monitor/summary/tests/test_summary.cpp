@@ -106,7 +106,8 @@ private Q_SLOTS:
     void workedSchool()
     {
         const summaryschool::School school;
-        const Summary s = schoolSummary(school.lists, school.book, school.plan, "2011-2012", 2);
+        const Summary s = schoolSummary(store::ClassListBook(school.lists), store::GradeBook(school.book), school.plan,
+                                        "2011-2012", 2);
 
         QCOMPARE(s.classes.size(), 7);
         const PupilCounts &seventh = s.classes[2].counts;
@@ -201,7 +202,8 @@ private Q_SLOTS:
 
         int compared = 0;
         for (int period = 1; period <= 4; ++period) {
-            const Summary s = schoolSummary(school.classLists, school.gradeBook, plan, year, period);
+            const Summary s = schoolSummary(store::ClassListBook(school.classLists), store::GradeBook(school.gradeBook),
+                                            plan, year, period);
             QVERIFY(s.checks.isEmpty());
             for (const ClassSheet &sheet : s.sheets) {
                 for (const SubjectRow &row : s.subjects) {
@@ -236,11 +238,24 @@ private Q_SLOTS:
         QVERIFY(compared > 1000);
     }
 
+    // The years offered: each sheet's year once, in order; a record without
+    // its three bars or a year that is not two years in a row offers none.
+    void years()
+    {
+        const QByteArray book = teacherbook::sheet("2012-2013", "Учитель А", "Физика", "1", "07", {"5"})
+            + teacherbook::sheet("2011-2012", "Учитель А", "Физика", "1", "07", {"5"})
+            + teacherbook::sheet("2012-2013", "Учитель Б", "Химия", "2", "08", {"4"}) + cp(u"2010-2011|Учитель А\r\n")
+            + teacherbook::sheet("2011-2013", "Учитель А", "Физика", "1", "07", {"5"});
+        QCOMPARE(sheetYears(store::GradeBook(book)), (QStringList{"2011-2012", "2012-2013"}));
+        QCOMPARE(sheetYears(store::GradeBook()), QStringList());
+    }
+
     // Classes 10 and 11 are counted by half-years: at P = 1 and 3 nothing.
     void halfYearsBetween()
     {
         const summaryschool::School school;
-        const Summary s = schoolSummary(school.lists, school.book, school.plan, "2011-2012", 1);
+        const Summary s = schoolSummary(store::ClassListBook(school.lists), store::GradeBook(school.book), school.plan,
+                                        "2011-2012", 1);
         QCOMPARE(s.classes[5].byHalfYears, true);
         QCOMPARE(s.classes[5].counts.counted, 0);
         QCOMPARE(s.classes[2].counts.failing, 2); // the quarter-1 sheet of class 7
