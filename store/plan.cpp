@@ -213,6 +213,8 @@ std::optional<Correction> planCorrection(const Plan &plan, QStringView year, con
     correction.records = Records::Plan;
     correction.old = plan.handle;
     correction.replacement = NewRecord{Records::Plan, {}, cp1251::decode(*text)};
+    correction.shownBefore = journalLines(planYearText(detail::HandleAccess::bytes(plan.handle), year));
+    correction.shownAfter = journalLines(planYearText(*text, year));
     return correction;
 }
 
@@ -220,36 +222,6 @@ bool changesNothing(const Correction &correction)
 {
     return correction.replacement
         && cp1251::encode(correction.replacement->text) == detail::HandleAccess::bytes(correction.old);
-}
-
-WriteResult changePlan(WriteSession &session, const Correction &correction, QStringView year)
-{
-    using detail::HandleAccess;
-    // A plan is replaced, never removed.
-    const QString text = correction.replacement ? correction.replacement->text : QString();
-    const auto after = cp1251::encode(text);
-    if (!after)
-        return {
-            StoreError{StoreError::Kind::Unrepresentable, {}, cp1251::firstUnrepresentableCharacter(text).toString()},
-            {}};
-    const QByteArray &before = HandleAccess::bytes(correction.old);
-    JournalEntry entry;
-    entry.when = QDateTime::currentDateTime();
-    entry.program = correction.program;
-    entry.user = loginName();
-    entry.action = correction.action;
-    entry.before = journalLines(planYearText(before, year));
-    entry.after = journalLines(planYearText(*after, year));
-    if (auto error = session.journal(Records::Plan, entry)) {
-        WriteResult refused{error, {}};
-        refused.journalFailed = true;
-        return refused;
-    }
-    const WriteResult written =
-        session.replace(Records::Plan, RecordAt{{}, HandleAccess::position(correction.old), before}, *after);
-    if (written.error)
-        session.journalNotDone(Records::Plan, entry, written.error->message().simplified());
-    return written;
 }
 
 } // namespace store

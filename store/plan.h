@@ -80,15 +80,10 @@ std::optional<QByteArray> planWithYear(QByteArrayView text, QStringView year, co
 
 // The correction that gives the plan read `lines` as the lines of `year`:
 // records Plan, old the whole text as read, replacement the whole text of
-// planWithYear. Nothing when the year or a line cannot be written in
-// windows-1251.
+// planWithYear; the journal shows the year's lines as they were and become. Nothing when the year or a line cannot be
+// written in windows-1251.
 std::optional<Correction> planCorrection(const Plan &plan, QStringView year, const QList<PlanLine> &lines);
 // The correction's text is the plan's as read: it changes nothing.
 bool changesNothing(const Correction &correction);
-
-// Carries out a plan correction as WriteSession::change does, its journal
-// entry naming the lines of `year` as they were and as they become rather
-// than the whole texts.
-WriteResult changePlan(WriteSession &session, const Correction &correction, QStringView year);
 
 } // namespace store

@@ -78,8 +78,8 @@ WriteResult WriteSession::change(const Correction &correction)
     entry.program = correction.program;
     entry.user = loginName();
     entry.action = correction.action;
-    entry.before = HandleAccess::bytes(correction.old);
-    entry.after = after;
+    entry.before = correction.shownBefore.value_or(HandleAccess::bytes(correction.old));
+    entry.after = correction.shownAfter ? correction.shownAfter : after;
     if (auto error = journal(correction.records, entry)) {
         WriteResult refused{error, {}};
         refused.journalFailed = true;

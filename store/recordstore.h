@@ -58,6 +58,10 @@ struct Correction
     std::optional<NewRecord> replacement; // nothing: the record is removed
     QString program;                      // "gradebook", "roster"
     QString action;                       // "Исправлена ведомость: …"
+    // What the journal shows of the old and the new record where not the
+    // whole of them: a new plan of one year shows that year's lines.
+    std::optional<QByteArray> shownBefore = std::nullopt;
+    std::optional<QByteArray> shownAfter = std::nullopt;
 };
 
 // The writes of one writer, from the reads its tests need to its last write,

@@ -89,7 +89,7 @@ std::optional<QString> savePlan(const store::RecordStore &store, const QString &
         return std::nullopt;
     correction->program = u"monitor"_s;
     correction->action = u"Изменён учебный план %1 учебного года."_s.arg(year);
-    const store::WriteResult written = store::changePlan(session, *correction, year);
+    const store::WriteResult written = session.change(*correction);
     if (written.journalFailed)
         return u"Журнал исправлений дополнить не удалось:\n%1"_s.arg(written.error->message()) + kept;
     if (written.error)
