@@ -310,7 +310,7 @@ void StartupLists(benchmark::State &state)
 {
     const Book &book = plainBook();
     measure<OnServer>(state, book, false, [](const Texts &texts) {
-        const monitor::StartupLists lists = monitor::buildStartupLists(texts.gradeBook, u"2010-2011");
+        const monitor::StartupLists lists = monitor::buildStartupLists(store::GradeBook(texts.gradeBook), u"2010-2011");
         Verdict v;
         if (lists.teachers.isEmpty())
             v.error = QStringLiteral("no teachers of 2010-2011");
@@ -324,7 +324,8 @@ void ClassReport(benchmark::State &state)
     const Book &book = plainBook();
     state.SetLabel(qPrintable(book.classSelection.year));
     measure<OnServer>(state, book, true, [&book](const Texts &texts) {
-        return judge(monitor::runClassReport(texts.classLists, texts.gradeBook, book.classSelection));
+        return judge(monitor::runClassReport(store::ClassListBook(texts.classLists), store::GradeBook(texts.gradeBook),
+                                             book.classSelection));
     });
 }
 
@@ -333,7 +334,7 @@ void TeacherReportOneYear(benchmark::State &state)
 {
     const Book &book = plainBook();
     measure<OnServer>(state, book, false, [&book](const Texts &texts) {
-        return judge(monitor::runTeacherReport(texts.gradeBook, book.teacherSelection));
+        return judge(monitor::runTeacherReport(store::GradeBook(texts.gradeBook), book.teacherSelection));
     });
 }
 
@@ -345,7 +346,7 @@ void TeacherReportGeneral(benchmark::State &state)
     selection.year = QStringLiteral("Общий");
     state.counters["year_pieces"] = book.yearPieces;
     measure<OnServer>(state, book, false, [&selection](const Texts &texts) {
-        return judge(monitor::runTeacherReport(texts.gradeBook, selection));
+        return judge(monitor::runTeacherReport(store::GradeBook(texts.gradeBook), selection));
     });
 }
 

@@ -5,8 +5,8 @@
 #include "fuzz/fuzzinput.h"
 
 #include "monitor/class_report/classreport.h"
-#include "monitor/class_report/sheet.h"
 #include "monitor/grid/gridrender.h"
+#include "store/books.h"
 #include "store/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -24,19 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArrayView classLists = input.bytes();
     const QByteArrayView gradeBook = input.rest();
 
-    using namespace monitor::classreport;
-    const QString code = store::classCode(selection.classText.text);
-    const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter, code};
-    if (const auto sheet = findSheet(gradeBook, key)) {
-        FUZZ_CHECK(sheet->pupilCount >= 1 && isInside(sheet->body, gradeBook));
-        FUZZ_CHECK(sheet->body.endsWith('\r'));
-        const QList<QByteArray> lines = splitMarksLines(sheet->body, selection.quarter, code, sheet->pupilCount);
-        FUZZ_CHECK(lines.size() == sheet->pupilCount);
-        for (const QByteArray &line : lines)
-            FUZZ_CHECK(!line.contains('\r'));
+    const store::ClassListBook lists(classLists.toByteArray());
+    const store::GradeBook book(gradeBook.toByteArray());
+    if (const auto schoolClass = store::SchoolClass::fromText(selection.classText.text)) {
+        const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter,
+                                  schoolClass->code()};
+        if (const auto sheet = book.sheet(key)) {
+            FUZZ_CHECK(sheet->key == key);
+            for (const QByteArray &line : sheet->marks)
+                FUZZ_CHECK(!line.contains('\r'));
+        }
     }
 
-    const monitor::ClassReportResult result = monitor::runClassReport(classLists, gradeBook, selection);
+    const monitor::ClassReportResult result = monitor::runClassReport(lists, book, selection);
     if (const auto *report = std::get_if<monitor::ClassReport>(&result)) {
         FUZZ_CHECK(!report->pupils.isEmpty());
         for (const monitor::ClassPupilRow &pupil : report->pupils)

@@ -5,7 +5,7 @@
 #include "fuzz/fuzzinput.h"
 
 #include "gradebook/sheetrecord.h"
-#include "monitor/class_report/sheet.h"
+#include "monitor/class_report/classreport.h"
 #include "monitor/startup.h"
 #include "store/books.h"
 #include "store/records.h"
@@ -42,12 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
 
-    const monitor::ClassCheck check = monitor::checkClassList(classLists, year, classText);
-    FUZZ_CHECK(check.found == body.has_value());
+    // The books know only the classes 5 to 11, by a text of one or two digits.
+    const auto schoolClass = store::SchoolClass::fromText(classText);
+    const bool listed = body && schoolClass;
+    const store::ClassListBook book(classLists.toByteArray());
+    const monitor::ClassCheck check = monitor::checkClassList(book, year, classText);
+    FUZZ_CHECK(check.found == listed);
 
-    const auto column = monitor::classreport::readPupilNames(classLists, year, code, pupilCount);
-    FUZZ_CHECK(column.has_value() == body.has_value());
-    if (column)
-        FUZZ_CHECK(column->size() == pupilCount);
+    const auto list = schoolClass ? book.find(year, *schoolClass) : std::nullopt;
+    FUZZ_CHECK(list.has_value() == listed);
+    if (list)
+        FUZZ_CHECK(monitor::classreport::pupilNames(*list, pupilCount).size() == pupilCount);
     return 0;
 }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString year = input.text();
     const QByteArrayView gradeBook = input.rest();
 
-    const monitor::StartupLists lists = monitor::buildStartupLists(gradeBook, year);
+    const monitor::StartupLists lists = monitor::buildStartupLists(store::GradeBook(gradeBook.toByteArray()), year);
     FUZZ_CHECK(QSet<QString>(lists.teachers.cbegin(), lists.teachers.cend()).size() == lists.teachers.size());
     FUZZ_CHECK(QSet<QString>(lists.subjects.cbegin(), lists.subjects.cend()).size() == lists.subjects.size());
     FUZZ_CHECK(lists.teachers.isEmpty() ? lists.teacherText.isEmpty() : lists.teacherText == lists.teachers.last());

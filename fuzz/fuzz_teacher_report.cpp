@@ -24,11 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     appendSheetMarks(marks, gradeBook);
     FUZZ_CHECK(marks.size() <= gradeBook.size() && !marks.contains('\r') && !marks.contains('\\'));
 
-    const TeacherSheets all = gatherSheets(gradeBook, selection.teacher, selection.subject);
+    const store::GradeBook book(gradeBook.toByteArray());
+    const TeacherSheets all = gatherSheets(book, selection.teacher, selection.subject);
     for (const QByteArray &year : all.yearRuns)
         FUZZ_CHECK(year.size() == kYearLength && all.marks.contains(year));
 
-    const QList<YearMarks> rows = gatherYearMarks(gradeBook, selection);
+    const QList<YearMarks> rows = gatherYearMarks(book, selection);
     if (selection.year != kAllYears)
         FUZZ_CHECK(rows.size() == yearPieces(selection.year).size());
     const monitor::LevelWeights weights = monitor::teacherLevelWeights(selection.level);
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(column.count(QLatin1Char('\r')) >= yearRows.size());
     monitor::grid::verdictsText(yearRows);
 
-    const monitor::TeacherReportResult result = monitor::runTeacherReport(gradeBook, selection);
+    const monitor::TeacherReportResult result = monitor::runTeacherReport(book, selection);
     if (const auto *report = std::get_if<monitor::TeacherReport>(&result)) {
         for (const monitor::TeacherYearRow &row : report->rows)
             FUZZ_CHECK(row.values.has_value() == (row.markCount >= 2) && row.markCount != 1);

@@ -411,28 +411,29 @@ bool MonitorWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-std::optional<QByteArray> MonitorWindow::readOrWarn(store::Records records)
+template <typename Book>
+std::optional<Book> MonitorWindow::bookOrWarn(store::BookRead<Book> read)
 {
-    store::ReadResult result = m_store->read(records);
-    if (result.error) {
-        common::showWarning(this, result.error->message());
+    if (read.error) {
+        common::showWarning(this, read.error->message());
         return std::nullopt;
     }
-    return std::move(result.bytes);
+    return std::move(read.book);
 }
 
 void MonitorWindow::loadStartupLists()
 {
     // A missing grade book leaves both lists empty: the window works without them.
-    const store::ReadResult book = m_store->read(store::Records::GradeBook);
-    const StartupLists lists = buildStartupLists(book.bytes, m_year->currentText());
+    const store::BookRead<store::GradeBook> book = m_store->gradeBook();
+    const StartupLists lists = buildStartupLists(book.book, m_year->currentText());
     m_teacher->addItems(lists.teachers);
     m_teacher->setEditText(lists.teacherText);
     m_subject->addItems(lists.subjects);
     m_subject->setEditText(lists.subjectText);
     m_namesYear = m_year->currentText();
-    // The grade book is already read; class lists that cannot be read add no years.
-    QStringList years = store::recordYears(book.bytes);
+    // The grade book is already read; class lists that cannot be read add no
+    // years. The class-list book does not tell its years: read as text.
+    QStringList years = gradeBookYears(book.book);
     if (const store::ReadResult lists = m_store->read(store::Records::ClassLists); !lists.error)
         years += store::recordYears(lists.bytes);
     common::replaceItems(m_year, yearItems(years, m_today));
@@ -445,11 +446,11 @@ void MonitorWindow::pickYear()
     const QString year = m_year->currentText();
     if (year == m_namesYear)
         return;
-    const store::ReadResult gradeBook = m_store->read(store::Records::GradeBook);
+    const store::BookRead<store::GradeBook> gradeBook = m_store->gradeBook();
     if (gradeBook.error)
         return;
-    const StartupLists lists = year == teacherreport::kAllYears ? buildAllYearsLists(gradeBook.bytes)
-                                                                : buildStartupLists(gradeBook.bytes, year);
+    const StartupLists lists =
+        year == teacherreport::kAllYears ? buildAllYearsLists(gradeBook.book) : buildStartupLists(gradeBook.book, year);
     common::replaceItems(m_teacher, lists.teachers);
     common::replaceItems(m_subject, lists.subjects);
     m_namesYear = year;
@@ -457,7 +458,7 @@ void MonitorWindow::pickYear()
 
 void MonitorWindow::checkClassPick()
 {
-    const auto classLists = readOrWarn(store::Records::ClassLists);
+    const auto classLists = bookOrWarn(m_store->classLists());
     if (!classLists)
         return;
     const Selection current = selection();
@@ -468,10 +469,10 @@ void MonitorWindow::checkClassPick()
 
 void MonitorWindow::runClassReport()
 {
-    const auto classLists = readOrWarn(store::Records::ClassLists);
+    const auto classLists = bookOrWarn(m_store->classLists());
     if (!classLists)
         return;
-    const auto gradeBook = readOrWarn(store::Records::GradeBook);
+    const auto gradeBook = bookOrWarn(m_store->gradeBook());
     if (!gradeBook)
         return;
     const Selection madeFor = selection();
@@ -480,7 +481,7 @@ void MonitorWindow::runClassReport()
 
 void MonitorWindow::runTeacherReport()
 {
-    const auto gradeBook = readOrWarn(store::Records::GradeBook);
+    const auto gradeBook = bookOrWarn(m_store->gradeBook());
     if (!gradeBook)
         return;
     const Selection madeFor = selection();

@@ -99,8 +99,9 @@ private:
                                           const QColor &background, const QString &family, qreal size,
                                           Qt::Alignment alignment, bool header);
     void clearClassSelection();
-    // The records' text, or nothing after a warning box that says why.
-    std::optional<QByteArray> readOrWarn(store::Records records);
+    // The book read, or nothing after a warning box that says why.
+    template <typename Book>
+    std::optional<Book> bookOrWarn(store::BookRead<Book> read);
     void updateGridScroll();
     // Scrolls the grid so that the table's row is in view.
     void scrollToRow(int row);

@@ -2,6 +2,7 @@
 
 #include "store/codepage1251.h"
 #include "store/records.h"
+#include "store/schoolyears.h"
 
 #include <QSet>
 
@@ -33,63 +34,85 @@ void addName(QByteArrayView name, QSet<QByteArray> &seen, QStringList &list, QSt
 class NameGatherer
 {
 public:
-    explicit NameGatherer(QByteArrayView gradeBook)
-        : m_book(gradeBook)
-    {}
-
-    // A sheet whose teacher field starts at `teacher`.
-    void add(qsizetype teacher)
+    // A sheet of `record` whose teacher field starts at `teacher`.
+    void add(QByteArrayView record, qsizetype teacher)
     {
         qsizetype teacherEnd = -1;
-        addName(fieldAt(m_book, teacher, &teacherEnd), m_teachers, lists.teachers, lists.teacherText);
+        addName(fieldAt(record, teacher, &teacherEnd), m_teachers, lists.teachers, lists.teacherText);
         if (teacherEnd < 0)
             return; // no bar after the teacher: no subject field
         qsizetype subjectEnd = -1;
-        addName(fieldAt(m_book, teacherEnd + 1, &subjectEnd), m_subjects, lists.subjects, lists.subjectText);
+        addName(fieldAt(record, teacherEnd + 1, &subjectEnd), m_subjects, lists.subjects, lists.subjectText);
     }
 
     StartupLists lists;
 
 private:
-    QByteArrayView m_book;
     QSet<QByteArray> m_teachers;
     QSet<QByteArray> m_subjects;
 };
 
 } // namespace
 
-StartupLists buildStartupLists(QByteArrayView gradeBook, QStringView year)
+StartupLists buildStartupLists(const store::GradeBook &gradeBook, QStringView year)
 {
-    const auto key = cp1251::encode(year.toString() + QLatin1Char('|'));
+    const auto key = cp1251::encode(year.toString() + u'|');
     if (!key)
         return {};
-    NameGatherer names(gradeBook);
-    for (qsizetype p = store::findBytes(gradeBook, *key); p >= 0; p = store::findBytes(gradeBook, *key, p + 1))
-        names.add(p + key->size());
+    NameGatherer names;
+    gradeBook.forEachRecord(
+        [&](const store::SheetRecordView &sheet) {
+            const QByteArrayView record = sheet.record;
+            for (qsizetype p = store::findBytes(record, *key); p >= 0; p = store::findBytes(record, *key, p + 1))
+                names.add(record, p + key->size());
+        },
+        store::KeyMarking::None);
     return names.lists;
 }
 
-StartupLists buildAllYearsLists(QByteArrayView gradeBook)
+StartupLists buildAllYearsLists(const store::GradeBook &gradeBook)
 {
     // A sheet begins a line with its year of nine characters and a bar.
-    NameGatherer names(gradeBook);
-    for (qsizetype line = 0; line >= 0 && line + store::kYearLength < gradeBook.size();) {
-        if (gradeBook[line + store::kYearLength] == '|')
-            names.add(line + store::kYearLength + 1);
-        line = gradeBook.indexOf('\n', line);
-        if (line >= 0)
-            ++line;
-    }
+    NameGatherer names;
+    gradeBook.forEachRecord(
+        [&](const store::SheetRecordView &sheet) {
+            const QByteArrayView record = sheet.record;
+            for (qsizetype line = 0; line >= 0 && line + store::kYearLength < record.size();) {
+                if (record[line + store::kYearLength] == '|')
+                    names.add(record, line + store::kYearLength + 1);
+                line = record.indexOf('\n', line);
+                if (line >= 0)
+                    ++line;
+            }
+        },
+        store::KeyMarking::None);
     return names.lists;
 }
 
-ClassCheck checkClassList(QByteArrayView classLists, QStringView year, QStringView classText)
+QStringList gradeBookYears(const store::GradeBook &gradeBook)
+{
+    // A year holds no line end, so none stands across two records.
+    QStringList years;
+    gradeBook.forEachRecord(
+        [&](const store::SheetRecordView &sheet) {
+            for (QString &year : store::recordYears(sheet.record)) {
+                if (!years.contains(year))
+                    years.append(std::move(year));
+            }
+        },
+        store::KeyMarking::None);
+    return years;
+}
+
+ClassCheck checkClassList(const store::ClassListBook &classLists, QStringView year, QStringView classText)
 {
     ClassCheck check;
-    const auto body = store::findClassListBody(classLists, year, store::classCode(classText));
-    if (body) {
+    const auto schoolClass = store::SchoolClass::fromText(classText);
+    if (!schoolClass)
+        return check;
+    if (auto list = classLists.find(year, *schoolClass)) {
         check.found = true;
-        check.pupils = store::classListNames(*body);
+        check.pupils = std::move(list->names);
     }
     return check;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/books.h"
+
 #include <QByteArrayView>
 #include <QStringList>
 
@@ -13,12 +15,19 @@ struct StartupLists
     QString subjectText;
 };
 
-// The teachers and subjects of the sheets of one year, in one linear pass
-// over the grade book's bytes; only new names are decoded.
-StartupLists buildStartupLists(QByteArrayView gradeBook, QStringView year);
+// The teachers and subjects of the sheets of one year: every "year|" of a
+// record opens a teacher field, each field ending at a bar or at the
+// record's end. One walk over the grade book; only new names are decoded.
+StartupLists buildStartupLists(const store::GradeBook &gradeBook, QStringView year);
 
 // The same over every sheet, whatever its year: the names "Общий" reports on.
-StartupLists buildAllYearsLists(QByteArrayView gradeBook);
+// A sheet begins a line of a record (a lone LF starts one) with nine
+// characters and a bar.
+StartupLists buildAllYearsLists(const store::GradeBook &gradeBook);
+
+// The school years the grade book's records name, as store::recordYears
+// reads them from its text: record by record, each year once.
+QStringList gradeBookYears(const store::GradeBook &gradeBook);
 
 struct ClassCheck
 {
@@ -28,6 +37,6 @@ struct ClassCheck
 };
 
 // Class pick: is a class list recorded for the year and class?
-ClassCheck checkClassList(QByteArrayView classLists, QStringView year, QStringView classText);
+ClassCheck checkClassList(const store::ClassListBook &classLists, QStringView year, QStringView classText);
 
 } // namespace monitor

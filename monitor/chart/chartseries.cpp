@@ -13,8 +13,7 @@ namespace {
 
 QString classTitle(const Selection &s)
 {
-    return QStringLiteral("Данные по классу: %1 класс, %2, %3")
-        .arg(s.classText.text, s.subject, store::periodText(s.quarter, s.classText.number.value_or(0)));
+    return QStringLiteral("Данные по классу: %1 класс, %2, %3").arg(s.classText.text, s.subject, periodText(s));
 }
 
 QString yearText(const QString &year)

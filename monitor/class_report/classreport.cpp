@@ -2,9 +2,11 @@
 
 #include "monitor/class_report/classsummary.h"
 #include "monitor/class_report/grade.h"
-#include "monitor/class_report/sheet.h"
 #include "monitor/numbertext.h"
+#include "store/books.h"
 #include "store/records.h"
+
+#include <algorithm>
 
 namespace monitor {
 
@@ -43,6 +45,14 @@ const std::array<QString, kColumnCount> &headerCaptions()
         return texts;
     }();
     return captions;
+}
+
+QStringList pupilNames(const store::ClassList &list, qsizetype pupilCount)
+{
+    QStringList names = list.names.first(std::min(list.names.size(), pupilCount));
+    // A shorter list leaves the rows of the missing names empty.
+    names.resize(pupilCount);
+    return names;
 }
 
 ClassReportResult classReport(const ClassReportInput &input)
@@ -112,7 +122,8 @@ QString valueText(const ClassPupilRow &row, ClassValue value)
 
 } // namespace classreport
 
-ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection)
+ClassReportResult runClassReport(const store::ClassListBook &classLists, const store::GradeBook &gradeBook,
+                                 const Selection &selection)
 {
     using namespace classreport;
     using Reason = Refusal::Reason;
@@ -158,18 +169,23 @@ ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView grade
     const auto factor = categoryFactor(*category);
     if (!factor || plannedLessons(h, q, c) == 0)
         return Refusal{Reason::NoPlannedLessons};
-    const QString code = store::classCode(selection.classText.text);
-    const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter, code};
-    const auto sheet = findSheet(gradeBook, key);
-    if (!sheet)
+    // A class text that reads as a number in range yet names no class (a
+    // decimal comma, "007") finds no sheet.
+    const auto schoolClass = store::SchoolClass::fromText(selection.classText.text);
+    if (!schoolClass)
         return Refusal{Reason::NoSheet};
-    auto names = readPupilNames(classLists, selection.year, code, sheet->pupilCount);
-    if (!names)
+    const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter,
+                              schoolClass->code()};
+    auto sheet = gradeBook.sheet(key);
+    if (!sheet || sheet->marks.isEmpty())
+        return Refusal{Reason::NoSheet};
+    const auto list = classLists.find(selection.year, *schoolClass);
+    if (!list)
         return Refusal{Reason::NoClassList};
 
     ClassReportInput input;
-    input.marksLines = splitMarksLines(sheet->body, selection.quarter, code, sheet->pupilCount);
-    input.names = std::move(*names);
+    input.names = pupilNames(*list, sheet->pupilCount());
+    input.marksLines = std::move(sheet->marks);
     input.weights = weights;
     input.factor = *factor;
     input.classNumber = c;

@@ -4,6 +4,7 @@
 #include "monitor/class_report/indicators.h"
 #include "monitor/report.h"
 #include "monitor/selection.h"
+#include "store/books.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,9 +16,15 @@
 
 namespace monitor {
 
-// The class report for the selection, or why it stops. The texts are the
-// windows-1251 bytes of spisok.txt and uhet.txt.
-ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection);
+// The class report for the selection, or why it stops.
+ClassReportResult runClassReport(const store::ClassListBook &classLists, const store::GradeBook &gradeBook,
+                                 const Selection &selection);
+// The same over the two file texts, for callers that still read bytes.
+inline ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection)
+{
+    return runClassReport(store::ClassListBook(classLists.toByteArray()), store::GradeBook(gradeBook.toByteArray()),
+                          selection);
+}
 
 namespace classreport {
 
@@ -32,6 +39,10 @@ struct ClassReportInput
     double quarter = 0;
     double hours = 0;
 };
+
+// The names of the list for a sheet of `pupilCount` entries: the first
+// `pupilCount`, the rows past the end of a shorter list empty.
+QStringList pupilNames(const store::ClassList &list, qsizetype pupilCount);
 
 // Every pupil's row, grade and the class row; or, when a pupil has more
 // entries than lessons are planned, TooManyEntries. Needs a quarter with

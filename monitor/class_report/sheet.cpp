@@ -110,23 +110,4 @@ QList<QByteArray> splitMarksLines(QByteArrayView body, QStringView quarter, QStr
     return lines;
 }
 
-std::optional<QStringList> readPupilNames(QByteArrayView classLists, QStringView year, QStringView classCode,
-                                          qsizetype pupilCount)
-{
-    const qsizetype bar = store::findClassKey(classLists, year, classCode);
-    if (bar < 0)
-        return std::nullopt;
-
-    // The record up to its closing bar; one without a bar ends at its line
-    // end, since no name holds a line break.
-    const auto tail = classLists.sliced(bar + 1);
-    const auto isEnd = [](char ch) { return ch == '|' || ch == '\r' || ch == '\n'; };
-    const auto stop = std::find_if(tail.begin(), tail.end(), isEnd);
-    QStringList names = store::classListNames(tail.first(stop - tail.begin()), pupilCount);
-    // A shorter list leaves the rows of the missing names empty.
-    while (names.size() < pupilCount)
-        names.append(QString());
-    return names;
-}
-
 } // namespace monitor::classreport

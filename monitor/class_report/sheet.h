@@ -6,13 +6,12 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <optional>
 
-// Finding the sheet and the class list of a class report in the two file
-// texts (windows-1251 bytes; byte i is character i).
+// Finding a sheet and its marks lines in the grade book's text
+// (windows-1251 bytes; byte i is character i).
 namespace monitor::classreport {
 
 struct SheetBody
@@ -31,11 +30,5 @@ std::optional<SheetBody> findSheet(QByteArrayView gradeBook, const store::SheetK
 // backslash) are marks.
 QList<QByteArray> splitMarksLines(QByteArrayView body, QStringView quarter, QStringView classCode,
                                   qsizetype pupilCount);
-
-// The names of the first class list of the year and class, exactly
-// `pupilCount` of them, the missing names of a shorter list empty. Nothing
-// when no class list has the class key.
-std::optional<QStringList> readPupilNames(QByteArrayView classLists, QStringView year, QStringView classCode,
-                                          qsizetype pupilCount);
 
 } // namespace monitor::classreport

@@ -31,8 +31,7 @@ QString baseName(const QStringList &parts)
 
 void renderClass(const ClassReport &report, const Selection &s, ShownReport &shown)
 {
-    const double classNumber = s.classText.number.value_or(0);
-    const QString period = store::periodName(classNumber).toString();
+    const QString period = periodName(s.classText);
     shown.title = QStringLiteral("Мониторинг знаний учащихся: данные по классу");
     shown.subject = QStringLiteral("Данные по классу");
     shown.subjectLines = {QStringLiteral("Учебный год: ") + s.year, QStringLiteral("Учитель: ") + s.teacher,
@@ -40,8 +39,7 @@ void renderClass(const ClassReport &report, const Selection &s, ShownReport &sho
                           period.first(1).toUpper() + period.sliced(1) + QStringLiteral(": ") + s.quarter};
     shown.parameterLines = {QStringLiteral("Часов в неделю: ") + s.hours, QStringLiteral("Уровень: ") + s.level,
                             QStringLiteral("Категория предмета: ") + s.category};
-    shown.fileBaseName = baseName(
-        {s.year, s.classText.text + QStringLiteral(" класс"), s.subject, store::periodText(s.quarter, classNumber)});
+    shown.fileBaseName = baseName({s.year, s.classText.text + QStringLiteral(" класс"), s.subject, periodText(s)});
 
     // Even value columns between the names and the grades, which are wider.
     const auto &captions = classreport::headerCaptions();

@@ -22,7 +22,7 @@ std::array<QString, 7> headerCaptions(const QString &teacher)
 
 } // namespace teacherreport
 
-TeacherReportResult runTeacherReport(QByteArrayView gradeBook, const Selection &selection)
+TeacherReportResult runTeacherReport(const store::GradeBook &gradeBook, const Selection &selection)
 {
     using namespace teacherreport;
     using Reason = Refusal::Reason;

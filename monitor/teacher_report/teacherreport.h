@@ -2,6 +2,7 @@
 
 #include "monitor/report.h"
 #include "monitor/selection.h"
+#include "store/books.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -11,7 +12,7 @@
 namespace monitor {
 
 // The teacher report for the selection, or why it stops.
-TeacherReportResult runTeacherReport(QByteArrayView gradeBook, const Selection &selection);
+TeacherReportResult runTeacherReport(const store::GradeBook &gradeBook, const Selection &selection);
 
 namespace teacherreport {
 

@@ -47,48 +47,44 @@ void appendSheetMarks(QByteArray &marks, QByteArrayView body)
 namespace {
 
 // Calls `found` with every position of `tail` ("|teacher|subject|") in the
-// grade book, in ascending order, overlapping matches included.
+// record, in ascending order, overlapping matches included.
 template <typename Found>
-void forEachTailMatch(QByteArrayView gradeBook, QByteArrayView tail, Found found)
+void forEachTailMatch(const store::SheetRecordView &sheet, QByteArrayView tail, Found found)
 {
-    // A name with a bar, or with a line end that lets a match run into the
-    // next record, is searched for through the whole book.
-    if (tail.count('|') != 3 || tail.contains("\r\n")) {
-        for (qsizetype at = store::findBytes(gradeBook, tail); at >= 0; at = store::findBytes(gradeBook, tail, at + 1))
+    const QByteArrayView record = sheet.record;
+    // A name with a bar is searched for through the whole record.
+    if (tail.count('|') != 3) {
+        for (qsizetype at = store::findBytes(record, tail); at >= 0; at = store::findBytes(record, tail, at + 1))
             found(at);
         return;
     }
-    // Otherwise a match spans three neighbouring bars of one record, with the
-    // teacher and the subject between them.
-    const auto visit = [&](const store::SheetRecordView &sheet) {
-        if (!sheet.hasHeader)
+    // Otherwise a match spans three neighbouring bars, with the teacher and
+    // the subject between them.
+    if (!sheet.hasHeader)
+        return;
+    qsizetype first = sheet.year.size();
+    qsizetype second = first + 1 + sheet.teacher.size();
+    qsizetype third = second + 1 + sheet.subject.size();
+    for (;;) {
+        if (third - first + 1 == tail.size() && record.sliced(first, tail.size()) == tail)
+            found(first);
+        // A whole record has one bar after its header: its last byte.
+        qsizetype next = -1;
+        if (!sheet.complete)
+            next = record.indexOf('|', third + 1);
+        else if (third < record.size() - 1)
+            next = record.size() - 1;
+        if (next < 0)
             return;
-        const QByteArrayView record = sheet.record;
-        qsizetype first = sheet.year.size();
-        qsizetype second = first + 1 + sheet.teacher.size();
-        qsizetype third = second + 1 + sheet.subject.size();
-        for (;;) {
-            if (third - first + 1 == tail.size() && record.sliced(first, tail.size()) == tail)
-                found(sheet.position + first);
-            // A whole record has one bar after its header: its last byte.
-            qsizetype next = -1;
-            if (!sheet.complete)
-                next = record.indexOf('|', third + 1);
-            else if (third < record.size() - 1)
-                next = record.size() - 1;
-            if (next < 0)
-                return;
-            first = second;
-            second = third;
-            third = next;
-        }
-    };
-    store::forEachSheetRecord(gradeBook, visit, store::KeyMarking::None);
+        first = second;
+        second = third;
+        third = next;
+    }
 }
 
 } // namespace
 
-TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStringView subject,
+TeacherSheets gatherSheets(const store::GradeBook &gradeBook, QStringView teacher, QStringView subject,
                            const std::optional<QList<QByteArray>> &years)
 {
     TeacherSheets sheets;
@@ -105,44 +101,51 @@ TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStrin
     // are added.
     QHash<QByteArray, qsizetype> bucketOf;
     QList<QByteArray> buckets;
-    QByteArrayView lastYear;
+    QByteArray lastYear;
     qsizetype lastBucket = -1;
+    const QByteArray sheetTail = '\r' + *cp1251::encode(store::kEndWord);
 
-    forEachTailMatch(gradeBook, *tail, [&](qsizetype at) {
-        if (at < kYearLength)
-            return; // no year before it: not a sheet
-        const QByteArrayView year = gradeBook.sliced(at - kYearLength, kYearLength);
-        if (lastBucket < 0 || year != lastYear) {
-            const QByteArray probe = QByteArray::fromRawData(year.data(), year.size());
-            if (years && !wanted.contains(probe))
-                return;
-            auto found = bucketOf.constFind(probe);
-            if (found == bucketOf.constEnd()) {
-                found = bucketOf.insert(QByteArray(year.data(), year.size()), buckets.size());
-                buckets.append(QByteArray());
-            }
-            lastBucket = *found;
-            lastYear = year;
-            sheets.yearRuns.append(found.key());
-        }
+    gradeBook.forEachRecord(
+        [&](const store::SheetRecordView &sheet) {
+            const QByteArrayView record = sheet.record;
+            forEachTailMatch(sheet, *tail, [&](qsizetype at) {
+                if (at < kYearLength)
+                    return; // no year before it: not a sheet
+                const QByteArrayView year = record.sliced(at - kYearLength, kYearLength);
+                if (lastBucket < 0 || year != lastYear) {
+                    const QByteArray probe = QByteArray::fromRawData(year.data(), year.size());
+                    if (years && !wanted.contains(probe))
+                        return;
+                    auto found = bucketOf.constFind(probe);
+                    if (found == bucketOf.constEnd()) {
+                        found = bucketOf.insert(QByteArray(year.data(), year.size()), buckets.size());
+                        buckets.append(QByteArray());
+                    }
+                    lastBucket = *found;
+                    lastYear = found.key();
+                    sheets.yearRuns.append(found.key());
+                }
 
-        // The sheet's body ends with its tail before the first bar after the
-        // key; a sheet with no bar after it gives no marks.
-        const qsizetype bodyStart = at + tail->size();
-        const qsizetype bar = gradeBook.indexOf('|', bodyStart);
-        if (bar < 0)
-            return;
-        const qsizetype bodyEnd = bar - store::kSheetTailLength;
-        if (bodyEnd > bodyStart)
-            appendSheetMarks(buckets[lastBucket], gradeBook.sliced(bodyStart, bodyEnd - bodyStart));
-    });
+                // The sheet's body ends with its tail before the first bar
+                // after the key; in a record cut before that bar, at the
+                // record's end, without a tail it ends with.
+                const qsizetype bodyStart = at + tail->size();
+                const qsizetype bar = record.indexOf('|', bodyStart);
+                qsizetype bodyEnd = bar - store::kSheetTailLength;
+                if (bar < 0)
+                    bodyEnd = record.size() - (record.endsWith(sheetTail) ? sheetTail.size() : 0);
+                if (bodyEnd > bodyStart)
+                    appendSheetMarks(buckets[lastBucket], record.sliced(bodyStart, bodyEnd - bodyStart));
+            });
+        },
+        store::KeyMarking::None);
 
     for (auto it = bucketOf.cbegin(); it != bucketOf.cend(); ++it)
         sheets.marks.insert(it.key(), std::move(buckets[it.value()]));
     return sheets;
 }
 
-QList<YearMarks> gatherYearMarks(QByteArrayView gradeBook, const Selection &selection)
+QList<YearMarks> gatherYearMarks(const store::GradeBook &gradeBook, const Selection &selection)
 {
     QList<YearMarks> rows;
     if (selection.year == kAllYears) {

@@ -2,6 +2,7 @@
 
 #include "monitor/markstats.h"
 #include "monitor/selection.h"
+#include "store/books.h"
 #include "store/records.h"
 
 #include <QByteArray>
@@ -14,8 +15,8 @@
 
 #include <optional>
 
-// Gathering a teacher's grade sheets by school year. The grade book is the
-// windows-1251 text of uhet.txt: byte i is character i.
+// Gathering a teacher's grade sheets by school year, record by record of the
+// grade book (windows-1251 bytes: byte i is character i).
 namespace monitor::teacherreport {
 
 inline constexpr auto kAllYears = QStringView(u"Общий");
@@ -31,8 +32,8 @@ QStringList yearPieces(QStringView yearText);
 void appendSheetMarks(QByteArray &marks, QByteArrayView body);
 
 // The sheets of one teacher and subject, found in one pass over the grade
-// book: every "|teacher|subject|" with nine characters before it starts the
-// sheet of the year those nine characters spell.
+// book: every "|teacher|subject|" of a record with nine characters of the
+// record before it starts the sheet of the year those nine characters spell.
 struct TeacherSheets
 {
     // The year of each sheet in file order, runs of equal neighbours merged.
@@ -42,7 +43,7 @@ struct TeacherSheets
 };
 
 // years: gather only these nine-byte years; every year when not given.
-TeacherSheets gatherSheets(QByteArrayView gradeBook, QStringView teacher, QStringView subject,
+TeacherSheets gatherSheets(const store::GradeBook &gradeBook, QStringView teacher, QStringView subject,
                            const std::optional<QList<QByteArray>> &years = std::nullopt);
 
 // One row of the report: a year piece and the marks gathered for it.
@@ -56,6 +57,6 @@ struct YearMarks
 // The rows of the selection in year-list order. A year named by the year
 // text, or met again in the file for "Общий", gathers all sheets of that year
 // each time; rows of one year share one marks buffer.
-QList<YearMarks> gatherYearMarks(QByteArrayView gradeBook, const Selection &selection);
+QList<YearMarks> gatherYearMarks(const store::GradeBook &gradeBook, const Selection &selection);
 
 } // namespace monitor::teacherreport

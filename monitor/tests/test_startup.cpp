@@ -63,7 +63,7 @@ private Q_SLOTS:
         QFETCH(QString, teacherText);
         QFETCH(QStringList, subjects);
         QFETCH(QString, subjectText);
-        const StartupLists lists = buildStartupLists(file, u"2010-2011");
+        const StartupLists lists = buildStartupLists(store::GradeBook(file), u"2010-2011");
         QCOMPARE(lists.teachers, teachers);
         QCOMPARE(lists.teacherText, teacherText);
         QCOMPARE(lists.subjects, subjects);
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QFETCH(QString, teacherText);
         QFETCH(QStringList, subjects);
         QFETCH(QString, subjectText);
-        const StartupLists lists = buildAllYearsLists(file);
+        const StartupLists lists = buildAllYearsLists(store::GradeBook(file));
         QCOMPARE(lists.teachers, teachers);
         QCOMPARE(lists.teacherText, teacherText);
         QCOMPARE(lists.subjects, subjects);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QFETCH(QString, year);
         QFETCH(QString, classText);
         QFETCH(bool, found);
-        const ClassCheck check = checkClassList(*cp1251::encode(lists), year, classText);
+        const ClassCheck check = checkClassList(store::ClassListBook(*cp1251::encode(lists)), year, classText);
         const GridChange change = grid::change(check);
         QCOMPARE(check.found, found);
         if (found) {

@@ -1,5 +1,5 @@
-#include "monitor/class_report/sheet.h"
 #include "monitor/teacher_report/teachersheets.h"
+#include "store/books.h"
 #include "store/codepage1251.h"
 #include "store/records.h"
 #include "tests/support/testfiles.h"
@@ -41,17 +41,18 @@ QStringList gathered(const monitor::teacherreport::TeacherSheets &sheets)
 
 } // namespace
 
-// The walk over the grade book against the two reports' own searches.
+// The walk over the grade book against the book's search by key and the
+// teacher report's gathering.
 class TestWalkFinders final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // Every whole first record of its key is the sheet the class report finds,
-    // with the same marks lines; every record of a teacher and subject gives
-    // the teacher report its marks, in file order.
+    // Every whole first record of its key is the sheet the book finds by the
+    // key, with the same marks lines; every record of a teacher and subject
+    // gives the teacher report its marks, in file order.
     void againstFinders_data()
     {
-        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("text");
         const auto sheet = [](const QString &year, const QString &teacher, const QString &subject,
                               const QString &entries) {
             return year + u'|' + teacher + u'|' + subject + u'|' + entries + kTail;
@@ -77,8 +78,9 @@ private Q_SLOTS:
     }
     void againstFinders()
     {
-        QFETCH(QString, book);
-        const QByteArray bytes = cp(book);
+        QFETCH(QString, text);
+        const QByteArray bytes = cp(text);
+        const store::GradeBook book(bytes);
         const QList<SheetRecordView> records = walk(bytes);
         QSet<std::pair<QByteArray, QByteArray>> names;
         for (const SheetRecordView &record : records) {
@@ -87,19 +89,21 @@ private Q_SLOTS:
             const store::SheetKey key{cp1251::decode(record.year), cp1251::decode(record.teacher),
                                       cp1251::decode(record.subject), cp1251::decode(record.quarter),
                                       cp1251::decode(record.classCode)};
-            const auto found = monitor::classreport::findSheet(bytes, key);
+            const auto found = book.sheet(key);
+            const auto here = book.sheetAt(record);
+            QVERIFY(found && here);
             if (!record.firstOfKey) {
-                QVERIFY(found && found->body.data() < record.record.data());
+                QVERIFY(!found->marks.isEmpty());
+                QVERIFY(found->handle != here->handle);
                 continue;
             }
             if (!record.complete) {
-                QVERIFY(!found || found->body.data() == record.entriesText.data());
+                QVERIFY(found->marks.isEmpty() || found->marks == marksLines(record));
                 continue;
             }
-            QVERIFY(found);
-            QCOMPARE(found->body.data(), record.entriesText.data());
-            QCOMPARE(monitor::classreport::splitMarksLines(found->body, key.quarter, key.classCode, found->pupilCount),
-                     marksLines(record));
+            QVERIFY(found->whole);
+            QVERIFY(found->handle == here->handle);
+            QCOMPARE(found->marks, marksLines(record));
         }
 
         for (const auto &[teacher, subject] : names) {
@@ -113,15 +117,16 @@ private Q_SLOTS:
                 expected.marks[year] += marksLines(record).join();
             }
             const auto sheets =
-                monitor::teacherreport::gatherSheets(bytes, cp1251::decode(teacher), cp1251::decode(subject));
+                monitor::teacherreport::gatherSheets(book, cp1251::decode(teacher), cp1251::decode(subject));
             QCOMPARE(sheets.yearRuns, expected.yearRuns);
             QCOMPARE(sheets.marks, expected.marks);
         }
     }
 
-    // The teacher report takes every "|teacher|subject|" of the book, also
+    // The teacher report takes every "|teacher|subject|" of a record, also
     // where the walk's fields do not spell the names: bars in a name or in
-    // the entries, a name across a lone LF or a line end.
+    // the entries, a name across a lone LF; never one across a line end,
+    // which ends the record.
     void gatheringOverWalk_data()
     {
         QTest::addColumn<QString>("book");
@@ -137,7 +142,7 @@ private Q_SLOTS:
             << u"А"_s << u"Б|В"_s << QStringList{u"2010-2011=55"_s};
         QTest::newRow("a name across a line end")
             << u"2010-2011|А\r\n2011-2012|Б|В|1\\070155"_s + kTail << u"А\r\n2011-2012"_s << u"Б"_s
-            << QStringList{u"2010-2011="_s};
+            << QStringList{};
         QTest::newRow("a name across a lone LF") << other + u"\r\n2010-2011|А\nБ|В|1\\070155"_s + kTail
             << u"А\nБ"_s << u"В"_s << QStringList{u"2010-2011=55"_s};
         QTest::newRow("the names after a stray bar in the entries")
@@ -156,9 +161,8 @@ private Q_SLOTS:
         QFETCH(QString, teacher);
         QFETCH(QString, subject);
         QFETCH(QStringList, years);
-        const QByteArray text = cp(book);
-        const QByteArray bytes(text.constData(), text.size());
-        QCOMPARE(gathered(monitor::teacherreport::gatherSheets(bytes, teacher, subject)), years);
+        const store::GradeBook gradeBook(cp(book));
+        QCOMPARE(gathered(monitor::teacherreport::gatherSheets(gradeBook, teacher, subject)), years);
     }
 };
 

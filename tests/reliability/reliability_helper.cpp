@@ -263,7 +263,7 @@ std::optional<Reports> runReports(const store::RecordStore &store, const monitor
         }
         reports.bookBytes = book.bytes.size();
         reports.bookEndsWithLine = book.bytes.isEmpty() || book.bytes.endsWith("\r\n");
-        reports.lists = monitor::buildStartupLists(book.bytes, classSelection.year);
+        reports.lists = monitor::buildStartupLists(store::GradeBook(book.bytes), classSelection.year);
     }
     {
         const store::ReadResult lists = store.read(store::Records::ClassLists);
@@ -272,7 +272,8 @@ std::optional<Reports> runReports(const store::RecordStore &store, const monitor
             *error = (lists.error ? lists.error : book.error)->message();
             return std::nullopt;
         }
-        reports.classReport = labelled(monitor::runClassReport(lists.bytes, book.bytes, classSelection));
+        reports.classReport = labelled(
+            monitor::runClassReport(store::ClassListBook(lists.bytes), store::GradeBook(book.bytes), classSelection));
     }
     {
         const store::ReadResult book = store.read(store::Records::GradeBook);
@@ -280,7 +281,7 @@ std::optional<Reports> runReports(const store::RecordStore &store, const monitor
             *error = book.error->message();
             return std::nullopt;
         }
-        reports.teacherReport = labelled(monitor::runTeacherReport(book.bytes, teacherSelection));
+        reports.teacherReport = labelled(monitor::runTeacherReport(store::GradeBook(book.bytes), teacherSelection));
     }
     return reports;
 }

@@ -49,13 +49,14 @@ inline monitor::Selection teacherSelection(const QString &year = u"Общий"_s
 inline std::optional<monitor::MadeReport> workedClass()
 {
     const monitor::Selection s = classSelection();
-    return madeReport(monitor::runClassReport(bytes(classLists()), bytes(gradeBook()), s), s);
+    return madeReport(
+        monitor::runClassReport(store::ClassListBook(bytes(classLists())), store::GradeBook(bytes(gradeBook())), s), s);
 }
 
 inline std::optional<monitor::MadeReport> teacherReport(const QString &more = {})
 {
     const monitor::Selection s = teacherSelection();
-    return madeReport(monitor::runTeacherReport(bytes(gradeBook(more)), s), s);
+    return madeReport(monitor::runTeacherReport(store::GradeBook(bytes(gradeBook(more))), s), s);
 }
 
 // A chart of `content` under a title and a subtitle as long as a report's.

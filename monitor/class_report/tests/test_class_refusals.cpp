@@ -67,7 +67,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, edits);
         QFETCH(Refusal, refusal);
-        const ClassReportResult result = runClassReport(classLists(), gradeBook(), edited(edits));
+        const ClassReportResult result =
+            runClassReport(store::ClassListBook(classLists()), store::GradeBook(gradeBook()), edited(edits));
         QVERIFY(std::holds_alternative<Refusal>(result));
         const Refusal &got = std::get<Refusal>(result);
         QCOMPARE(int(got.reason), int(refusal.reason));
@@ -94,7 +95,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, edits);
         QFETCH(qsizetype, pupils);
-        const ClassReportResult result = runClassReport(classLists(), gradeBook(), edited(edits));
+        const ClassReportResult result =
+            runClassReport(store::ClassListBook(classLists()), store::GradeBook(gradeBook()), edited(edits));
         QVERIFY(std::holds_alternative<ClassReport>(result));
         QCOMPARE(std::get<ClassReport>(result).pupils.size(), pupils);
     }

@@ -1,10 +1,11 @@
-#include "monitor/class_report/sheet.h"
+#include "monitor/class_report/classreport.h"
+#include "store/books.h"
 #include "store/codepage1251.h"
 #include "tests/support/testfiles.h"
 
 #include <QTest>
 
-using namespace monitor::classreport;
+using store::SchoolClass;
 
 namespace {
 
@@ -18,18 +19,20 @@ store::SheetKey workedKey()
             QStringLiteral("07")};
 }
 
-// The marks lines of the sheet found with the worked key, or "not found".
+// The marks lines of the sheet found with the worked key, or "not found"
+// when the book reads no marks for it.
 QStringList sheetLines(const QString &file)
 {
-    const QByteArray bytes = cp(file);
-    const auto sheet = findSheet(bytes, workedKey());
-    if (!sheet)
+    const auto sheet = store::GradeBook(cp(file)).sheet(workedKey());
+    if (!sheet || sheet->marks.isEmpty())
         return {QStringLiteral("not found")};
     QStringList lines;
-    for (const QByteArray &line : splitMarksLines(sheet->body, u"2", u"07", sheet->pupilCount))
+    for (const QByteArray &line : sheet->marks)
         lines.append(cp1251::decode(line));
     return lines;
 }
+
+const SchoolClass kSeventh = *SchoolClass::ofNumber(7);
 
 } // namespace
 
@@ -39,14 +42,14 @@ class TestClassSheet final : public QObject
 private Q_SLOTS:
     void workedSheet()
     {
-        const QByteArray book =
-            cp(QStringLiteral("2011-2012|Учитель Б|История|2\\07015\rокончание|\r\n") + kWorkedSheet);
-        const auto sheet = findSheet(book, workedKey());
+        const store::GradeBook book(
+            cp(QStringLiteral("2011-2012|Учитель Б|История|2\\07015\rокончание|\r\n") + kWorkedSheet));
+        const auto sheet = book.sheet(workedKey());
         QVERIFY(sheet);
-        QCOMPARE(sheet->pupilCount, 3);
-        // From the first entry to the CR after the last entry's marks.
-        QCOMPARE(cp1251::decode(sheet->body), QStringLiteral("2\\0701545\r2\\07024034\r2\\070355\r"));
-        QCOMPARE(splitMarksLines(sheet->body, u"2", u"07", 3), QList<QByteArray>({"545", "4034", "55"}));
+        QCOMPARE(sheet->key, workedKey());
+        QCOMPARE(sheet->pupilCount(), 3);
+        QVERIFY(sheet->whole);
+        QCOMPARE(sheet->marks, QList<QByteArray>({"545", "4034", "55"}));
     }
 
     void sheets_data()
@@ -129,7 +132,8 @@ private Q_SLOTS:
         store::SheetKey key = workedKey();
         key.quarter = quarter;
         key.classCode = classCode;
-        QCOMPARE(findSheet(book, key).has_value(), found);
+        const auto sheet = store::GradeBook(book).sheet(key);
+        QCOMPARE(sheet && !sheet->marks.isEmpty(), found);
     }
 
     void names_data()
@@ -166,10 +170,11 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(int, pupils);
         QFETCH(QString, names);
-        const auto read = readPupilNames(cp(file), u"2011-2012", u"07", pupils);
-        QVERIFY(read);
-        QCOMPARE(read->size(), pupils);
-        QCOMPARE(read->join(u'\r'), names);
+        const auto list = store::ClassListBook(cp(file)).find(u"2011-2012", kSeventh);
+        QVERIFY(list);
+        const QStringList read = monitor::classreport::pupilNames(*list, pupils);
+        QCOMPARE(read.size(), pupils);
+        QCOMPARE(read.join(u'\r'), names);
     }
 
     void namesNotFound_data()
@@ -186,7 +191,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(QString, year);
-        QVERIFY(!readPupilNames(cp(file), year, u"07", 3));
+        QVERIFY(!store::ClassListBook(cp(file)).find(year, kSeventh));
     }
 };
 

@@ -71,8 +71,8 @@ class TestClassGrid final : public QObject
 private Q_SLOTS:
     void quarterDashes()
     {
-        const LabelledChange change =
-            labelled(runClassReport(classLists(), gradeBook(), edited({QStringLiteral("quarter=--")})));
+        const LabelledChange change = labelled(runClassReport(
+            store::ClassListBook(classLists()), store::GradeBook(gradeBook()), edited({QStringLiteral("quarter=--")})));
         QVERIFY(change.captions.isEmpty());
         QVERIFY(change.visibility.isEmpty());
         QVERIFY(change.fonts.isEmpty());
@@ -86,7 +86,8 @@ private Q_SLOTS:
     void classLayout()
     {
         // Any run past the "--" test sets the layout first, even one that fails.
-        const LabelledChange change = labelled(runClassReport({}, {}, edited({QStringLiteral("level=")})));
+        const LabelledChange change =
+            labelled(runClassReport(store::ClassListBook(), store::GradeBook(), edited({QStringLiteral("level=")})));
         const QList<std::pair<QString, QString>> captions = {
             {QStringLiteral("Label5"), QStringLiteral("Рейтинг учебных достижений")},
             {QStringLiteral("Label6"), QStringLiteral("Процент успев.")},
@@ -168,7 +169,8 @@ private Q_SLOTS:
         QFETCH(QStringList, captions);
         QFETCH(bool, clearClass);
         QFETCH(bool, clearQuarter);
-        const LabelledChange change = labelled(runClassReport(classLists(), gradeBook(), edited(edits)));
+        const LabelledChange change =
+            labelled(runClassReport(store::ClassListBook(classLists()), store::GradeBook(gradeBook()), edited(edits)));
         QStringList shown = afterLayout(change);
         // A report that runs writes its eleven columns, Label2 first.
         if (shown.size() == 11 && shown.first().startsWith(u"Label2=") && shown.first().endsWith(u"По классу:\r"))
@@ -186,7 +188,8 @@ private Q_SLOTS:
 
     void workedClass()
     {
-        const LabelledChange change = labelled(runClassReport(classLists(), gradeBook(), workedSelection()));
+        const LabelledChange change = labelled(
+            runClassReport(store::ClassListBook(classLists()), store::GradeBook(gradeBook()), workedSelection()));
         QVERIFY(change.message.isEmpty());
         QCOMPARE(caption(change, QStringLiteral("Label2")),
                  kNames.join(QLatin1Char('\r')) + QStringLiteral("\r\rПо классу:\r"));
@@ -219,8 +222,9 @@ private Q_SLOTS:
     {
         // Three pupils with fewer than six marks at three hours: not assessed,
         // yet their computed averages count in the class row.
-        const LabelledChange change = labelled(runClassReport(
-            classLists(), gradeBook(), edited({QStringLiteral("quarter=2"), QStringLiteral("hours=3")})));
+        const LabelledChange change =
+            labelled(runClassReport(store::ClassListBook(classLists()), store::GradeBook(gradeBook()),
+                                    edited({QStringLiteral("quarter=2"), QStringLiteral("hours=3")})));
         QCOMPARE(caption(change, QStringLiteral("Label2")),
                  kNames.mid(0, 3).join(QLatin1Char('\r')) + QStringLiteral("\r\rПо классу:\r"));
         QCOMPARE(caption(change, QStringLiteral("Label15")), lines({u" 16", u" 12", u" 11", u"", u" 13"}));
@@ -251,7 +255,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, edits);
         QFETCH(bool, stops);
-        const LabelledChange change = labelled(runClassReport(classLists(), gradeBook(), edited(edits)));
+        const LabelledChange change =
+            labelled(runClassReport(store::ClassListBook(classLists()), store::GradeBook(gradeBook()), edited(edits)));
         if (!stops) {
             QVERIFY(change.message.isEmpty());
             QVERIFY(caption(change, QStringLiteral("Label2")).endsWith(u"По классу:\r"));
@@ -305,8 +310,8 @@ private Q_SLOTS:
         QFETCH(QString, names);
         QFETCH(QString, ratings);
         const QString book = sheetText.isEmpty() ? sheet(QStringLiteral("2"), QStringLiteral("07"), marks) : sheetText;
-        const LabelledChange change =
-            labelled(runClassReport(cp(list), cp(book), edited({QStringLiteral("quarter=2")})));
+        const LabelledChange change = labelled(runClassReport(
+            store::ClassListBook(cp(list)), store::GradeBook(cp(book)), edited({QStringLiteral("quarter=2")})));
         QVERIFY(change.message.isEmpty());
         QCOMPARE(caption(change, QStringLiteral("Label2")), names);
         QCOMPARE(caption(change, QStringLiteral("Label15")), ratings);
@@ -337,7 +342,8 @@ private Q_SLOTS:
         QFETCH(QString, list);
         QFETCH(QString, book);
         QFETCH(QString, names);
-        const LabelledChange change = labelled(runClassReport(cp(list), cp(book), workedSelection()));
+        const LabelledChange change =
+            labelled(runClassReport(store::ClassListBook(cp(list)), store::GradeBook(cp(book)), workedSelection()));
         QCOMPARE(caption(change, QStringLiteral("Label2")), names);
     }
 
@@ -349,11 +355,13 @@ private Q_SLOTS:
         const QByteArray book = gradeBook();
         const Selection selection = workedSelection();
         for (qsizetype cut = 0; cut <= book.size(); ++cut) {
-            const LabelledChange change = labelled(runClassReport(lists, book.first(cut), selection));
+            const LabelledChange change =
+                labelled(runClassReport(store::ClassListBook(lists), store::GradeBook(book.first(cut)), selection));
             QVERIFY(change.captionOf(QStringLiteral("Label2")).has_value());
         }
         for (qsizetype cut = 0; cut <= lists.size(); ++cut) {
-            const LabelledChange change = labelled(runClassReport(lists.first(cut), book, selection));
+            const LabelledChange change =
+                labelled(runClassReport(store::ClassListBook(lists.first(cut)), store::GradeBook(book), selection));
             QVERIFY(change.captionOf(QStringLiteral("Label2")).has_value());
         }
         QRandomGenerator random(20112012);
@@ -365,7 +373,8 @@ private Q_SLOTS:
                 damagedBook[random.bounded(int(damagedBook.size()))] = marks[random.bounded(int(sizeof marks))];
                 damagedLists[random.bounded(int(damagedLists.size()))] = marks[random.bounded(int(sizeof marks))];
             }
-            const LabelledChange change = labelled(runClassReport(damagedLists, damagedBook, selection));
+            const LabelledChange change =
+                labelled(runClassReport(store::ClassListBook(damagedLists), store::GradeBook(damagedBook), selection));
             QVERIFY(change.captionOf(QStringLiteral("Label2")).has_value());
         }
     }

@@ -77,7 +77,7 @@ void TestTeacherGrid::stops()
     QFETCH(QByteArray, book);
     QFETCH(Selection, selection);
     QFETCH(QStringList, captions);
-    const LabelledChange change = labelled(runTeacherReport(book, selection));
+    const LabelledChange change = labelled(runTeacherReport(store::GradeBook(book), selection));
     QCOMPARE(captionTexts(change), captions);
     QCOMPARE(change.verdicts, std::optional<QString>(QString()));
     QVERIFY(change.visibility.isEmpty());
@@ -89,7 +89,7 @@ void TestTeacherGrid::stops()
 void TestTeacherGrid::teacherLayout()
 {
     const QByteArray book = history(u"2010-2011"_s, {u"54"_s, u"32"_s}) + history(u"2011-2012"_s, {u"0"_s});
-    const LabelledChange change = labelled(runTeacherReport(book, select(u"Общий"_s)));
+    const LabelledChange change = labelled(runTeacherReport(store::GradeBook(book), select(u"Общий"_s)));
 
     const QStringList captions = stepTwoAndFive()
         + QStringList{u"Label2=2010-2011\r2011-2012\r"_s,
@@ -126,8 +126,8 @@ void TestTeacherGrid::teacherLayout()
     QVERIFY(change.message.isEmpty());
 
     // One year picked from the list: one line per column, each ended by CR.
-    const LabelledChange single =
-        labelled(runTeacherReport(book, select(u"2010-2011"_s, u"Петров"_s, u"История"_s, u"Профильный"_s)));
+    const LabelledChange single = labelled(
+        runTeacherReport(store::GradeBook(book), select(u"2010-2011"_s, u"Петров"_s, u"История"_s, u"Профильный"_s)));
     QCOMPARE(single.captionOf(u"Label2"_s), std::optional<QString>(u"2010-2011\r"_s));
     QCOMPARE(single.captionOf(u"Label18"_s), std::optional<QString>(u" .54\r"_s));
     QCOMPARE(single.captionOf(u"Label3"_s), std::optional<QString>(u"     Учитель:     Петров"_s));
@@ -150,8 +150,8 @@ void TestTeacherGrid::verdictPanel()
     QFETCH(QString, level);
     QFETCH(QString, text);
     const QByteArray book = history(u"2010-2011"_s, {u"5432"_s}) + history(u"2012-2013"_s, {u"5555"_s});
-    const LabelledChange change =
-        labelled(runTeacherReport(book, select(u"2010-20112011-20122012-2013"_s, u"Петров"_s, u"История"_s, level)));
+    const LabelledChange change = labelled(runTeacherReport(
+        store::GradeBook(book), select(u"2010-20112011-20122012-2013"_s, u"Петров"_s, u"История"_s, level)));
     QCOMPARE(change.verdicts, std::optional<QString>(text));
 }
 
@@ -171,7 +171,7 @@ void TestTeacherGrid::generalReportIsLinear()
 
     QElapsedTimer timer;
     timer.start();
-    const LabelledChange change = labelled(runTeacherReport(book, select(u"Общий"_s)));
+    const LabelledChange change = labelled(runTeacherReport(store::GradeBook(book), select(u"Общий"_s)));
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(change.captionOf(u"Label2"_s)->count(u'\r'), kSheets);
     QVERIFY2(elapsed < 20000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));

@@ -34,13 +34,14 @@ Selection allYears()
 ClassReport workedClass()
 {
     const ClassReportResult result =
-        runClassReport(bytes(workedschool::classLists()), bytes(workedschool::gradeBook()), classSelection());
+        runClassReport(store::ClassListBook(bytes(workedschool::classLists())),
+                       store::GradeBook(bytes(workedschool::gradeBook())), classSelection());
     return std::get<ClassReport>(result);
 }
 
 TeacherReport twoYears()
 {
-    return std::get<TeacherReport>(runTeacherReport(bytes(workedschool::gradeBook()), allYears()));
+    return std::get<TeacherReport>(runTeacherReport(store::GradeBook(bytes(workedschool::gradeBook())), allYears()));
 }
 
 // The grid's captions after the window's start and the report's change, by

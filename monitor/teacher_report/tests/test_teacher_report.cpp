@@ -170,7 +170,7 @@ void TestTeacherReport::gathering()
     QFETCH(QString, year);
     QFETCH(QString, teacherName);
     QFETCH(QStringList, rows);
-    QCOMPARE(rowTexts(gatherYearMarks(book, select(year, teacherName))), rows);
+    QCOMPARE(rowTexts(gatherYearMarks(store::GradeBook(book), select(year, teacherName))), rows);
 }
 
 void TestTeacherReport::refusals_data()
@@ -194,7 +194,7 @@ void TestTeacherReport::refusals()
     QFETCH(Selection, selection);
     QFETCH(int, reason);
     QFETCH(QString, year);
-    const TeacherReportResult result = runTeacherReport(book, selection);
+    const TeacherReportResult result = runTeacherReport(store::GradeBook(book), selection);
     QVERIFY(std::holds_alternative<Refusal>(result));
     QCOMPARE(int(std::get<Refusal>(result).reason), reason);
     QCOMPARE(std::get<Refusal>(result).year, year);
@@ -214,8 +214,9 @@ void TestTeacherReport::malformedBook_data()
     QTest::newRow("general: five characters before the match")
         << bytes(u"2010|Петров|История|1\\070155\rокончание|\r\n"_s) + good << u"Общий"_s
         << QStringList{u"2010-2011=4"_s} << QString();
-    QTest::newRow("no bar after the key: no marks") << good + bytes(u"2010-2011|Петров|История|1\\070155\rокончание"_s)
-                                                    << u"2010-2011"_s << QStringList{u"2010-2011=4"_s} << QString();
+    QTest::newRow("no bar after the key: the entries to the record's end")
+        << good + bytes(u"2010-2011|Петров|История|1\\070155\rокончание"_s) << u"2010-2011"_s
+        << QStringList{u"2010-2011=455"_s} << QString();
     QTest::newRow("cut in the pupil code")
         << bytes(u"2010-2011|Петров|История|1\\07"_s) << u"Общий"_s << QStringList{u"2010-2011="_s} << QString();
     QTest::newRow("cut right after the key")
@@ -248,11 +249,11 @@ void TestTeacherReport::malformedBook()
     QFETCH(QStringList, rows);
     QFETCH(QString, teacherName);
     const Selection selection = teacherName.isEmpty() ? select(year) : select(year, teacherName, teacherName);
-    // A view of exactly the book's bytes, so that any read past it is a fault
-    // the sanitizers see.
-    const QByteArray exact(book.constData(), book.size());
-    QCOMPARE(rowTexts(gatherYearMarks(QByteArrayView(exact), selection)), rows);
-    runTeacherReport(QByteArrayView(exact), selection);
+    // A book of exactly the book's bytes, so that any read past them is a
+    // fault the sanitizers see.
+    const store::GradeBook exact(QByteArray(book.constData(), book.size()));
+    QCOMPARE(rowTexts(gatherYearMarks(exact, selection)), rows);
+    runTeacherReport(exact, selection);
 }
 
 void TestTeacherReport::unevenness_data()
