@@ -19,13 +19,6 @@ namespace monitor {
 // The class report for the selection, or why it stops.
 ClassReportResult runClassReport(const store::ClassListBook &classLists, const store::GradeBook &gradeBook,
                                  const Selection &selection);
-// The same over the two file texts, for callers that still read bytes.
-inline ClassReportResult runClassReport(QByteArrayView classLists, QByteArrayView gradeBook, const Selection &selection)
-{
-    return runClassReport(store::ClassListBook(classLists.toByteArray()), store::GradeBook(gradeBook.toByteArray()),
-                          selection);
-}
-
 namespace classreport {
 
 // What the selection checks and the sheet hand to the pupil loop.

@@ -219,7 +219,8 @@ private Q_SLOTS:
                                                        QString::number(hours),
                                                        QStringLiteral("Базовый"),
                                                        QStringLiteral("1")};
-                    const auto result = monitor::runClassReport(school.classLists, school.gradeBook, selection);
+                    const auto result = monitor::runClassReport(store::ClassListBook(school.classLists),
+                                                                store::GradeBook(school.gradeBook), selection);
                     const auto *report = std::get_if<monitor::ClassReport>(&result);
                     if (!report)
                         QFAIL(qPrintable(

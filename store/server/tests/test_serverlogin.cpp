@@ -128,9 +128,12 @@ private Q_SLOTS:
             if (sheet.year != 0)
                 continue;
             const monitor::Selection selection = selectionOf(sheet);
-            const monitor::ClassReportResult fromServer = monitor::runClassReport(lists.bytes, book.bytes, selection);
+            const monitor::ClassReportResult fromServer =
+                monitor::runClassReport(store::ClassListBook(lists.bytes), store::GradeBook(book.bytes), selection);
             QVERIFY(std::holds_alternative<monitor::ClassReport>(fromServer));
-            QVERIFY(fromServer == monitor::runClassReport(folderLists, folderBook, selection));
+            QVERIFY(
+                fromServer
+                == monitor::runClassReport(store::ClassListBook(folderLists), store::GradeBook(folderBook), selection));
             ++reports;
         }
         QVERIFY(reports > 0);
