@@ -432,10 +432,10 @@ void MonitorWindow::loadStartupLists()
     m_subject->setEditText(lists.subjectText);
     m_namesYear = m_year->currentText();
     // The grade book is already read; class lists that cannot be read add no
-    // years. The class-list book does not tell its years: read as text.
-    QStringList years = gradeBookYears(book.book);
-    if (const store::ReadResult lists = m_store->read(store::Records::ClassLists); !lists.error)
-        years += store::recordYears(lists.bytes);
+    // years.
+    QStringList years = book.book.years();
+    if (const store::BookRead<store::ClassListBook> classLists = m_store->classLists(); !classLists.error)
+        years += classLists.book.years();
     common::replaceItems(m_year, yearItems(years, m_today));
     if (book.error)
         QTimer::singleShot(0, this, [this, message = book.error->message()] { common::showWarning(this, message); });

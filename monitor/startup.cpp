@@ -89,21 +89,6 @@ StartupLists buildAllYearsLists(const store::GradeBook &gradeBook)
     return names.lists;
 }
 
-QStringList gradeBookYears(const store::GradeBook &gradeBook)
-{
-    // A year holds no line end, so none stands across two records.
-    QStringList years;
-    gradeBook.forEachRecord(
-        [&](const store::SheetRecordView &sheet) {
-            for (QString &year : store::recordYears(sheet.record)) {
-                if (!years.contains(year))
-                    years.append(std::move(year));
-            }
-        },
-        store::KeyMarking::None);
-    return years;
-}
-
 ClassCheck checkClassList(const store::ClassListBook &classLists, QStringView year, QStringView classText)
 {
     ClassCheck check;

@@ -25,10 +25,6 @@ StartupLists buildStartupLists(const store::GradeBook &gradeBook, QStringView ye
 // characters and a bar.
 StartupLists buildAllYearsLists(const store::GradeBook &gradeBook);
 
-// The school years the grade book's records name, as store::recordYears
-// reads them from its text: record by record, each year once.
-QStringList gradeBookYears(const store::GradeBook &gradeBook);
-
 struct ClassCheck
 {
     bool found = false; // false: no list of the class that year
