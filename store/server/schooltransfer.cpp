@@ -1,7 +1,7 @@
 #include "store/server/schooltransfer.h"
 
 #include "store/datastore.h"
-#include "store/folderstore.h"
+#include "store/recordkinds.h"
 #include "store/server/serverrows.h"
 #include "store/server/serverstore.h"
 
@@ -11,8 +11,6 @@
 namespace store::server {
 
 namespace {
-
-constexpr Records kAllRecords[] = {Records::ClassLists, Records::GradeBook, Records::Plan};
 
 // A bytea in COPY's text form: "\\x" and hex digits.
 QByteArray copyBytes(const QByteArray &bytes)
@@ -35,12 +33,12 @@ std::optional<QString> importSchool(PgConnection &connection, const QString &fol
 {
     const DataStore files(folder);
     QByteArray rows;
-    for (const Records records : kAllRecords) {
-        const ReadResult text = files.readWholeFile(FolderStore::fileName(records));
+    for (const RecordKind &kind : kRecordKinds) {
+        const ReadResult text = files.readWholeFile(kind.file);
         if (text.error)
             return text.error->message();
-        const QByteArray file = fileOf(records).toUtf8();
-        for (const StoredRow &row : storedRows(records, text.bytes)) {
+        const QByteArray file = kind.file.toUtf8();
+        for (const StoredRow &row : storedRows(kind.records, text.bytes)) {
             rows += file + '\t' + (row.key ? copyBytes(*row.key) : QByteArray("\\N")) + '\t' + copyBytes(row.bytes)
                 + '\t' + (row.lineEnd ? 't' : 'f') + "\timport\n";
         }
@@ -78,11 +76,11 @@ std::optional<QString> exportSchool(PgConnection &connection, const QString &fol
     if (!begun.ok())
         return begun.error;
     QList<std::pair<QString, QByteArray>> texts;
-    for (const Records records : kAllRecords) {
-        ReadResult text = readRecords(connection, records);
+    for (const RecordKind &kind : kRecordKinds) {
+        ReadResult text = readRecords(connection, kind.records);
         if (text.error)
             return text.error->message();
-        texts.append({fileOf(records), std::move(text.bytes)});
+        texts.append({kind.file.toString(), std::move(text.bytes)});
     }
     ReadResult journal = readJournal(connection);
     if (journal.error)

@@ -1,8 +1,8 @@
 #include "store/server/serverstore.h"
 
 #include "store/codepage1251.h"
-#include "store/folderstore.h"
 #include "store/journal.h"
+#include "store/recordkinds.h"
 #include "store/records.h"
 #include "store/server/serverrows.h"
 
@@ -371,7 +371,7 @@ private:
 
 QString fileOf(Records records)
 {
-    return FolderStore::fileName(records).toString();
+    return recordKind(records).file.toString();
 }
 
 ReadResult readRecords(PgConnection &connection, Records records)
