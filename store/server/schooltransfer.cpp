@@ -4,6 +4,7 @@
 #include "store/recordkinds.h"
 #include "store/server/serverrows.h"
 #include "store/server/serverstore.h"
+#include "store/server/statements.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -47,23 +48,22 @@ std::optional<QString> importSchool(PgConnection &connection, const QString &fol
     if (journal.error)
         return journal.error->message();
 
-    QueryResult step = connection.exec("BEGIN");
+    QueryResult step = connection.exec(sql::kBegin);
     if (step.ok())
-        step = connection.exec("SELECT (SELECT count(*) FROM records) + (SELECT count(*) FROM journal)");
+        step = connection.exec(sql::kCountAll);
     if (step.ok() && step.value(0, 0) != "0") {
-        connection.exec("ROLLBACK");
+        connection.exec(sql::kRollback);
         return QStringLiteral("На сервере %1 уже есть записи этой школы: ничего не перенесено.")
             .arg(connection.where());
     }
     if (step.ok())
-        step = connection.copyIn("COPY records (file, key, bytes, line_end, writer) FROM STDIN", rows);
+        step = connection.copyIn(sql::kCopyRows, rows);
     if (step.ok() && !journal.bytes.isEmpty())
-        step = connection.exec("INSERT INTO journal (bytes, writer) VALUES ($1, 'import')",
-                               {Param{journal.bytes, true, false}});
+        step = connection.exec(sql::kInsertJournal, {Param{journal.bytes, true, false}, Param{"import"}});
     if (step.ok())
-        step = connection.exec("COMMIT");
+        step = connection.exec(sql::kCommit);
     if (!step.ok()) {
-        connection.exec("ROLLBACK");
+        connection.exec(sql::kRollback);
         return step.error;
     }
     return std::nullopt;
@@ -72,7 +72,7 @@ std::optional<QString> importSchool(PgConnection &connection, const QString &fol
 std::optional<QString> exportSchool(PgConnection &connection, const QString &folder)
 {
     // The files as they stood at one moment, whatever is written meanwhile.
-    const QueryResult begun = connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    const QueryResult begun = connection.exec(sql::kBeginSnapshot);
     if (!begun.ok())
         return begun.error;
     QList<std::pair<QString, QByteArray>> texts;
@@ -86,7 +86,7 @@ std::optional<QString> exportSchool(PgConnection &connection, const QString &fol
     if (journal.error)
         return journal.error->message();
     texts.append({kJournalFile.toString(), std::move(journal.bytes)});
-    connection.exec("COMMIT");
+    connection.exec(sql::kCommit);
 
     QString error;
     for (const auto &[name, bytes] : texts) {

@@ -5,6 +5,7 @@
 #include "store/recordkinds.h"
 #include "store/records.h"
 #include "store/server/serverrows.h"
+#include "store/server/statements.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -37,15 +38,6 @@ bool worthRetrying(const QueryResult &result)
 }
 // Between attempts to reach a server that refused the connection.
 constexpr int kRetryPauseMs = 500;
-
-const char *const kReadRows = "SELECT bytes, line_end FROM records WHERE file = $1 ORDER BY seq";
-// The line that byte $2 of the file's text belongs to, its line end included.
-const char *const kLineAt =
-    "SELECT seq, bytes, past - octet_length(bytes) - CASE WHEN line_end THEN 2 ELSE 0 END FROM ("
-    " SELECT seq, bytes, line_end,"
-    "  sum(octet_length(bytes) + CASE WHEN line_end THEN 2 ELSE 0 END) OVER (ORDER BY seq) AS past"
-    " FROM records WHERE file = $1) AS lines WHERE past > $2 ORDER BY seq LIMIT 1";
-const char *const kInsertRow = "INSERT INTO records (file, key, bytes, line_end, writer) VALUES ($1, $2, $3, $4, $5)";
 
 Param text(const QString &value)
 {
@@ -119,8 +111,7 @@ public:
     {
         if (!m_locked || !m_conn->isIdle())
             return;
-        const QueryResult unlocked =
-            m_conn->exec("SELECT pg_advisory_unlock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+        const QueryResult unlocked = m_conn->exec(sql::kWriteUnlock, {text(QString::fromLatin1(kWriteLockKey))});
         if (unlocked.ok() && unlocked.value(0, 0) == "t" && m_conn->isIdle())
             *m_idle = std::move(m_conn);
     }
@@ -147,16 +138,15 @@ public:
         if (auto error = m_conn->open(connectTimeoutMs))
             return StoreError{StoreError::Kind::Unreachable, m_conn->where(), *error};
         // Mostly no one else writes: then the lock is had in one round trip.
-        QueryResult locked =
-            m_conn->exec("SELECT pg_try_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+        QueryResult locked = m_conn->exec(sql::kTryWriteLock, {text(QString::fromLatin1(kWriteLockKey))});
         if (locked.ok() && locked.value(0, 0) != "t" && timeoutMs <= 0)
             return busy();
         if (locked.ok() && locked.value(0, 0) != "t") {
-            m_conn->exec(QByteArray("SET lock_timeout = " + QByteArray::number(timeoutMs)).constData());
-            locked = m_conn->exec("SELECT pg_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+            m_conn->exec(sql::kSetLockTimeout, {text(QString::number(timeoutMs))});
+            locked = m_conn->exec(sql::kWriteLock, {text(QString::fromLatin1(kWriteLockKey))});
             if (locked.sqlState == "55P03")
                 return busy();
-            m_conn->exec("SET lock_timeout = 0");
+            m_conn->exec(sql::kSetLockTimeout, {text(QStringLiteral("0"))});
         }
         if (!locked.ok())
             return failure(StoreError::Kind::WriteFailed, locked, QString(), m_conn->where());
@@ -184,7 +174,7 @@ public:
             writer = newWriter();
             settleBy = QDeadlineTimer(kSettleWithinMs);
             inserted = m_conn->exec(
-                kInsertRow,
+                sql::kInsertRow,
                 {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
         }
         if (inserted.sqlState == "23505")
@@ -214,8 +204,7 @@ public:
     {
         const QByteArray entries =
             std::exchange(m_pending, {}) + journalFailureText(named(records, entry), reason) + "\r\n";
-        const QueryResult written =
-            m_conn->exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)", {bytes(entries), text(newWriter())});
+        const QueryResult written = m_conn->exec(sql::kInsertJournal, {bytes(entries), text(newWriter())});
         if (!written.ok())
             return failure(StoreError::Kind::WriteFailed, written, QStringLiteral("zhurnal.txt"), m_conn->where());
         return std::nullopt;
@@ -253,7 +242,7 @@ private:
         }
         if (reconnected)
             return unknown;
-        const QueryResult found = m_conn->exec("SELECT 1 FROM records WHERE writer = $1", {text(writer)});
+        const QueryResult found = m_conn->exec(sql::kRowOfWriter, {text(writer)});
         if (!found.ok())
             return unknown;
         if (found.rows() == 1)
@@ -282,24 +271,23 @@ private:
         const auto failed = [&](StoreError::Kind kind, const QueryResult &result) -> WriteResult {
             m_retry = worthRetrying(result);
             if (!result.connectionLost)
-                m_conn->exec("ROLLBACK");
+                m_conn->exec(sql::kRollback);
             return {failure(kind, result, file, m_conn->where()), {}};
         };
         const auto changed = [&]() -> WriteResult {
-            m_conn->exec("ROLLBACK");
+            m_conn->exec(sql::kRollback);
             return {StoreError{StoreError::Kind::Changed, onServer(file, m_conn->where()), {}}, {}};
         };
-        QueryResult step = m_conn->exec("BEGIN");
+        QueryResult step = m_conn->exec(sql::kBegin);
         if (!step.ok())
             return failed(StoreError::Kind::WriteFailed, step);
         if (!m_pending.isEmpty()) {
-            step = m_conn->exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)",
-                                {bytes(m_pending), text(newWriter())});
+            step = m_conn->exec(sql::kInsertJournal, {bytes(m_pending), text(newWriter())});
             if (!step.ok())
                 return failed(StoreError::Kind::WriteFailed, step);
         }
         const QByteArray inserted = record.value_or(QByteArray());
-        const QueryResult line = m_conn->exec(kLineAt, {text(file), text(QString::number(old.position))}, true);
+        const QueryResult line = m_conn->exec(sql::kLineAt, {text(file), text(QString::number(old.position))}, true);
         if (!line.ok())
             return failed(StoreError::Kind::ReadFailed, line);
         const QByteArray lineBytes = line.rows() == 1 ? line.value(0, 1) : QByteArray();
@@ -309,11 +297,10 @@ private:
             const QByteArray seq = QByteArray::number(int8At(line, 0, 0));
             const bool wholeLine = offset == 0 && old.bytes.size() == lineBytes.size();
             if (!record && wholeLine) {
-                step =
-                    m_conn->exec("DELETE FROM records WHERE seq = $1 AND bytes = $2", {Param{seq}, bytes(lineBytes)});
+                step = m_conn->exec(sql::kDeleteRow, {Param{seq}, bytes(lineBytes)});
             } else {
                 const QByteArray changedLine = QByteArray(lineBytes).replace(offset, old.bytes.size(), inserted);
-                step = m_conn->exec("UPDATE records SET bytes = $3, writer = $4 WHERE seq = $1 AND bytes = $2",
+                step = m_conn->exec(sql::kUpdateRow,
                                     {Param{seq}, bytes(lineBytes), bytes(changedLine), text(newWriter())});
             }
             if (!step.ok())
@@ -324,7 +311,7 @@ private:
             // Across a line end, or in a file yet empty: the text is rewritten.
             const ReadResult whole = readRecords(*m_conn, records);
             if (whole.error) {
-                m_conn->exec("ROLLBACK");
+                m_conn->exec(sql::kRollback);
                 return {whole.error, {}};
             }
             const std::optional<QByteArray> text = replacedAt(whole.bytes, old.position, old.bytes, inserted);
@@ -333,7 +320,7 @@ private:
             if (auto error = rewrite(records, *text))
                 return failed(StoreError::Kind::WriteFailed, *error);
         }
-        step = m_conn->exec("COMMIT");
+        step = m_conn->exec(sql::kCommit);
         if (!step.ok()) {
             m_retry = worthRetrying(step);
             return {failure(StoreError::Kind::WriteFailed, step, file, m_conn->where()), {}};
@@ -345,12 +332,12 @@ private:
     std::optional<QueryResult> rewrite(Records records, const QByteArray &text)
     {
         const QString file = fileOf(records);
-        QueryResult step = m_conn->exec("DELETE FROM records WHERE file = $1", {Param{file.toUtf8()}});
+        QueryResult step = m_conn->exec(sql::kDeleteFile, {Param{file.toUtf8()}});
         if (!step.ok())
             return step;
         const QString writer = newWriter();
         for (const StoredRow &row : storedRows(records, text)) {
-            step = m_conn->exec(kInsertRow,
+            step = m_conn->exec(sql::kInsertRow,
                                 {Param{file.toUtf8()}, optionalBytes(row.key), bytes(row.bytes), flag(row.lineEnd),
                                  Param{writer.toUtf8()}});
             if (!step.ok())
@@ -377,17 +364,17 @@ QString fileOf(Records records)
 ReadResult readRecords(PgConnection &connection, Records records)
 {
     const QString file = fileOf(records);
-    const QueryResult rows = connection.exec(kReadRows, {text(file)}, true);
+    const QueryResult rows = connection.exec(sql::kAllRows, {text(file)}, true);
     if (!rows.ok())
         return {{}, failure(StoreError::Kind::ReadFailed, rows, file, connection.where())};
     qsizetype size = 0;
     for (int i = 0; i < rows.rows(); ++i)
-        size += rows.value(i, 0).size() + 2;
+        size += rows.view(i, 1).size() + 2;
     QByteArray out;
     out.reserve(size);
     for (int i = 0; i < rows.rows(); ++i) {
-        out += rows.value(i, 0);
-        if (rows.value(i, 1) == QByteArrayView("\1", 1))
+        out += rows.view(i, 1);
+        if (rows.view(i, 2) == QByteArrayView("\1", 1))
             out += "\r\n";
     }
     return {out, std::nullopt};
@@ -395,7 +382,7 @@ ReadResult readRecords(PgConnection &connection, Records records)
 
 ReadResult readJournal(PgConnection &connection)
 {
-    const QueryResult rows = connection.exec("SELECT bytes FROM journal ORDER BY seq", {}, true);
+    const QueryResult rows = connection.exec(sql::kJournal, {}, true);
     if (!rows.ok())
         return {{}, failure(StoreError::Kind::ReadFailed, rows, QStringLiteral("zhurnal.txt"), connection.where())};
     QByteArray out;
