@@ -43,10 +43,7 @@ ReadResult RowCache::read(PgConnection &connection, Records records)
         file = File{};
         return {{},
                 StoreError{rows.connectionLost ? StoreError::Kind::Unreachable : StoreError::Kind::ReadFailed,
-                           rows.connectionLost
-                               ? connection.where()
-                               : QStringLiteral("%1 на сервере %2").arg(QString::fromUtf8(name), connection.where()),
-                           rows.error}};
+                           connection.where(), rows.error, true}};
     }
     const bool reread = whole || connection.connections() != connected;
     qint64 known = reread ? 0 : file.known;

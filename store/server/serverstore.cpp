@@ -15,6 +15,8 @@
 #include <QUuid>
 #include <QtEndian>
 
+using namespace Qt::StringLiterals;
+
 namespace store::server {
 
 namespace {
@@ -65,16 +67,14 @@ qint64 int8At(const QueryResult &result, int row, int column)
     return value.size() == 8 ? qFromBigEndian<qint64>(value.constData()) : -1;
 }
 
-QString onServer(const QString &file, const QString &where)
+StoreError serverError(StoreError::Kind kind, const QString &where, const QString &detail = {})
 {
-    return QStringLiteral("%1 на сервере %2").arg(file, where);
+    return StoreError{kind, where, detail, true};
 }
 
-StoreError failure(StoreError::Kind kind, const QueryResult &result, const QString &file, const QString &where)
+StoreError failure(StoreError::Kind kind, const QueryResult &result, const QString &where)
 {
-    if (result.connectionLost)
-        return StoreError{StoreError::Kind::Unreachable, where, result.error};
-    return StoreError{kind, onServer(file, where), result.error};
+    return serverError(result.connectionLost ? StoreError::Kind::Unreachable : kind, where, result.error);
 }
 
 // Waits with the windows painted, as a wait for the server does.
@@ -136,7 +136,7 @@ public:
     std::optional<StoreError> lock(int timeoutMs, int connectTimeoutMs)
     {
         if (auto error = m_conn->open(connectTimeoutMs))
-            return StoreError{StoreError::Kind::Unreachable, m_conn->where(), *error};
+            return serverError(StoreError::Kind::Unreachable, m_conn->where(), *error);
         // Mostly no one else writes: then the lock is had in one round trip.
         QueryResult locked = m_conn->exec(sql::kTryWriteLock, {text(QString::fromLatin1(kWriteLockKey))});
         if (locked.ok() && locked.value(0, 0) != "t" && timeoutMs <= 0)
@@ -149,7 +149,7 @@ public:
             m_conn->exec(sql::kSetLockTimeout, {text(QStringLiteral("0"))});
         }
         if (!locked.ok())
-            return failure(StoreError::Kind::WriteFailed, locked, QString(), m_conn->where());
+            return failure(StoreError::Kind::WriteFailed, locked, m_conn->where());
         return std::nullopt;
     }
 
@@ -163,8 +163,8 @@ public:
         const QString file = fileOf(records);
         const std::optional<QByteArray> encoded = cp1251::encode(record);
         if (!encoded) {
-            return {StoreError{StoreError::Kind::Unrepresentable, onServer(file, m_conn->where()),
-                               cp1251::firstUnrepresentableCharacter(record).toString()},
+            return {serverError(StoreError::Kind::Unrepresentable, m_conn->where(),
+                                cp1251::firstUnrepresentableCharacter(record).toString()),
                     {}};
         }
         QString writer;
@@ -178,11 +178,11 @@ public:
                 {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
         }
         if (inserted.sqlState == "23505")
-            return {StoreError{StoreError::Kind::Duplicate, onServer(file, m_conn->where()), {}}, {}};
+            return {serverError(StoreError::Kind::Duplicate, m_conn->where()), {}};
         if (inserted.connectionLost)
-            return settle(file, writer, inserted, settleBy);
+            return settle(writer, inserted, settleBy);
         if (!inserted.ok())
-            return {failure(StoreError::Kind::WriteFailed, inserted, file, m_conn->where()), {}};
+            return {failure(StoreError::Kind::WriteFailed, inserted, m_conn->where()), {}};
         return {};
     }
 
@@ -206,7 +206,7 @@ public:
             std::exchange(m_pending, {}) + journalFailureText(named(records, entry), reason) + "\r\n";
         const QueryResult written = m_conn->exec(sql::kInsertJournal, {bytes(entries), text(newWriter())});
         if (!written.ok())
-            return failure(StoreError::Kind::WriteFailed, written, QStringLiteral("zhurnal.txt"), m_conn->where());
+            return failure(StoreError::Kind::WriteFailed, written, m_conn->where());
         return std::nullopt;
     }
 
@@ -217,19 +217,16 @@ private:
         return entry;
     }
 
-    StoreError busy() const
-    {
-        return StoreError{StoreError::Kind::Busy, QStringLiteral("сервер %1").arg(m_conn->where()), {}};
-    }
+    StoreError busy() const { return serverError(StoreError::Kind::Busy, m_conn->where()); }
 
     // An append whose answer never came: once the lost connection's lock is
     // released, its transaction has ended, and the row of its writer id is
     // there or not.
-    WriteResult settle(const QString &file, const QString &writer, const QueryResult &lost, QDeadlineTimer settleBy)
+    WriteResult settle(const QString &writer, const QueryResult &lost, QDeadlineTimer settleBy)
     {
         const WriteResult unknown{
-            StoreError{StoreError::Kind::Unreachable, m_conn->where(),
-                       lost.error + QStringLiteral("\nЗаписано ли, станет известно, когда сервер ответит.")},
+            serverError(StoreError::Kind::Unreachable, m_conn->where(),
+                        lost.error + QStringLiteral("\nЗаписано ли, станет известно, когда сервер ответит.")),
             {},
             WriteResult::Lost::Unknown};
         // A server that restarts refuses connections for a moment.
@@ -247,8 +244,8 @@ private:
             return unknown;
         if (found.rows() == 1)
             return {{}, {}, WriteResult::Lost::Written};
-        return {StoreError{StoreError::Kind::WriteFailed, onServer(file, m_conn->where()),
-                           lost.error + QStringLiteral("\nЗапись на сервер не попала.")},
+        return {serverError(StoreError::Kind::WriteFailed, m_conn->where(),
+                            lost.error + QStringLiteral("\nЗапись на сервер не попала.")),
                 {},
                 WriteResult::Lost::NotWritten};
     }
@@ -272,11 +269,11 @@ private:
             m_retry = worthRetrying(result);
             if (!result.connectionLost)
                 m_conn->exec(sql::kRollback);
-            return {failure(kind, result, file, m_conn->where()), {}};
+            return {failure(kind, result, m_conn->where()), {}};
         };
         const auto changed = [&]() -> WriteResult {
             m_conn->exec(sql::kRollback);
-            return {StoreError{StoreError::Kind::Changed, onServer(file, m_conn->where()), {}}, {}};
+            return {serverError(StoreError::Kind::Changed, m_conn->where()), {}};
         };
         QueryResult step = m_conn->exec(sql::kBegin);
         if (!step.ok())
@@ -323,7 +320,7 @@ private:
         step = m_conn->exec(sql::kCommit);
         if (!step.ok()) {
             m_retry = worthRetrying(step);
-            return {failure(StoreError::Kind::WriteFailed, step, file, m_conn->where()), {}};
+            return {failure(StoreError::Kind::WriteFailed, step, m_conn->where()), {}};
         }
         m_pending.clear();
         return {};
@@ -366,7 +363,7 @@ ReadResult readRecords(PgConnection &connection, Records records)
     const QString file = fileOf(records);
     const QueryResult rows = connection.exec(sql::kAllRows, {text(file)}, true);
     if (!rows.ok())
-        return {{}, failure(StoreError::Kind::ReadFailed, rows, file, connection.where())};
+        return {{}, failure(StoreError::Kind::ReadFailed, rows, connection.where())};
     qsizetype size = 0;
     for (int i = 0; i < rows.rows(); ++i)
         size += rows.view(i, 1).size() + 2;
@@ -384,7 +381,7 @@ ReadResult readJournal(PgConnection &connection)
 {
     const QueryResult rows = connection.exec(sql::kJournal, {}, true);
     if (!rows.ok())
-        return {{}, failure(StoreError::Kind::ReadFailed, rows, QStringLiteral("zhurnal.txt"), connection.where())};
+        return {{}, failure(StoreError::Kind::ReadFailed, rows, connection.where())};
     QByteArray out;
     for (int i = 0; i < rows.rows(); ++i)
         out += rows.value(i, 0);
@@ -410,7 +407,7 @@ ReadResult ServerStore::read(Records records) const
 std::optional<StoreError> ServerStore::unreachable() const
 {
     if (auto error = m_reader->open())
-        return StoreError{StoreError::Kind::Unreachable, where(), *error};
+        return serverError(StoreError::Kind::Unreachable, where(), *error);
     return std::nullopt;
 }
 
@@ -420,6 +417,16 @@ WriteStart ServerStore::beginWrite(int lockTimeoutMs) const
     if (auto error = session->acquire(lockTimeoutMs))
         return {nullptr, error, std::nullopt};
     return {std::move(session), std::nullopt, std::nullopt};
+}
+
+RecordsPlace ServerStore::place(Records) const
+{
+    return {u"на сервере школы"_s, u"на сервер школы"_s};
+}
+
+QString ServerStore::journalPlace() const
+{
+    return u"в журнале исправлений на сервере"_s;
 }
 
 } // namespace store::server

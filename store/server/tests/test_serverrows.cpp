@@ -1,6 +1,9 @@
-// A file's text as server rows, and basa/server.txt: what needs no server.
+// A file's text as server rows, basa/server.txt, and the server's words:
+// what needs no server.
+#include "store/recordkinds.h"
 #include "store/server/serverrows.h"
 #include "store/server/serversettings.h"
+#include "store/server/serverstore.h"
 #include "tests/support/testfiles.h"
 
 #include <QTest>
@@ -70,6 +73,26 @@ private Q_SLOTS:
         QTest::newRow("a password") << QByteArray("host=srv\npassword=x\n")
                                     << "Строка 2: неизвестное имя «password»; бывают host, port, database, user."
                                     << QString();
+    }
+
+    // On a server no message names a file: the errors name the server, the
+    // places are the server's.
+    void serverWordsNameNoFile()
+    {
+        using Kind = store::StoreError::Kind;
+        const QString where = QStringLiteral("10.0.0.5:5432");
+        for (const Kind kind : {Kind::ReadFailed, Kind::WriteFailed, Kind::Unrepresentable, Kind::Busy, Kind::Changed,
+                                Kind::Duplicate, Kind::Unreachable}) {
+            const QString told = store::StoreError{kind, where, QStringLiteral("|"), true}.message();
+            QVERIFY2(told.contains(where) && !told.contains(u"файл"), qPrintable(told));
+        }
+        const store::server::ServerStore server(
+            store::server::ServerSettings{QStringLiteral("10.0.0.5"), 5432, QStringLiteral("school"), {}});
+        for (const store::RecordKind &kind : store::kRecordKinds) {
+            const store::RecordsPlace place = server.place(kind.records);
+            QVERIFY2(!place.in.contains(kind.file) && !place.into.contains(kind.file), qPrintable(place.in));
+        }
+        QVERIFY2(!server.journalPlace().contains(store::kJournalFile), qPrintable(server.journalPlace()));
     }
 
     void settings()

@@ -135,7 +135,10 @@ private Q_SLOTS:
         const store::WriteResult refused = write.session->append(records, key, again);
         QVERIFY(refused.error);
         QCOMPARE(refused.error->kind, StoreError::Kind::Duplicate);
-        QVERIFY2(refused.error->message().contains(fileOf(records)), qPrintable(refused.error->message()));
+        // The server is named, no file.
+        const QString told = refused.error->message();
+        QVERIFY2(told.contains(QStringLiteral("сервере школы %1").arg(server.where())) && !told.contains(u".txt"),
+                 qPrintable(told));
         QCOMPARE(server.read(records).bytes, written);
         const bool sheet = records == Records::GradeBook;
         QCOMPARE(server.read(sheet ? Records::ClassLists : Records::GradeBook).bytes, sheet ? kLists : kBook);
