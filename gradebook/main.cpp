@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     common::setupApplication(app);
-    const common::ChosenStore data = common::chooseStore(common::FolderCopies::Daily);
+    const store::OpenedStore data = store::openStore(store::FolderCopies::Daily, common::askServerPassword);
     gradebook::GradebookWindow window(data.records);
     common::checkStore(&window, data, store::DataAccess::Write,
                        {store::kGradeBookFile, store::kGradeBookCopyFile, store::kJournalFile});

@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     common::setupApplication(app);
-    const common::ChosenStore data = common::chooseStore();
+    const store::OpenedStore data = store::openStore(store::FolderCopies::None, common::askServerPassword);
     monitor::MonitorWindow window(data.records);
     // A folder that cannot be read leaves the lists empty anyway; one warning is enough.
     if (common::checkStore(&window, data, store::DataAccess::Read))

@@ -1,6 +1,6 @@
 #include "store/datacopy.h"
 
-#include "store/plan.h"
+#include "store/recordkinds.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -91,7 +91,14 @@ bool inside(const QString &path, const QString &folder)
 
 QList<QStringView> dailyCopyFiles()
 {
-    return {kClassListFile, kGradeBookFile, kGradeBookCopyFile, kPlanFile, kJournalFile};
+    QList<QStringView> files;
+    for (const RecordKind &kind : kRecordKinds) {
+        files.append(kind.file);
+        if (!kind.copyFile.isEmpty())
+            files.append(kind.copyFile);
+    }
+    files.append(kJournalFile);
+    return files;
 }
 
 QString dailyCopyName(QDate day)

@@ -2,7 +2,7 @@
 
 #include "store/datacopy.h"
 #include "store/journal.h"
-#include "store/plan.h"
+#include "store/recordkinds.h"
 #include "store/records.h"
 
 #include <QFileInfo>
@@ -12,12 +12,13 @@ namespace store {
 
 namespace {
 
-// The files an append's duplicate test searches: for a sheet the copy first.
+// The files an append's duplicate test searches: the copy first.
 QList<QStringView> searchedFiles(Records records)
 {
-    if (records == Records::GradeBook)
-        return {kGradeBookCopyFile, kGradeBookFile};
-    return {FolderStore::fileName(records)};
+    const RecordKind &kind = recordKind(records);
+    if (!kind.copyFile.isEmpty())
+        return {kind.copyFile, kind.file};
+    return {kind.file};
 }
 
 class FolderSession final : public WriteSession
@@ -34,9 +35,10 @@ public:
 
     std::optional<StoreError> beginAppend(Records records) override
     {
-        if (records != Records::GradeBook)
+        const QStringView copy = recordKind(records).copyFile;
+        if (copy.isEmpty())
             return std::nullopt;
-        return m_files.appendLine(kGradeBookCopyFile, QString());
+        return m_files.appendLine(copy, QString());
     }
 
     WriteResult append(Records records, const QString &key, const QString &record) override
@@ -103,12 +105,13 @@ private:
         return entry;
     }
 
-    // After a change of the grade book its copy is made anew.
+    // After a change of a file its copy is made anew.
     WriteResult written(Records records) const
     {
-        if (records != Records::GradeBook)
+        const RecordKind &kind = recordKind(records);
+        if (kind.copyFile.isEmpty())
             return {};
-        return {{}, m_files.copyFile(kGradeBookFile, kGradeBookCopyFile)};
+        return {{}, m_files.copyFile(kind.file, kind.copyFile)};
     }
 
     DataStore m_files;
@@ -139,15 +142,7 @@ FolderStore FolderStore::withDailyCopies(std::function<QDate()> today) const
 
 QStringView FolderStore::fileName(Records records)
 {
-    switch (records) {
-    case Records::ClassLists:
-        return kClassListFile;
-    case Records::GradeBook:
-        return kGradeBookFile;
-    case Records::Plan:
-        return kPlanFile;
-    }
-    return kGradeBookFile;
+    return recordKind(records).file;
 }
 
 ReadResult FolderStore::read(Records records) const

@@ -2,8 +2,8 @@
 
 #include "store/codepage1251.h"
 #include "store/datastore.h"
-#include "store/folderstore.h"
 #include "store/handleaccess_p.h"
+#include "store/recordkinds.h"
 
 #include <QDateTime>
 
@@ -21,7 +21,7 @@ SavedCopy RecordStore::saveCopy(const QString &folder, QDate) const
 
 RecordsPlace RecordStore::place(Records records) const
 {
-    const QString file = FolderStore::fileName(records).toString();
+    const QString file = recordKind(records).file.toString();
     return {u"в файле "_s + file, u"в файл "_s + file};
 }
 

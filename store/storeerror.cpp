@@ -4,10 +4,44 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace store {
+
+namespace {
+
+QString serverMessage(const StoreError &error)
+{
+    using Kind = StoreError::Kind;
+    switch (error.kind) {
+    case Kind::MissingDirectory:
+    case Kind::ReadFailed:
+        return u"Не удалось прочитать записи с сервера школы %1\n%2"_s.arg(error.path, error.detail);
+    case Kind::WriteFailed:
+        return u"Не удалось записать на сервер школы %1\n%2"_s.arg(error.path, error.detail);
+    case Kind::Unrepresentable:
+        return u"Символ %1 нельзя сохранить на сервере школы %2\nЗамените его и повторите."_s.arg(
+            describeCharacter(error.detail), error.path);
+    case Kind::Busy:
+        return u"На сервере школы %1 сейчас записывает другая программа.\nПовторите через несколько секунд."_s.arg(
+            error.path);
+    case Kind::Changed:
+        return u"Запись на сервере школы %1\nизменилась, пока вы её исправляли: её изменила или убрала другая "
+               u"программа.\nНичего не изменено."_s.arg(error.path);
+    case Kind::Duplicate:
+        return u"Такая запись уже есть на сервере школы %1\nНичего не записано."_s.arg(error.path);
+    case Kind::Unreachable:
+        break;
+    }
+    return {};
+}
+
+} // namespace
 
 QString StoreError::message() const
 {
+    if (onServer && kind != Kind::Unreachable)
+        return serverMessage(*this);
     const QString where = QDir::toNativeSeparators(path);
     switch (kind) {
     case Kind::MissingDirectory:

@@ -24,8 +24,11 @@ struct StoreError
     Kind kind = Kind::ReadFailed;
     QString path;   // the file (or folder) concerned, in native form
     QString detail; // the system's reason, or the character that cannot be stored
+    // The records are the school server's: path is its host and port, and
+    // the message names the server, not a file.
+    bool onServer = false;
 
-    // Full text for a warning box: what failed and on which file.
+    // Full text for a warning box: what failed and on which file or server.
     QString message() const;
     friend bool operator==(const StoreError &, const StoreError &) = default;
 };

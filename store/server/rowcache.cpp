@@ -1,18 +1,13 @@
 #include "store/server/rowcache.h"
 
 #include "store/server/serverstore.h"
+#include "store/server/statements.h"
 
 #include <QtEndian>
 
 namespace store::server {
 
 namespace {
-
-const char *const kAllRows = "SELECT seq, bytes, line_end, changed FROM records WHERE file = $1 ORDER BY seq";
-// One statement, so one snapshot: the rows changed since $2 and those removed.
-const char *const kRowsSince = "SELECT seq, bytes, line_end, changed FROM records WHERE file = $1 AND changed > $2"
-                               " UNION ALL SELECT seq, NULL::bytea, NULL::boolean, changed FROM removed"
-                               " WHERE file = $1 AND changed > $2 ORDER BY 1";
 
 qint64 int8(const QueryResult &rows, int row, int column)
 {
@@ -39,18 +34,16 @@ ReadResult RowCache::read(PgConnection &connection, Records records)
     const QByteArray name = fileOf(records).toUtf8();
     const int connected = connection.connections();
     const bool whole = file.connection != connected || !connection.isOpen();
-    QueryResult rows = whole ? connection.exec(kAllRows, {Param{name}}, true)
-                             : connection.exec(kRowsSince, {Param{name}, Param{QByteArray::number(file.known)}}, true);
+    QueryResult rows = whole
+        ? connection.exec(sql::kAllRows, {Param{name}}, true)
+        : connection.exec(sql::kRowsSince, {Param{name}, Param{QByteArray::number(file.known)}}, true);
     if (!rows.ok() && rows.connectionLost && !whole)
-        rows = connection.exec(kAllRows, {Param{name}}, true);
+        rows = connection.exec(sql::kAllRows, {Param{name}}, true);
     if (!rows.ok()) {
         file = File{};
         return {{},
                 StoreError{rows.connectionLost ? StoreError::Kind::Unreachable : StoreError::Kind::ReadFailed,
-                           rows.connectionLost
-                               ? connection.where()
-                               : QStringLiteral("%1 на сервере %2").arg(QString::fromUtf8(name), connection.where()),
-                           rows.error}};
+                           connection.where(), rows.error, true}};
     }
     const bool reread = whole || connection.connections() != connected;
     qint64 known = reread ? 0 : file.known;

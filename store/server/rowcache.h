@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/recordkinds.h"
 #include "store/recordstore.h"
 #include "store/server/pgconnection.h"
 
@@ -37,7 +38,7 @@ private:
         int connection = -1;
     };
 
-    std::array<File, 3> m_files;
+    std::array<File, kRecordKindCount> m_files;
 };
 
 } // namespace store::server

@@ -1,9 +1,10 @@
 #include "store/server/schooltransfer.h"
 
 #include "store/datastore.h"
-#include "store/folderstore.h"
+#include "store/recordkinds.h"
 #include "store/server/serverrows.h"
 #include "store/server/serverstore.h"
+#include "store/server/statements.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -11,8 +12,6 @@
 namespace store::server {
 
 namespace {
-
-constexpr Records kAllRecords[] = {Records::ClassLists, Records::GradeBook, Records::Plan};
 
 // A bytea in COPY's text form: "\\x" and hex digits.
 QByteArray copyBytes(const QByteArray &bytes)
@@ -35,12 +34,12 @@ std::optional<QString> importSchool(PgConnection &connection, const QString &fol
 {
     const DataStore files(folder);
     QByteArray rows;
-    for (const Records records : kAllRecords) {
-        const ReadResult text = files.readWholeFile(FolderStore::fileName(records));
+    for (const RecordKind &kind : kRecordKinds) {
+        const ReadResult text = files.readWholeFile(kind.file);
         if (text.error)
             return text.error->message();
-        const QByteArray file = fileOf(records).toUtf8();
-        for (const StoredRow &row : storedRows(records, text.bytes)) {
+        const QByteArray file = kind.file.toUtf8();
+        for (const StoredRow &row : storedRows(kind.records, text.bytes)) {
             rows += file + '\t' + (row.key ? copyBytes(*row.key) : QByteArray("\\N")) + '\t' + copyBytes(row.bytes)
                 + '\t' + (row.lineEnd ? 't' : 'f') + "\timport\n";
         }
@@ -49,23 +48,22 @@ std::optional<QString> importSchool(PgConnection &connection, const QString &fol
     if (journal.error)
         return journal.error->message();
 
-    QueryResult step = connection.exec("BEGIN");
+    QueryResult step = connection.exec(sql::kBegin);
     if (step.ok())
-        step = connection.exec("SELECT (SELECT count(*) FROM records) + (SELECT count(*) FROM journal)");
+        step = connection.exec(sql::kCountAll);
     if (step.ok() && step.value(0, 0) != "0") {
-        connection.exec("ROLLBACK");
+        connection.exec(sql::kRollback);
         return QStringLiteral("На сервере %1 уже есть записи этой школы: ничего не перенесено.")
             .arg(connection.where());
     }
     if (step.ok())
-        step = connection.copyIn("COPY records (file, key, bytes, line_end, writer) FROM STDIN", rows);
+        step = connection.copyIn(sql::kCopyRows, rows);
     if (step.ok() && !journal.bytes.isEmpty())
-        step = connection.exec("INSERT INTO journal (bytes, writer) VALUES ($1, 'import')",
-                               {Param{journal.bytes, true, false}});
+        step = connection.exec(sql::kInsertJournal, {Param{journal.bytes, true, false}, Param{"import"}});
     if (step.ok())
-        step = connection.exec("COMMIT");
+        step = connection.exec(sql::kCommit);
     if (!step.ok()) {
-        connection.exec("ROLLBACK");
+        connection.exec(sql::kRollback);
         return step.error;
     }
     return std::nullopt;
@@ -74,21 +72,21 @@ std::optional<QString> importSchool(PgConnection &connection, const QString &fol
 std::optional<QString> exportSchool(PgConnection &connection, const QString &folder)
 {
     // The files as they stood at one moment, whatever is written meanwhile.
-    const QueryResult begun = connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    const QueryResult begun = connection.exec(sql::kBeginSnapshot);
     if (!begun.ok())
         return begun.error;
     QList<std::pair<QString, QByteArray>> texts;
-    for (const Records records : kAllRecords) {
-        ReadResult text = readRecords(connection, records);
+    for (const RecordKind &kind : kRecordKinds) {
+        ReadResult text = readRecords(connection, kind.records);
         if (text.error)
             return text.error->message();
-        texts.append({fileOf(records), std::move(text.bytes)});
+        texts.append({kind.file.toString(), std::move(text.bytes)});
     }
     ReadResult journal = readJournal(connection);
     if (journal.error)
         return journal.error->message();
     texts.append({kJournalFile.toString(), std::move(journal.bytes)});
-    connection.exec("COMMIT");
+    connection.exec(sql::kCommit);
 
     QString error;
     for (const auto &[name, bytes] : texts) {

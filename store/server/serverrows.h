@@ -23,11 +23,8 @@ struct StoredRow
     friend bool operator==(const StoredRow &, const StoredRow &) = default;
 };
 
-// The key of one line: "|" year ";" class code for a class list, the sheet's
-// key for a grade sheet; the curriculum has none.
-std::optional<QByteArray> recordKey(Records records, QByteArrayView line);
-
-// The lines of `text`; the curriculum is one row, replaced whole.
+// The lines of `text`, each with its key (lineKey); a kind that is not keyed
+// (the curriculum) is one row, replaced whole.
 QList<StoredRow> storedRows(Records records, QByteArrayView text);
 
 } // namespace store::server

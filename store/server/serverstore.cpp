@@ -1,12 +1,15 @@
 #include "store/server/serverstore.h"
 
 #include "store/codepage1251.h"
-#include "store/folderstore.h"
+#include "store/handleaccess_p.h"
 #include "store/journal.h"
+#include "store/recordkinds.h"
 #include "store/records.h"
 #include "store/server/serverrows.h"
+#include "store/server/statements.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -14,16 +17,18 @@
 #include <QUuid>
 #include <QtEndian>
 
+using namespace Qt::StringLiterals;
+
 namespace store::server {
 
 namespace {
 
 // The key of the school's advisory lock, held by every write session.
 constexpr auto kWriteLockKey = "1251027";
-// An append whose answer was lost is settled within this time of its
-// sending: the keepalives take about 11 s to tell a cut cable, and the
-// teacher hears within 15 s; a server that crashed leaves most of it for
-// its restart.
+// An append or a correction's COMMIT whose answer was lost is settled
+// within this time of its sending: the keepalives take about 11 s to tell a
+// cut cable, and the teacher hears within 15 s; a server that crashed leaves
+// most of it for its restart.
 constexpr int kSettleWithinMs = 13000;
 // The least time given to reach the server again once the loss is known.
 constexpr int kSettleAtLeastMs = 500;
@@ -37,15 +42,6 @@ bool worthRetrying(const QueryResult &result)
 }
 // Between attempts to reach a server that refused the connection.
 constexpr int kRetryPauseMs = 500;
-
-const char *const kReadRows = "SELECT bytes, line_end FROM records WHERE file = $1 ORDER BY seq";
-// The line that byte $2 of the file's text belongs to, its line end included.
-const char *const kLineAt =
-    "SELECT seq, bytes, past - octet_length(bytes) - CASE WHEN line_end THEN 2 ELSE 0 END FROM ("
-    " SELECT seq, bytes, line_end,"
-    "  sum(octet_length(bytes) + CASE WHEN line_end THEN 2 ELSE 0 END) OVER (ORDER BY seq) AS past"
-    " FROM records WHERE file = $1) AS lines WHERE past > $2 ORDER BY seq LIMIT 1";
-const char *const kInsertRow = "INSERT INTO records (file, key, bytes, line_end, writer) VALUES ($1, $2, $3, $4, $5)";
 
 Param text(const QString &value)
 {
@@ -73,16 +69,35 @@ qint64 int8At(const QueryResult &result, int row, int column)
     return value.size() == 8 ? qFromBigEndian<qint64>(value.constData()) : -1;
 }
 
-QString onServer(const QString &file, const QString &where)
+StoreError serverError(StoreError::Kind kind, const QString &where, const QString &detail = {})
 {
-    return QStringLiteral("%1 на сервере %2").arg(file, where);
+    return StoreError{kind, where, detail, true};
 }
 
-StoreError failure(StoreError::Kind kind, const QueryResult &result, const QString &file, const QString &where)
+StoreError failure(StoreError::Kind kind, const QueryResult &result, const QString &where)
 {
-    if (result.connectionLost)
-        return StoreError{StoreError::Kind::Unreachable, where, result.error};
-    return StoreError{kind, onServer(file, where), result.error};
+    return serverError(result.connectionLost ? StoreError::Kind::Unreachable : kind, where, result.error);
+}
+
+bool endsLine(const QueryResult &rows, int row)
+{
+    return rows.view(row, 2) == QByteArrayView("\1", 1);
+}
+
+// The text of the rows sql::kAllRows gives.
+QByteArray textOf(const QueryResult &rows)
+{
+    qsizetype size = 0;
+    for (int i = 0; i < rows.rows(); ++i)
+        size += rows.view(i, 1).size() + 2;
+    QByteArray out;
+    out.reserve(size);
+    for (int i = 0; i < rows.rows(); ++i) {
+        out += rows.view(i, 1);
+        if (endsLine(rows, i))
+            out += "\r\n";
+    }
+    return out;
 }
 
 // Waits with the windows painted, as a wait for the server does.
@@ -119,8 +134,7 @@ public:
     {
         if (!m_locked || !m_conn->isIdle())
             return;
-        const QueryResult unlocked =
-            m_conn->exec("SELECT pg_advisory_unlock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+        const QueryResult unlocked = m_conn->exec(sql::kWriteUnlock, {text(QString::fromLatin1(kWriteLockKey))});
         if (unlocked.ok() && unlocked.value(0, 0) == "t" && m_conn->isIdle())
             *m_idle = std::move(m_conn);
     }
@@ -145,21 +159,20 @@ public:
     std::optional<StoreError> lock(int timeoutMs, int connectTimeoutMs)
     {
         if (auto error = m_conn->open(connectTimeoutMs))
-            return StoreError{StoreError::Kind::Unreachable, m_conn->where(), *error};
+            return serverError(StoreError::Kind::Unreachable, where(), *error);
         // Mostly no one else writes: then the lock is had in one round trip.
-        QueryResult locked =
-            m_conn->exec("SELECT pg_try_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+        QueryResult locked = m_conn->exec(sql::kTryWriteLock, {text(QString::fromLatin1(kWriteLockKey))});
         if (locked.ok() && locked.value(0, 0) != "t" && timeoutMs <= 0)
-            return busy();
+            return serverError(StoreError::Kind::Busy, where());
         if (locked.ok() && locked.value(0, 0) != "t") {
-            m_conn->exec(QByteArray("SET lock_timeout = " + QByteArray::number(timeoutMs)).constData());
-            locked = m_conn->exec("SELECT pg_advisory_lock($1)", {text(QString::fromLatin1(kWriteLockKey))});
+            m_conn->exec(sql::kSetLockTimeout, {text(QString::number(timeoutMs))});
+            locked = m_conn->exec(sql::kWriteLock, {text(QString::fromLatin1(kWriteLockKey))});
             if (locked.sqlState == "55P03")
-                return busy();
-            m_conn->exec("SET lock_timeout = 0");
+                return serverError(StoreError::Kind::Busy, where());
+            m_conn->exec(sql::kSetLockTimeout, {text(QStringLiteral("0"))});
         }
         if (!locked.ok())
-            return failure(StoreError::Kind::WriteFailed, locked, QString(), m_conn->where());
+            return failure(StoreError::Kind::WriteFailed, locked, where());
         return std::nullopt;
     }
 
@@ -172,11 +185,8 @@ public:
     {
         const QString file = fileOf(records);
         const std::optional<QByteArray> encoded = cp1251::encode(record);
-        if (!encoded) {
-            return {StoreError{StoreError::Kind::Unrepresentable, onServer(file, m_conn->where()),
-                               cp1251::firstUnrepresentableCharacter(record).toString()},
-                    {}};
-        }
+        if (!encoded)
+            return unrepresentable(record);
         QString writer;
         QDeadlineTimer settleBy;
         QueryResult inserted;
@@ -184,24 +194,64 @@ public:
             writer = newWriter();
             settleBy = QDeadlineTimer(kSettleWithinMs);
             inserted = m_conn->exec(
-                kInsertRow,
+                sql::kInsertRow,
                 {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
         }
         if (inserted.sqlState == "23505")
-            return {StoreError{StoreError::Kind::Duplicate, onServer(file, m_conn->where()), {}}, {}};
+            return {serverError(StoreError::Kind::Duplicate, where()), {}};
         if (inserted.connectionLost)
-            return settle(file, writer, inserted, settleBy);
+            return settle(sql::kRowOfWriter, writer, inserted, settleBy, QStringLiteral("Запись на сервер не попала."));
         if (!inserted.ok())
-            return {failure(StoreError::Kind::WriteFailed, inserted, file, m_conn->where()), {}};
+            return {failure(StoreError::Kind::WriteFailed, inserted, where()), {}};
         return {};
+    }
+
+    // One transaction: the journal's entry, then the update or removal of
+    // the row that still holds the old record where it was read.
+    WriteResult change(const Correction &correction) override
+    {
+        std::optional<QByteArray> after;
+        std::optional<QByteArray> key;
+        if (const std::optional<NewRecord> &replacement = correction.replacement) {
+            after = cp1251::encode(replacement->text);
+            if (!after)
+                return unrepresentable(replacement->text);
+            if (!replacement->key.isEmpty()) {
+                key = cp1251::encode(replacement->key);
+                if (!key)
+                    return unrepresentable(replacement->key);
+            }
+        }
+        JournalEntry entry;
+        entry.when = QDateTime::currentDateTime();
+        entry.program = correction.program;
+        entry.user = loginName();
+        entry.action = correction.action;
+        entry.before = detail::HandleAccess::bytes(correction.old);
+        entry.after = after;
+        entry = named(correction.records, entry);
+        const RecordAt old{{}, detail::HandleAccess::position(correction.old), entry.before};
+        const Change change{correction.records, old, after, key, journalText(entry) + "\r\n"};
+        WriteResult result;
+        for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
+            m_retry = false;
+            result = changeOnce(change);
+            if (!m_retry)
+                break;
+        }
+        // Rolled back with the change, the entry is written with the note
+        // that it was not done; a lost server is not asked again.
+        if (result.error && !result.journalFailed && result.error->kind != StoreError::Kind::Unreachable)
+            insertJournal(change.entry + journalFailureText(entry, result.error->message().simplified()) + "\r\n");
+        return result;
     }
 
     WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) override
     {
-        return change(records, old, record);
+        return replaceAt(records, old, record);
     }
 
-    WriteResult remove(Records records, const RecordAt &old) override { return change(records, old, std::nullopt); }
+    WriteResult remove(Records records, const RecordAt &old) override { return replaceAt(records, old, std::nullopt); }
 
     // Kept until the change it announces, and written in its transaction.
     std::optional<StoreError> journal(Records records, const JournalEntry &entry) override
@@ -212,35 +262,52 @@ public:
 
     std::optional<StoreError> journalNotDone(Records records, const JournalEntry &entry, const QString &reason) override
     {
-        const QByteArray entries =
-            std::exchange(m_pending, {}) + journalFailureText(named(records, entry), reason) + "\r\n";
-        const QueryResult written =
-            m_conn->exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)", {bytes(entries), text(newWriter())});
-        if (!written.ok())
-            return failure(StoreError::Kind::WriteFailed, written, QStringLiteral("zhurnal.txt"), m_conn->where());
-        return std::nullopt;
+        return insertJournal(std::exchange(m_pending, {}) + journalFailureText(named(records, entry), reason) + "\r\n");
     }
 
 private:
+    // A correction as the transaction makes it.
+    struct Change
+    {
+        Records records;
+        RecordAt old;
+        std::optional<QByteArray> record; // nothing: removed
+        std::optional<QByteArray> key;    // the new record's key, when it has one
+        QByteArray entry;                 // the journal's, with its line end
+    };
+
     static JournalEntry named(Records records, JournalEntry entry)
     {
         entry.file = fileOf(records);
         return entry;
     }
 
-    StoreError busy() const
+    QString where() const { return m_conn->where(); }
+
+    WriteResult unrepresentable(const QString &record) const
     {
-        return StoreError{StoreError::Kind::Busy, QStringLiteral("сервер %1").arg(m_conn->where()), {}};
+        return {serverError(StoreError::Kind::Unrepresentable, where(),
+                            cp1251::firstUnrepresentableCharacter(record).toString()),
+                {}};
     }
 
-    // An append whose answer never came: once the lost connection's lock is
-    // released, its transaction has ended, and the row of its writer id is
-    // there or not.
-    WriteResult settle(const QString &file, const QString &writer, const QueryResult &lost, QDeadlineTimer settleBy)
+    std::optional<StoreError> insertJournal(const QByteArray &entries)
+    {
+        const QueryResult written = m_conn->exec(sql::kInsertJournal, {bytes(entries), text(newWriter())});
+        if (!written.ok())
+            return failure(StoreError::Kind::WriteFailed, written, where());
+        return std::nullopt;
+    }
+
+    // A write whose answer never came: once the lost connection's lock is
+    // released, its transaction has ended, and `found` finds the row of its
+    // writer id there or not.
+    WriteResult settle(const char *found, const QString &writer, const QueryResult &lost, QDeadlineTimer settleBy,
+                       const QString &notWritten)
     {
         const WriteResult unknown{
-            StoreError{StoreError::Kind::Unreachable, m_conn->where(),
-                       lost.error + QStringLiteral("\nЗаписано ли, станет известно, когда сервер ответит.")},
+            serverError(StoreError::Kind::Unreachable, where(),
+                        lost.error + QStringLiteral("\nЗаписано ли, станет известно, когда сервер ответит.")),
             {},
             WriteResult::Lost::Unknown};
         // A server that restarts refuses connections for a moment.
@@ -253,53 +320,190 @@ private:
         }
         if (reconnected)
             return unknown;
-        const QueryResult found = m_conn->exec("SELECT 1 FROM records WHERE writer = $1", {text(writer)});
-        if (!found.ok())
+        const QueryResult rows = m_conn->exec(found, {text(writer)});
+        if (!rows.ok())
             return unknown;
-        if (found.rows() == 1)
+        if (rows.rows() >= 1)
             return {{}, {}, WriteResult::Lost::Written};
-        return {StoreError{StoreError::Kind::WriteFailed, onServer(file, m_conn->where()),
-                           lost.error + QStringLiteral("\nЗапись на сервер не попала.")},
+        return {serverError(StoreError::Kind::WriteFailed, where(), lost.error + u'\n' + notWritten),
                 {},
                 WriteResult::Lost::NotWritten};
     }
 
-    WriteResult change(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
+    // The transaction of one correction, its journal entry first; a COMMIT
+    // whose answer was lost is settled as a lost append is.
+    WriteResult changeOnce(const Change &change)
+    {
+        const QString file = fileOf(change.records);
+        const auto failed = [&](StoreError::Kind kind, const QueryResult &result) -> WriteResult {
+            m_retry = worthRetrying(result);
+            if (!result.connectionLost)
+                m_conn->exec(sql::kRollback);
+            return {failure(kind, result, where()), {}};
+        };
+        const auto changed = [&]() -> WriteResult {
+            m_conn->exec(sql::kRollback);
+            return {serverError(StoreError::Kind::Changed, where()), {}};
+        };
+        QueryResult step = m_conn->exec(sql::kBegin);
+        if (!step.ok())
+            return failed(StoreError::Kind::WriteFailed, step);
+        const QString writer = newWriter();
+        step = m_conn->exec(sql::kInsertJournal, {bytes(change.entry), text(writer)});
+        if (!step.ok()) {
+            WriteResult refused = failed(StoreError::Kind::WriteFailed, step);
+            refused.journalFailed = true;
+            return refused;
+        }
+        const Outcome outcome = recordKind(change.records).keyed ? changeLine(file, change) : changeWhole(file, change);
+        if (outcome.failed)
+            return failed(outcome.kind, *outcome.failed);
+        if (outcome.changed)
+            return changed();
+        const QDeadlineTimer settleBy(kSettleWithinMs);
+        step = m_conn->exec(sql::kCommit);
+        if (step.connectionLost)
+            return settle(sql::kJournalOfWriter, writer, step, settleBy,
+                          QStringLiteral("Исправление на сервер не попало."));
+        if (!step.ok()) {
+            m_retry = worthRetrying(step);
+            return {failure(StoreError::Kind::WriteFailed, step, where()), {}};
+        }
+        return {};
+    }
+
+    // What the statements of a change came to, before its COMMIT.
+    struct Outcome
+    {
+        std::optional<QueryResult> failed;
+        StoreError::Kind kind = StoreError::Kind::WriteFailed;
+        bool changed = false; // the old record no longer stands as read
+    };
+
+    static Outcome failedWith(const QueryResult &result, StoreError::Kind kind = StoreError::Kind::WriteFailed)
+    {
+        return {result, kind, false};
+    }
+
+    // A record of a line of its own or inside one: its row updated, or
+    // removed with its line end when the record is the whole line.
+    Outcome changeLine(const QString &file, const Change &change)
+    {
+        const RecordAt &old = change.old;
+        const QueryResult line = m_conn->exec(sql::kLineAt, {text(file), text(QString::number(old.position))}, true);
+        if (!line.ok())
+            return failedWith(line, StoreError::Kind::ReadFailed);
+        const QByteArray lineBytes = line.rows() == 1 ? line.value(0, 1) : QByteArray();
+        const qsizetype offset = line.rows() == 1 ? old.position - int8At(line, 0, 2) : -1;
+        if (offset < 0 || offset + old.bytes.size() > lineBytes.size()
+            || QByteArrayView(lineBytes).sliced(offset, old.bytes.size()) != old.bytes) {
+            // Only a record damaged across a line end stands in no single
+            // line: the file's rows are written anew, as an import makes them.
+            return changeAcrossLines(file, change);
+        }
+        // The row keeps its key, which a correction does not change.
+        if (offset == 0 && change.record && change.key && !line.isNull(0, 3) && line.value(0, 3) != *change.key) {
+            QueryResult refused;
+            refused.error = QStringLiteral("Исправление меняет ключ записи, а на сервере он не меняется.");
+            return failedWith(refused);
+        }
+        const QByteArray seq = QByteArray::number(int8At(line, 0, 0));
+        QueryResult step;
+        if (!change.record && offset == 0 && old.bytes.size() == lineBytes.size()) {
+            step = m_conn->exec(sql::kDeleteRow, {Param{seq}, bytes(lineBytes)});
+        } else {
+            const QByteArray changedLine =
+                QByteArray(lineBytes).replace(offset, old.bytes.size(), change.record.value_or(QByteArray()));
+            step = m_conn->exec(sql::kUpdateRow, {Param{seq}, bytes(lineBytes), bytes(changedLine), text(newWriter())});
+        }
+        if (!step.ok())
+            return failedWith(step);
+        return {std::nullopt, StoreError::Kind::WriteFailed, step.affected() != 1};
+    }
+
+    Outcome changeAcrossLines(const QString &file, const Change &change)
+    {
+        const QueryResult rows = m_conn->exec(sql::kAllRows, {text(file)}, true);
+        if (!rows.ok())
+            return failedWith(rows, StoreError::Kind::ReadFailed);
+        const std::optional<QByteArray> after =
+            replacedAt(textOf(rows), change.old.position, change.old.bytes, change.record.value_or(QByteArray()));
+        if (!after)
+            return {std::nullopt, StoreError::Kind::WriteFailed, true};
+        if (auto error = rewrite(change.records, *after))
+            return failedWith(*error);
+        return {};
+    }
+
+    // A kind kept whole (the curriculum): its one row replaced, made with
+    // the new record's key, or removed when the new text is empty.
+    Outcome changeWhole(const QString &file, const Change &change)
+    {
+        const QueryResult rows = m_conn->exec(sql::kAllRows, {text(file)}, true);
+        if (!rows.ok())
+            return failedWith(rows, StoreError::Kind::ReadFailed);
+        const QByteArray stored = textOf(rows);
+        const std::optional<QByteArray> after =
+            replacedAt(stored, change.old.position, change.old.bytes, change.record.value_or(QByteArray()));
+        if (!after)
+            return {std::nullopt, StoreError::Kind::WriteFailed, true};
+        QueryResult step;
+        if (rows.rows() == 1 && !endsLine(rows, 0)) {
+            const QByteArray seq = QByteArray::number(int8At(rows, 0, 0));
+            step = after->isEmpty()
+                ? m_conn->exec(sql::kDeleteRow, {Param{seq}, bytes(stored)})
+                : m_conn->exec(sql::kUpdateRow, {Param{seq}, bytes(stored), bytes(*after), text(newWriter())});
+            if (!step.ok())
+                return failedWith(step);
+            return {std::nullopt, StoreError::Kind::WriteFailed, step.affected() != 1};
+        }
+        if (rows.rows() > 0 && !(step = m_conn->exec(sql::kDeleteFile, {text(file)})).ok())
+            return failedWith(step);
+        if (!after->isEmpty()) {
+            step = m_conn->exec(sql::kInsertRow,
+                                {text(file), optionalBytes(change.key), bytes(*after), flag(false), text(newWriter())});
+            if (!step.ok())
+                return failedWith(step);
+        }
+        return {};
+    }
+
+    WriteResult replaceAt(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
     {
         WriteResult result;
         for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
             m_retry = false;
-            result = changeOnce(records, old, record);
+            result = replaceOnce(records, old, record);
             if (!m_retry)
                 break;
         }
         return result;
     }
 
-    WriteResult changeOnce(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
+    // The journal's entries kept by journal() go in the change's transaction.
+    WriteResult replaceOnce(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
     {
         const QString file = fileOf(records);
         const auto failed = [&](StoreError::Kind kind, const QueryResult &result) -> WriteResult {
             m_retry = worthRetrying(result);
             if (!result.connectionLost)
-                m_conn->exec("ROLLBACK");
-            return {failure(kind, result, file, m_conn->where()), {}};
+                m_conn->exec(sql::kRollback);
+            return {failure(kind, result, where()), {}};
         };
         const auto changed = [&]() -> WriteResult {
-            m_conn->exec("ROLLBACK");
-            return {StoreError{StoreError::Kind::Changed, onServer(file, m_conn->where()), {}}, {}};
+            m_conn->exec(sql::kRollback);
+            return {serverError(StoreError::Kind::Changed, where()), {}};
         };
-        QueryResult step = m_conn->exec("BEGIN");
+        QueryResult step = m_conn->exec(sql::kBegin);
         if (!step.ok())
             return failed(StoreError::Kind::WriteFailed, step);
         if (!m_pending.isEmpty()) {
-            step = m_conn->exec("INSERT INTO journal (bytes, writer) VALUES ($1, $2)",
-                                {bytes(m_pending), text(newWriter())});
+            step = m_conn->exec(sql::kInsertJournal, {bytes(m_pending), text(newWriter())});
             if (!step.ok())
                 return failed(StoreError::Kind::WriteFailed, step);
         }
         const QByteArray inserted = record.value_or(QByteArray());
-        const QueryResult line = m_conn->exec(kLineAt, {text(file), text(QString::number(old.position))}, true);
+        const QueryResult line = m_conn->exec(sql::kLineAt, {text(file), text(QString::number(old.position))}, true);
         if (!line.ok())
             return failed(StoreError::Kind::ReadFailed, line);
         const QByteArray lineBytes = line.rows() == 1 ? line.value(0, 1) : QByteArray();
@@ -309,11 +513,10 @@ private:
             const QByteArray seq = QByteArray::number(int8At(line, 0, 0));
             const bool wholeLine = offset == 0 && old.bytes.size() == lineBytes.size();
             if (!record && wholeLine) {
-                step =
-                    m_conn->exec("DELETE FROM records WHERE seq = $1 AND bytes = $2", {Param{seq}, bytes(lineBytes)});
+                step = m_conn->exec(sql::kDeleteRow, {Param{seq}, bytes(lineBytes)});
             } else {
                 const QByteArray changedLine = QByteArray(lineBytes).replace(offset, old.bytes.size(), inserted);
-                step = m_conn->exec("UPDATE records SET bytes = $3, writer = $4 WHERE seq = $1 AND bytes = $2",
+                step = m_conn->exec(sql::kUpdateRow,
                                     {Param{seq}, bytes(lineBytes), bytes(changedLine), text(newWriter())});
             }
             if (!step.ok())
@@ -324,7 +527,7 @@ private:
             // Across a line end, or in a file yet empty: the text is rewritten.
             const ReadResult whole = readRecords(*m_conn, records);
             if (whole.error) {
-                m_conn->exec("ROLLBACK");
+                m_conn->exec(sql::kRollback);
                 return {whole.error, {}};
             }
             const std::optional<QByteArray> text = replacedAt(whole.bytes, old.position, old.bytes, inserted);
@@ -333,24 +536,25 @@ private:
             if (auto error = rewrite(records, *text))
                 return failed(StoreError::Kind::WriteFailed, *error);
         }
-        step = m_conn->exec("COMMIT");
+        step = m_conn->exec(sql::kCommit);
         if (!step.ok()) {
             m_retry = worthRetrying(step);
-            return {failure(StoreError::Kind::WriteFailed, step, file, m_conn->where()), {}};
+            return {failure(StoreError::Kind::WriteFailed, step, where()), {}};
         }
         m_pending.clear();
         return {};
     }
 
+    // The file's rows replaced by those of `text`, keyed as an import keys them.
     std::optional<QueryResult> rewrite(Records records, const QByteArray &text)
     {
         const QString file = fileOf(records);
-        QueryResult step = m_conn->exec("DELETE FROM records WHERE file = $1", {Param{file.toUtf8()}});
+        QueryResult step = m_conn->exec(sql::kDeleteFile, {Param{file.toUtf8()}});
         if (!step.ok())
             return step;
         const QString writer = newWriter();
         for (const StoredRow &row : storedRows(records, text)) {
-            step = m_conn->exec(kInsertRow,
+            step = m_conn->exec(sql::kInsertRow,
                                 {Param{file.toUtf8()}, optionalBytes(row.key), bytes(row.bytes), flag(row.lineEnd),
                                  Param{writer.toUtf8()}});
             if (!step.ok())
@@ -363,7 +567,7 @@ private:
     bool m_reused = false;
     bool m_locked = false;
     std::unique_ptr<PgConnection> m_conn;
-    QByteArray m_pending; // journal entries of the change to come
+    QByteArray m_pending; // journal entries for replace() and remove() to come
     bool m_retry = false; // the last change failed in a way worth trying again
 };
 
@@ -371,33 +575,23 @@ private:
 
 QString fileOf(Records records)
 {
-    return FolderStore::fileName(records).toString();
+    return recordKind(records).file.toString();
 }
 
 ReadResult readRecords(PgConnection &connection, Records records)
 {
     const QString file = fileOf(records);
-    const QueryResult rows = connection.exec(kReadRows, {text(file)}, true);
+    const QueryResult rows = connection.exec(sql::kAllRows, {text(file)}, true);
     if (!rows.ok())
-        return {{}, failure(StoreError::Kind::ReadFailed, rows, file, connection.where())};
-    qsizetype size = 0;
-    for (int i = 0; i < rows.rows(); ++i)
-        size += rows.value(i, 0).size() + 2;
-    QByteArray out;
-    out.reserve(size);
-    for (int i = 0; i < rows.rows(); ++i) {
-        out += rows.value(i, 0);
-        if (rows.value(i, 1) == QByteArrayView("\1", 1))
-            out += "\r\n";
-    }
-    return {out, std::nullopt};
+        return {{}, failure(StoreError::Kind::ReadFailed, rows, connection.where())};
+    return {textOf(rows), std::nullopt};
 }
 
 ReadResult readJournal(PgConnection &connection)
 {
-    const QueryResult rows = connection.exec("SELECT bytes FROM journal ORDER BY seq", {}, true);
+    const QueryResult rows = connection.exec(sql::kJournal, {}, true);
     if (!rows.ok())
-        return {{}, failure(StoreError::Kind::ReadFailed, rows, QStringLiteral("zhurnal.txt"), connection.where())};
+        return {{}, failure(StoreError::Kind::ReadFailed, rows, connection.where())};
     QByteArray out;
     for (int i = 0; i < rows.rows(); ++i)
         out += rows.value(i, 0);
@@ -423,7 +617,7 @@ ReadResult ServerStore::read(Records records) const
 std::optional<StoreError> ServerStore::unreachable() const
 {
     if (auto error = m_reader->open())
-        return StoreError{StoreError::Kind::Unreachable, where(), *error};
+        return serverError(StoreError::Kind::Unreachable, where(), *error);
     return std::nullopt;
 }
 
@@ -433,6 +627,16 @@ WriteStart ServerStore::beginWrite(int lockTimeoutMs) const
     if (auto error = session->acquire(lockTimeoutMs))
         return {nullptr, error, std::nullopt};
     return {std::move(session), std::nullopt, std::nullopt};
+}
+
+RecordsPlace ServerStore::place(Records) const
+{
+    return {u"на сервере школы"_s, u"на сервер школы"_s};
+}
+
+QString ServerStore::journalPlace() const
+{
+    return u"в журнале исправлений на сервере"_s;
 }
 
 } // namespace store::server

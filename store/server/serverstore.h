@@ -13,7 +13,7 @@
 // key however many computers append at once; a correction is one
 // transaction of its journal entry and an update that finds the old bytes
 // still there. Reads give each file's text byte for byte as the folder
-// holds it.
+// holds it; messages name the server, never a file.
 namespace store::server {
 
 class ServerStore final : public RecordStore
@@ -32,6 +32,10 @@ public:
     // their own: it goes with the connection, however the program ends. A
     // session's connection is kept for the next one.
     WriteStart beginWrite(int lockTimeoutMs) const override;
+    // The server's words, naming no file: "на сервере школы", "в журнале
+    // исправлений на сервере".
+    RecordsPlace place(Records records) const override;
+    QString journalPlace() const override;
 
 private:
     std::shared_ptr<ServerAccess> m_access;

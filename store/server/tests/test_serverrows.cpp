@@ -1,8 +1,16 @@
-// A file's text as server rows, and basa/server.txt: what needs no server.
+// A file's text as server rows, basa/server.txt and the store it opens, and
+// the server's words: what needs no server.
+#include "store/datacopy.h"
+#include "store/recordkinds.h"
 #include "store/server/serverrows.h"
 #include "store/server/serversettings.h"
+#include "store/server/serverstore.h"
+#include "store/storechoice.h"
 #include "tests/support/testfiles.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using store::Records;
@@ -70,6 +78,83 @@ private Q_SLOTS:
         QTest::newRow("a password") << QByteArray("host=srv\npassword=x\n")
                                     << "Строка 2: неизвестное имя «password»; бывают host, port, database, user."
                                     << QString();
+    }
+
+    // basa/server.txt beside the program opens its server; without it the
+    // folder basa/copi, with the day's copies when asked; settings that
+    // cannot be used give a store that tells why at every access.
+    void storeOpened_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // null: no server.txt
+        QTest::addColumn<bool>("daily");
+        QTest::addColumn<QString>("server"); // where the server store connects
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the folder") << QByteArray() << false << QString() << QString();
+        QTest::newRow("the folder, copied daily") << QByteArray() << true << QString() << QString();
+        QTest::newRow("a server") << QByteArray("host=srv\ndatabase=school\n") << true << "srv:5432" << QString();
+        QTest::newRow("settings without a database")
+            << QByteArray("host=srv\n") << true << QString() << "Нужны хотя бы host и database.";
+    }
+
+    void storeOpened()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, daily);
+        QFETCH(QString, server);
+        QFETCH(QString, refusal);
+        QTemporaryDir program;
+        const QString data = program.filePath(QStringLiteral("basa/copi"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(writeBytes(data + QStringLiteral("/spisok.txt"), cp(u"|2011-2012;0701Орлова Анна,|\r\n")));
+        const QString settingsFile = program.filePath(QStringLiteral("basa/server.txt"));
+        if (!settings.isNull())
+            QVERIFY(writeBytes(settingsFile, settings));
+        int asked = 0;
+        const store::OpenedStore opened =
+            store::openStore(program.path(), daily ? store::FolderCopies::Daily : store::FolderCopies::None,
+                             [&asked](const QString &) -> std::optional<QString> {
+                                 ++asked;
+                                 return std::nullopt;
+                             });
+        QVERIFY(opened.records);
+        QCOMPARE(asked, 0);
+        QCOMPARE(opened.folder.has_value(), settings.isNull());
+        const auto *onServer = dynamic_cast<const store::server::ServerStore *>(opened.records.get());
+        QCOMPARE(onServer ? onServer->where() : QString(), server);
+        if (opened.folder) {
+            QCOMPARE(opened.folder->files().dataDirectory(), data);
+            QVERIFY(opened.records->beginWrite(0).session);
+            const QString copy =
+                data + u'/' + store::kArchiveFolder.toString() + u'/' + store::dailyCopyName(QDate::currentDate());
+            QCOMPARE(QFileInfo(copy).isDir(), daily);
+        }
+        if (!refusal.isEmpty()) {
+            const QString told = QStringLiteral("Не удалось прочитать файл\n%1\n%2")
+                                     .arg(QDir::toNativeSeparators(settingsFile), refusal);
+            QCOMPARE(opened.records->unreachable()->message(), told);
+            QCOMPARE(opened.records->read(Records::ClassLists).error->message(), told);
+            QCOMPARE(opened.records->beginWrite(0).error->message(), told);
+        }
+    }
+
+    // On a server no message names a file: the errors name the server, the
+    // places are the server's.
+    void serverWordsNameNoFile()
+    {
+        using Kind = store::StoreError::Kind;
+        const QString where = QStringLiteral("10.0.0.5:5432");
+        for (const Kind kind : {Kind::ReadFailed, Kind::WriteFailed, Kind::Unrepresentable, Kind::Busy, Kind::Changed,
+                                Kind::Duplicate, Kind::Unreachable}) {
+            const QString told = store::StoreError{kind, where, QStringLiteral("|"), true}.message();
+            QVERIFY2(told.contains(where) && !told.contains(u"файл"), qPrintable(told));
+        }
+        const store::server::ServerStore server(
+            store::server::ServerSettings{QStringLiteral("10.0.0.5"), 5432, QStringLiteral("school"), {}});
+        for (const store::RecordKind &kind : store::kRecordKinds) {
+            const store::RecordsPlace place = server.place(kind.records);
+            QVERIFY2(!place.in.contains(kind.file) && !place.into.contains(kind.file), qPrintable(place.in));
+        }
+        QVERIFY2(!server.journalPlace().contains(store::kJournalFile), qPrintable(server.journalPlace()));
     }
 
     void settings()

@@ -2,6 +2,7 @@
 // PostgreSQL server the test starts: the folder's table of cases, the
 // school's write lock, a server that cannot be reached, and the grants that
 // keep a teacher's login from changing records outside the journal.
+#include "store/handleaccess_p.h"
 #include "store/server/schooltransfer.h"
 #include "store/server/serverstore.h"
 #include "store/tests/recordstorecases.h"
@@ -58,7 +59,37 @@ store::JournalEntry named(store::JournalEntry entry, Records records)
     return entry;
 }
 
+// What a correction came to.
+enum class Outcome { Done, Changed, Refused, JournalRefused };
+
+// The entry change() wrote for `correction` between `from` and `to`, its
+// time to the second unknown.
+std::optional<QByteArray> journalFor(const store::Correction &correction, const QDateTime &from, const QDateTime &to,
+                                     const QByteArray &journal, const std::optional<QString> &notDone = {})
+{
+    store::JournalEntry entry{{},
+                              correction.program,
+                              store::loginName(),
+                              correction.action,
+                              fileOf(correction.records),
+                              store::detail::HandleAccess::bytes(correction.old),
+                              {}};
+    if (correction.replacement)
+        entry.after = cp(correction.replacement->text);
+    for (QDateTime when = from.addMSecs(-from.time().msec()); when <= to; when = when.addSecs(1)) {
+        entry.when = when;
+        QByteArray text = store::journalText(entry) + "\r\n";
+        if (notDone)
+            text += store::journalFailureText(entry, *notDone) + "\r\n";
+        if (text == journal)
+            return text;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Outcome)
 
 class TestServerStore final : public QObject
 {
@@ -135,7 +166,10 @@ private Q_SLOTS:
         const store::WriteResult refused = write.session->append(records, key, again);
         QVERIFY(refused.error);
         QCOMPARE(refused.error->kind, StoreError::Kind::Duplicate);
-        QVERIFY2(refused.error->message().contains(fileOf(records)), qPrintable(refused.error->message()));
+        // The server is named, no file.
+        const QString told = refused.error->message();
+        QVERIFY2(told.contains(QStringLiteral("сервере школы %1").arg(server.where())) && !told.contains(u".txt"),
+                 qPrintable(told));
         QCOMPARE(server.read(records).bytes, written);
         const bool sheet = records == Records::GradeBook;
         QCOMPARE(server.read(sheet ? Records::ClassLists : Records::GradeBook).bytes, sheet ? kLists : kBook);
@@ -183,22 +217,200 @@ private Q_SLOTS:
         QCOMPARE(journal(), expected);
     }
 
+    // change(): the journal's entry and the update or removal in one
+    // transaction, the new row's key the new record's. A change refused
+    // leaves the entry with the note that it was not done; one whose entry
+    // the journal refuses, nothing.
+    void correctionInOneTransaction_data()
+    {
+        QTest::addColumn<Records>("records");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qsizetype>("position");
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QString>("replacement"); // null: removed
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("meanwhile"); // run by the admin once the record is read
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray list = cp(u"|2011-2012;0801Ким Ян,|");
+        const QString corrected = QStringLiteral("|2011-2012;0801Ким Ян,0802Ли Ан,|");
+        const QString sheet = QStringLiteral("2011-2012|Учитель А|История|2\\07015\rокончание|");
+        const QString sheetKey = QStringLiteral("2011-2012|Учитель А|История|2\\07");
+        const qsizetype second = kFirstSheet.size() + 2;
+        const QString unlogged = QStringLiteral("SET session_replication_role = replica; %1");
+        const QString planText = QStringLiteral("2011-2012|07|История|2|\r\n");
+        const QByteArray plan = cp(planText);
+        const QString newPlan = QStringLiteral("2011-2012|07|История|3|\r\n2011-2012|08|История|2|\r\n");
+
+        QTest::newRow("a list corrected") << Records::ClassLists << kLists << qsizetype(kLists.indexOf(list)) << list
+                                          << corrected << QStringLiteral("|2011-2012;08") << QString() << Outcome::Done
+                                          << QByteArray(kLists).replace(list, cp(corrected));
+        QTest::newRow("a sheet corrected") << Records::GradeBook << kBook << second << kSecondSheet << sheet << sheetKey
+                                           << QString() << Outcome::Done << kFirstSheet + "\r\n" + cp(sheet) + "\r\n";
+        QTest::newRow("a sheet removed with its line end")
+            << Records::GradeBook << kBook << qsizetype(0) << kFirstSheet << QString() << QString() << QString()
+            << Outcome::Done << kSecondSheet + "\r\n";
+        QTest::newRow("a sheet removed from another's line")
+            << Records::GradeBook << kFirstSheet + kBook << kFirstSheet.size() << kFirstSheet << QString() << QString()
+            << QString() << Outcome::Done << kBook;
+        QTest::newRow("a record across a line end")
+            << Records::GradeBook << QByteArray("a|b\r\nc|d\r\n") << qsizetype(2) << QByteArray("b\r\nc")
+            << QStringLiteral("B") << QString() << QString() << Outcome::Done << QByteArray("a|B|d\r\n");
+        QTest::newRow("changed meanwhile") << Records::GradeBook << kBook << second << kSecondSheet << sheet << sheetKey
+                                           << unlogged.arg(u"UPDATE records SET bytes = 'x' WHERE seq = 2;")
+                                           << Outcome::Changed << kFirstSheet + "\r\nx\r\n";
+        QTest::newRow("removed meanwhile")
+            << Records::GradeBook << kBook << second << kSecondSheet << QString() << QString()
+            << unlogged.arg(u"DELETE FROM records WHERE seq = 2;") << Outcome::Changed << kFirstSheet + "\r\n";
+        QTest::newRow("another key") << Records::ClassLists << kLists << qsizetype(kLists.indexOf(list)) << list
+                                     << QStringLiteral("|2011-2012;0901Ким Ян,|") << QStringLiteral("|2011-2012;09")
+                                     << QString() << Outcome::Refused << kLists;
+        QTest::newRow("the journal refuses")
+            << Records::GradeBook << kBook << second << kSecondSheet << sheet << sheetKey
+            << QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                              "EXCEPTION 'no journal'; END $$; CREATE TRIGGER refuse BEFORE INSERT ON journal "
+                              "FOR EACH ROW EXECUTE FUNCTION refuse();")
+            << Outcome::JournalRefused << kBook;
+        QTest::newRow("the curriculum, the first time") << Records::Plan << QByteArray() << qsizetype(0) << QByteArray()
+                                                        << planText << QString() << QString() << Outcome::Done << plan;
+        QTest::newRow("the curriculum replaced") << Records::Plan << plan << qsizetype(0) << plan << newPlan
+                                                 << QString() << QString() << Outcome::Done << cp(newPlan);
+        QTest::newRow("the curriculum changed meanwhile")
+            << Records::Plan << plan << qsizetype(0) << plan << newPlan << QString()
+            << unlogged.arg(u"UPDATE records SET bytes = 'x';") << Outcome::Changed << QByteArray("x");
+    }
+
+    void correctionInOneTransaction()
+    {
+        QFETCH(Records, records);
+        QFETCH(QByteArray, text);
+        QFETCH(qsizetype, position);
+        QFETCH(QByteArray, old);
+        QFETCH(QString, replacement);
+        QFETCH(QString, key);
+        QFETCH(QString, meanwhile);
+        QFETCH(Outcome, outcome);
+        QFETCH(QByteArray, after);
+
+        QVERIFY(load({{records, text}}));
+        const auto dropped = qScopeGuard([this] {
+            m_cluster->sql(
+                kDatabase,
+                QStringLiteral("DROP TRIGGER IF EXISTS refuse ON journal; DROP FUNCTION IF EXISTS refuse();"));
+        });
+        const ServerStore server(settings());
+        QCOMPARE(server.read(records).bytes, text);
+        store::Correction correction{records, store::detail::HandleAccess::make(position, old), std::nullopt,
+                                     QStringLiteral("gradebook"), QStringLiteral("Исправлено.")};
+        if (!replacement.isNull())
+            correction.replacement = store::NewRecord{records, key, replacement};
+        const store::WriteStart write = server.beginWrite(0);
+        QVERIFY(write.session);
+        QString output;
+        QVERIFY2(meanwhile.isEmpty() || m_cluster->sql(kDatabase, meanwhile, &output), qPrintable(output));
+
+        const QDateTime from = QDateTime::currentDateTime();
+        const store::WriteResult result = write.session->change(correction);
+        const QDateTime to = QDateTime::currentDateTime();
+        QCOMPARE(ServerStore(settings()).read(records).bytes, after);
+        QVERIFY(!result.warning);
+        QCOMPARE(result.lost, store::WriteResult::Lost::No);
+        QCOMPARE(result.journalFailed, outcome == Outcome::JournalRefused);
+        switch (outcome) {
+        case Outcome::Done:
+            QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
+            QVERIFY(journalFor(correction, from, to, journal()));
+            break;
+        case Outcome::Changed:
+        case Outcome::Refused:
+            QVERIFY(result.error);
+            QCOMPARE(result.error->kind,
+                     outcome == Outcome::Changed ? StoreError::Kind::Changed : StoreError::Kind::WriteFailed);
+            QVERIFY2(journalFor(correction, from, to, journal(), result.error->message().simplified()),
+                     journal().constData());
+            break;
+        case Outcome::JournalRefused:
+            QVERIFY(result.error);
+            QCOMPARE(journal(), QByteArray());
+            break;
+        }
+        if (records == Records::Plan && outcome == Outcome::Done) {
+            // One row, keyed as an import keys it.
+            QVERIFY2(m_cluster->sql(kDatabase,
+                                    QStringLiteral("DO $$ BEGIN IF (SELECT count(*) FROM records WHERE key IS NULL AND "
+                                                   "NOT line_end) <> 1 THEN RAISE EXCEPTION 'rows'; END IF; END $$;"),
+                                    &output),
+                     qPrintable(output));
+        }
+    }
+
+    // A correction whose COMMIT never answered is looked for once the
+    // server is reached again, as a lost append is: here it was not done.
+    void lostCommitSettled()
+    {
+        QVERIFY(load({{Records::GradeBook, kBook}}));
+        QString output;
+        QVERIFY2(m_cluster->sql(kDatabase,
+                                QStringLiteral("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                               "PERFORM pg_sleep(5); RETURN NULL; END $$; CREATE CONSTRAINT TRIGGER "
+                                               "slow AFTER INSERT ON journal DEFERRABLE INITIALLY DEFERRED FOR EACH "
+                                               "ROW EXECUTE FUNCTION slow();"),
+                                &output),
+                 qPrintable(output));
+        const auto dropped = qScopeGuard([this] {
+            m_cluster->sql(kDatabase,
+                           QStringLiteral("DROP TRIGGER IF EXISTS slow ON journal; DROP FUNCTION IF EXISTS slow();"));
+        });
+        const ServerStore server(settings());
+        const store::Correction correction{Records::GradeBook, store::detail::HandleAccess::make(0, kFirstSheet),
+                                           std::nullopt, QStringLiteral("gradebook"), QStringLiteral("Удалено.")};
+        const store::WriteStart write = server.beginWrite(0);
+        QVERIFY(write.session);
+        // The COMMIT waits in the trigger: its backend is ended then.
+        QTimer cut;
+        connect(&cut, &QTimer::timeout, this, [&] {
+            QString found;
+            m_cluster->sql(kDatabase,
+                           QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1' "
+                                          "AND query = 'COMMIT' AND state = 'active';")
+                               .arg(kTeacher),
+                           &found);
+            if (found.contains(u't')) {
+                cut.stop();
+                m_cluster->sql(kDatabase, QStringLiteral("DROP TRIGGER slow ON journal;"));
+            }
+        });
+        cut.start(200);
+        const QDateTime from = QDateTime::currentDateTime();
+        const store::WriteResult result = write.session->change(correction);
+        const QDateTime to = QDateTime::currentDateTime();
+        QCOMPARE(result.lost, store::WriteResult::Lost::NotWritten);
+        QVERIFY(result.error);
+        QVERIFY2(result.error->message().contains(QStringLiteral("Исправление на сервер не попало.")),
+                 qPrintable(result.error->message()));
+        QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, kBook);
+        QVERIFY2(journalFor(correction, from, to, journal(), result.error->message().simplified()),
+                 journal().constData());
+    }
+
     // A write the server refuses with "try again" (serialization failure)
     // is tried again, up to three times; past that it fails, nothing written.
     void retriesWhatTheServerAsksToRetry_data()
     {
-        QTest::addColumn<bool>("append");
+        QTest::addColumn<QString>("write");
         QTest::addColumn<int>("refusals");
-        QTest::newRow("append, refused twice") << true << 2;
-        QTest::newRow("append, refused three times") << true << 3;
-        QTest::newRow("correction, refused twice") << false << 2;
-        QTest::newRow("correction, refused three times") << false << 3;
+        for (const char *write : {"append", "replace", "change"}) {
+            QTest::addRow("%s, refused twice", write) << QString::fromLatin1(write) << 2;
+            QTest::addRow("%s, refused three times", write) << QString::fromLatin1(write) << 3;
+        }
     }
 
     void retriesWhatTheServerAsksToRetry()
     {
-        QFETCH(bool, append);
+        QFETCH(QString, write);
         QFETCH(int, refusals);
+        const bool append = write == u"append";
         QVERIFY(load({{Records::GradeBook, kBook}}));
         QString output;
         QVERIFY2(m_cluster->sql(kDatabase,
@@ -218,18 +430,23 @@ private Q_SLOTS:
                                           "SEQUENCE refusals;"));
         });
         const ServerStore server(settings());
-        const store::WriteStart write = server.beginWrite(0);
-        QVERIFY(write.session);
+        const store::WriteStart session = server.beginWrite(0);
+        QVERIFY(session.session);
         store::WriteResult result;
         QByteArray after;
+        const qsizetype end = kBook.indexOf("\r\n");
+        const QByteArray old = kBook.left(end);
         if (append) {
-            result = write.session->append(Records::GradeBook, QStringLiteral("k"), QStringLiteral("новая"));
+            result = session.session->append(Records::GradeBook, QStringLiteral("k"), QStringLiteral("новая"));
             after = kBook + cp(u"новая\r\n");
+        } else if (write == u"replace") {
+            QVERIFY(!session.session->journal(Records::GradeBook, entryFor(old, QByteArray("x"))));
+            result = session.session->replace(Records::GradeBook, {QStringLiteral("k"), 0, old}, QByteArray("x"));
+            after = QByteArray("x") + kBook.mid(end);
         } else {
-            const qsizetype end = kBook.indexOf("\r\n");
-            const QByteArray old = kBook.left(end);
-            QVERIFY(!write.session->journal(Records::GradeBook, entryFor(old, QByteArray("x"))));
-            result = write.session->replace(Records::GradeBook, {QStringLiteral("k"), 0, old}, QByteArray("x"));
+            result = session.session->change({Records::GradeBook, store::detail::HandleAccess::make(0, old),
+                                              store::NewRecord{Records::GradeBook, QString(), QStringLiteral("x")},
+                                              QStringLiteral("gradebook"), QStringLiteral("Исправлено.")});
             after = QByteArray("x") + kBook.mid(end);
         }
         if (refusals < 3) {
@@ -240,7 +457,8 @@ private Q_SLOTS:
             QCOMPARE(result.error->kind, StoreError::Kind::WriteFailed);
             QCOMPARE(server.read(Records::GradeBook).bytes, kBook);
         }
-        QCOMPARE(journal().isEmpty(), append || refusals >= 3);
+        // change() notes a change that failed after its entry.
+        QCOMPARE(journal().isEmpty(), append || (write == u"replace" && refusals >= 3));
     }
 
     // A reader keeps the rows it read and brings them up to date: what
