@@ -62,6 +62,18 @@ BookRead<GradeBook> WriteSession::gradeBook()
     return bookOf<GradeBook>(read(Records::GradeBook));
 }
 
+JournalEntry WriteSession::journalEntry(const Correction &correction, const std::optional<QByteArray> &after)
+{
+    JournalEntry entry;
+    entry.when = QDateTime::currentDateTime();
+    entry.program = correction.program;
+    entry.user = loginName();
+    entry.action = correction.action;
+    entry.before = correction.shownBefore.value_or(detail::HandleAccess::bytes(correction.old));
+    entry.after = correction.shownAfter ? correction.shownAfter : after;
+    return entry;
+}
+
 WriteResult WriteSession::change(const Correction &correction)
 {
     using detail::HandleAccess;
@@ -73,13 +85,7 @@ WriteResult WriteSession::change(const Correction &correction)
             return {StoreError{StoreError::Kind::Unrepresentable, {}, bad.toString()}, {}};
         }
     }
-    JournalEntry entry;
-    entry.when = QDateTime::currentDateTime();
-    entry.program = correction.program;
-    entry.user = loginName();
-    entry.action = correction.action;
-    entry.before = correction.shownBefore.value_or(HandleAccess::bytes(correction.old));
-    entry.after = correction.shownAfter ? correction.shownAfter : after;
+    const JournalEntry entry = journalEntry(correction, after);
     if (auto error = journal(correction.records, entry)) {
         WriteResult refused{error, {}};
         refused.journalFailed = true;

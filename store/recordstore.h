@@ -112,6 +112,8 @@ public:
 
 protected:
     WriteSession() = default;
+    // The journal's entry of a correction whose new record encodes as `after`.
+    static JournalEntry journalEntry(const Correction &correction, const std::optional<QByteArray> &after);
 };
 
 // A write session, or why none was opened.

@@ -222,15 +222,9 @@ public:
                     return unrepresentable(replacement->key);
             }
         }
-        JournalEntry entry;
-        entry.when = QDateTime::currentDateTime();
-        entry.program = correction.program;
-        entry.user = loginName();
-        entry.action = correction.action;
-        entry.before = detail::HandleAccess::bytes(correction.old);
-        entry.after = after;
-        entry = named(correction.records, entry);
-        const RecordAt old{{}, detail::HandleAccess::position(correction.old), entry.before};
+        const JournalEntry entry = named(correction.records, journalEntry(correction, after));
+        const RecordAt old{
+            {}, detail::HandleAccess::position(correction.old), detail::HandleAccess::bytes(correction.old)};
         const Change change{correction.records, old, after, key, journalText(entry) + "\r\n"};
         WriteResult result;
         for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
