@@ -2,6 +2,7 @@
 
 #include "common/accessibility.h"
 #include "common/captionlabel.h"
+#include "common/rownumberlist.h"
 #include "common/warningbox.h"
 #include "common/windowkit.h"
 #include "roster/namesedit.h"
@@ -132,6 +133,13 @@ RosterWindow::RosterWindow(std::shared_ptr<const store::RecordStore> store, QDat
         connect(box, &QComboBox::editTextChanged, this, &RosterWindow::endCorrection);
 }
 
+RosterWindow::~RosterWindow()
+{
+    // A window destroyed while shown hides its boxes, which repaint: nothing
+    // is left to align then.
+    m_names->disconnect(this);
+}
+
 void RosterWindow::buildControls()
 {
     const QString spaces33(33, QLatin1Char(' '));
@@ -168,7 +176,7 @@ void RosterWindow::buildControls()
     makeLabel(QStringLiteral("Label2"), QStringLiteral("Список учащихся"), this, {328, 144, 193, 33}, Qt::AlignHCenter,
               true);
 
-    m_numbers = new QListWidget(this);
+    m_numbers = new common::RowNumberList(this);
     m_numbers->setObjectName(QStringLiteral("NumberList"));
     m_numbers->setGeometry(304, 144, 25, 287);
     m_numbers->setFont(makeFont(QStringLiteral("Arial"), 9.75, true));
@@ -176,8 +184,6 @@ void RosterWindow::buildControls()
     // Only a column of numbers beside the names: nothing to pick or scroll.
     m_numbers->setFocusPolicy(Qt::NoFocus);
     m_numbers->setSelectionMode(QAbstractItemView::NoSelection);
-    m_numbers->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_numbers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_numbers->setItemDelegate(new NumberDelegate(m_numbers));
     m_numbers->addItems({QString(), QStringLiteral(" №")});
     for (int n = 1; n <= 15; ++n)
@@ -192,6 +198,9 @@ void RosterWindow::buildControls()
     // One name per line, so that each stays beside its number.
     m_names->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_names->setTabChangesFocus(true);
+    // Every scroll of the box, the keys' too (which move its scroll bar
+    // without a signal), repaints it through updateRequest.
+    connect(m_names, &QPlainTextEdit::updateRequest, this, &RosterWindow::alignNumbers);
     connect(m_names, &NamesEdit::tablePasted, this, &RosterWindow::pasteTable);
 
     // Right of the names: where they may come from, and the next year.
@@ -300,17 +309,14 @@ void RosterWindow::describeControls()
 void RosterWindow::alignNumbers()
 {
     // The list's first two rows head the column; they take up the space above
-    // Text1's first line, and every other row is one line of Text1 high.
-    const QRect firstLine = m_names->cursorRect(QTextCursor(m_names->document()->firstBlock()));
-    const int row = firstLine.height();
-    const int lineTop = m_names->viewport()->mapTo(this, firstLine.topLeft()).y();
+    // the top line of Text1 shown, and every other row is one line of Text1
+    // high, from that line on.
+    const QTextBlock top = m_names->document()->findBlockByNumber(m_names->firstVisibleLine());
+    const QRect line = m_names->cursorRect(QTextCursor(top));
+    const int lineTop = m_names->viewport()->mapTo(this, line.topLeft()).y();
     const int listTop = m_numbers->viewport()->mapTo(this, QPoint(0, 0)).y();
     const int heading = lineTop - listTop;
-    for (int i = 0; i < m_numbers->count(); ++i) {
-        const int height = i == 0 ? heading / 2 : i == 1 ? heading - heading / 2 : row;
-        m_numbers->item(i)->setSizeHint(QSize(0, height));
-    }
-    m_numbers->doItemsLayout();
+    m_numbers->alignRows(heading / 2, heading, line.height(), top.blockNumber());
 }
 
 QString RosterWindow::namesText() const

@@ -12,13 +12,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace common {
 class CaptionLabel;
-}
+class RowNumberList;
+} // namespace common
 
 namespace roster {
 
@@ -36,6 +36,7 @@ public:
     // The year box offers the years of the data files and those of `today`.
     explicit RosterWindow(std::shared_ptr<const store::RecordStore> store, QDate today = QDate::currentDate(),
                           QWidget *parent = nullptr);
+    ~RosterWindow() override;
 
     // The names as typed, every line break as CR LF.
     QString namesText() const;
@@ -78,7 +79,7 @@ private:
     std::shared_ptr<const store::RecordStore> m_store;
     QComboBox *m_year = nullptr;
     QComboBox *m_class = nullptr;
-    QListWidget *m_numbers = nullptr;
+    common::RowNumberList *m_numbers = nullptr;
     NamesEdit *m_names = nullptr;
     QPushButton *m_record = nullptr;
     QPushButton *m_correct = nullptr;

@@ -27,8 +27,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -241,6 +244,57 @@ private Q_SLOTS:
             QCOMPARE(row.height(), line.height());
             QVERIFY(numbers->viewport()->rect().contains(row));
         }
+    }
+
+    // The numbers follow the names however the box scrolls: the keys move
+    // its view without a signal of its scroll bar.
+    void numbersFollowScroll_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("typing past the height") << "typed";
+        QTest::newRow("Ctrl+Home") << "Ctrl+Home";
+        QTest::newRow("down past the bottom") << "Down";
+        QTest::newRow("PgDn") << "PgDn";
+        QTest::newRow("wheel") << "wheel";
+    }
+
+    void numbersFollowScroll()
+    {
+        QFETCH(QString, action);
+        Form form(m_dir->path());
+        QStringList names;
+        for (int n = 1; n <= 30; ++n)
+            names.append(u"Имя %1"_s.arg(n));
+        form.typeNames(names.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QPlainTextEdit *text = form.names();
+        if (action != u"typed")
+            QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        if (action == u"Down") {
+            for (int n = 0; n < 18; ++n)
+                QTest::keyClick(text, Qt::Key_Down);
+        } else if (action == u"PgDn") {
+            QTest::keyClick(text, Qt::Key_PageDown);
+        } else if (action == u"wheel") {
+            const QPointF centre = QRectF(text->viewport()->rect()).center();
+            QWheelEvent wheel(centre, text->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(text->viewport(), &wheel);
+        }
+
+        auto *numbers = form.control<QListWidget>("NumberList");
+        int shown = 0;
+        for (int n = 1; n <= 15; ++n) {
+            const QRect line = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(n - 1)));
+            const bool above = line.top() < 0;
+            QCOMPARE(numbers->isRowHidden(n + 1), above);
+            if (above)
+                continue;
+            ++shown;
+            const QRect row = numbers->visualItemRect(numbers->item(n + 1));
+            QCOMPARE(numbers->viewport()->mapTo(&form.window, row.topLeft()).y(),
+                     text->viewport()->mapTo(&form.window, line.topLeft()).y());
+        }
+        QCOMPARE(shown < 15, action != u"Ctrl+Home");
     }
 
     // The worked record from three typed lines, byte for byte.
