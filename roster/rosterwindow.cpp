@@ -30,6 +30,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace roster {
 
 using common::CaptionLabel;
@@ -124,10 +126,10 @@ RosterWindow::RosterWindow(std::shared_ptr<const store::RecordStore> store, QDat
     buildControls();
     describeControls();
 
-    // The window's cancel button: Esc presses ЗАПИСЬ wherever the focus is.
+    // The window's cancel button: Esc offers ЗАПИСЬ wherever the focus is.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, m_record, &QPushButton::click);
+    connect(escape, &QShortcut::activated, this, &RosterWindow::askToRecord);
 
     for (QComboBox *box : {m_year, m_class})
         connect(box, &QComboBox::editTextChanged, this, &RosterWindow::endCorrection);
@@ -297,7 +299,7 @@ void RosterWindow::describeControls()
     setAccessibleCaption(m_class, QStringLiteral("     Класс"), QStringLiteral("Класс от 5 до 11"));
     setAccessibleCaption(m_names, QStringLiteral("Список учащихся"),
                          QStringLiteral("Одно имя на строке, не больше 99 имён, без запятых и знака «|»"));
-    m_record->setAccessibleDescription(QStringLiteral("Записывает список класса; клавиша Esc делает то же"));
+    m_record->setAccessibleDescription(u"Записывает список класса; клавиша Esc делает то же после вопроса"_s);
     // Исправить opens a recorded list into the names box: after the year and the class.
     m_import->setAccessibleDescription(m_import->toolTip());
     m_patronymic->setAccessibleDescription(m_patronymic->toolTip());
@@ -324,9 +326,17 @@ QString RosterWindow::namesText() const
     return store::normalizeLineBreaks(m_names->toPlainText());
 }
 
+void RosterWindow::askToRecord()
+{
+    // A shortcut's key never reaches the filter: the confirmation of the last
+    // list goes here, whatever the answer.
+    showRecorded(QString());
+    if (common::askYesNo(this, u"Записать список?"_s))
+        m_record->click();
+}
+
 void RosterWindow::recordList()
 {
-    // Esc presses ЗАПИСЬ as a shortcut: its key never reaches the filter.
     showRecorded(QString());
     const RosterRecord record = buildRosterRecord(m_year->currentText(), m_class->currentText(), namesText());
     if (record.clearClass)

@@ -26,9 +26,9 @@ class NamesEdit;
 struct NamesFromTable;
 
 // Form1 of the class-list program: year, class and names in, one class-list
-// record out. ЗАПИСЬ (or Esc) reads the controls, builds the record and
-// applies what the builder says; Выход ends the program, asking first
-// when names typed are not recorded.
+// record out. ЗАПИСЬ (or Esc, after a question) reads the controls, builds
+// the record and applies what the builder says; Выход ends the program,
+// asking first when names typed are not recorded.
 class RosterWindow final : public common::SuiteWindow
 {
     Q_OBJECT
@@ -41,9 +41,11 @@ public:
     // The names as typed, every line break as CR LF.
     QString namesText() const;
 
-    // The handler of ЗАПИСЬ and of the Esc key: a new list, or the
-    // correction of the one opened.
+    // The handler of ЗАПИСЬ: a new list, or the correction of the one opened.
     void recordList();
+    // Esc, wherever the focus is: asks whether to record, and "Да" presses
+    // ЗАПИСЬ.
+    void askToRecord();
     // Исправить: the recorded list of the year and class into the names box.
     void openList();
     // Импорт…: the names of a CSV file into the names box, replacing those

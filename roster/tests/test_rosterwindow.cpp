@@ -494,34 +494,57 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))), written);
     }
 
-    // Esc presses ЗАПИСЬ wherever the focus is.
+    // Esc, wherever the focus is, asks before it records: "Да" records as
+    // ЗАПИСЬ does, "Нет" (also Enter, the default) leaves everything as it was.
     void escape_data()
     {
         QTest::addColumn<QString>("focus");
-        QTest::newRow("in the names") << QStringLiteral("Text1");
-        QTest::newRow("in the year") << QStringLiteral("Combo1");
-        QTest::newRow("in the class") << QStringLiteral("Combo2");
+        QTest::addColumn<int>("answer");
+        const int yes = QMessageBox::Yes;
+        const int no = QMessageBox::No;
+        const int enter = QMessageBox::Default;
+        QTest::newRow("in the names, Да") << u"Text1"_s << yes;
+        QTest::newRow("in the year, Да") << u"Combo1"_s << yes;
+        QTest::newRow("in the class, Да") << u"Combo2"_s << yes;
+        QTest::newRow("in the names, Нет") << u"Text1"_s << no;
+        QTest::newRow("in the year, Enter") << u"Combo1"_s << enter;
     }
     void escape()
     {
         QFETCH(QString, focus);
+        QFETCH(int, answer);
         Form form(m_dir->path());
         QVERIFY(form.active);
-        form.fill(QStringLiteral("2011-2012"), QStringLiteral("7"), kThree);
+        form.fill(u"2011-2012"_s, u"7"_s, kThree);
         QWidget *target = form.names();
         if (auto *combo = form.window.findChild<QComboBox *>(focus)) {
             QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
             target = combo->lineEdit();
         }
         QVERIFY(target->hasFocus());
+        m_warnings.answer(QMessageBox::StandardButton(answer));
         QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(m_warnings.takeQuestions(), QStringList{u"Записать список?"_s});
         QCOMPARE(m_warnings.take(), QStringList());
-        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {}), kWorkedBytes);
+        const QString spisok = m_dir->filePath(u"spisok.txt"_s);
+        if (answer != QMessageBox::Yes) {
+            QCOMPARE(fileBytes(spisok), QByteArray("<missing>"));
+            QCOMPARE(form.names()->toPlainText(), kThree);
+            QCOMPARE(form.year()->currentText(), u"2011-2012"_s);
+            QCOMPARE(form.classBox()->currentText(), u"7"_s);
+            return;
+        }
+        QCOMPARE(fileBytes(spisok, {}), kWorkedBytes);
         QCOMPARE(form.names()->toPlainText(), QString());
+        QVERIFY(form.control<common::CaptionLabel>("RecordedNote")->isVisible());
 
-        // A refused press by Esc shows its warning like the button.
+        // A refused press by Esc shows its warning like the button. The test
+        // platform gives the window its focus back only when asked.
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
         QTest::keyClick(target, Qt::Key_Escape);
-        QCOMPARE(m_warnings.take(), QStringList({QStringLiteral("Заполните поле список,")}));
+        QCOMPARE(m_warnings.takeQuestions(), QStringList{u"Записать список?"_s});
+        QCOMPARE(m_warnings.take(), QStringList({u"Заполните поле список,"_s}));
     }
 
     // A recorded list is confirmed under the names until the next key or
@@ -567,7 +590,9 @@ private Q_SLOTS:
         } else if (action == u"tab") {
             QTest::keyClick(form.names(), Qt::Key_Tab);
         } else {
+            m_warnings.answer(QMessageBox::Yes);
             QTest::keyClick(form.names(), Qt::Key_Escape);
+            QCOMPARE(m_warnings.takeQuestions(), QStringList{u"Записать список?"_s});
             QCOMPARE(m_warnings.take(), QStringList{QStringLiteral("Заполните поле список,")});
         }
         QVERIFY(!note->isVisible());
