@@ -72,6 +72,7 @@ GradebookWindow::GradebookWindow(std::shared_ptr<const store::RecordStore> store
     buildTitle();
     buildSelectionFrame();
     common::replaceItems(m_year, store::yearItems(store::dataFileYears(*m_store), today));
+    m_year->setEditText(common::startYear(today)); // in place of the text it was built with
     buildSheet();
     buildButtons();
     describeControls();

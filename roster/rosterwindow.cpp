@@ -167,7 +167,7 @@ void RosterWindow::buildControls()
 
     QGroupBox *frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral("Учебный год"), this, {120, 208, 137, 65});
     m_year = makeCombo(QStringLiteral("Combo1"), frame1, {8, 24, 121, 32}, store::yearItems(m_foundYears, m_today),
-                       QStringLiteral("2010-2011"));
+                       common::startYear(m_today));
 
     QGroupBox *frame2 = makeFrame(QStringLiteral("Frame2"), QStringLiteral("     Класс"), this, {120, 368, 137, 65});
     QStringList classes;

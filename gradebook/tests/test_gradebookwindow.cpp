@@ -270,7 +270,8 @@ private Q_SLOTS:
         row("Label2", "Frame1", {8, 24, 121, 65}, ss, 9.75, false,
             QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"), grey);
         row("Label3", "Frame1", {16, 104, 113, 25}, ss, 9.75, false, QStringLiteral("Учебный год"), grey);
-        row("Combo1", "Frame1", {32, 128, 89, 24}, arial, 9.75, false, QStringLiteral("2010-2011"), none);
+        // The school year of the tests' day.
+        row("Combo1", "Frame1", {32, 128, 89, 24}, arial, 9.75, false, u"2011-2012"_s, none);
         row("Label4", "Frame1", {16, 216, 105, 25}, ss, 9.75, false, QStringLiteral("Учитель"), grey);
         row("Text1", "Frame1", {16, 240, 113, 25}, arial, 9.75, false, QString(), none);
         row("Label5", "Frame1", {16, 288, 113, 25}, ss, 9.75, false, QStringLiteral("Предмет"), grey);
@@ -374,7 +375,7 @@ private Q_SLOTS:
         for (int i = 0; i < year->count(); ++i)
             items.append(year->itemText(i));
         QCOMPARE(items, (QStringList{"2010-2011", "2011-2012", "2012-2013", "2024-2025", "2026-2027", "2027-2028"}));
-        QCOMPARE(year->currentText(), QStringLiteral("2010-2011"));
+        QCOMPARE(year->currentText(), u"2026-2027"_s);
 
         sheet.select(QString(), QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("Учитель А"),
                      QStringLiteral("История"));
@@ -388,6 +389,33 @@ private Q_SLOTS:
         QCOMPARE(m_warnings->take(), QStringList());
         QCOMPARE(sheet.label("Label1")->caption(), QStringLiteral("Орлова Анна\rБелов Илья\r"));
         QVERIFY(sheet.recordShown());
+    }
+
+    // The year box starts with the school year of the day the program
+    // starts on, September to August; its items stay the same.
+    void startsWithSchoolYear_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("later"); // the items after the first years
+        QTest::newRow("5 January") << QDate(2027, 1, 5) << u"2026-2027"_s
+                                   << QStringList{u"2026-2027"_s, u"2027-2028"_s};
+        QTest::newRow("1 September") << QDate(2026, 9, 1) << u"2026-2027"_s
+                                     << QStringList{u"2026-2027"_s, u"2027-2028"_s};
+        QTest::newRow("31 August") << QDate(2026, 8, 31) << u"2025-2026"_s
+                                   << QStringList{u"2025-2026"_s, u"2026-2027"_s};
+    }
+    void startsWithSchoolYear()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, year);
+        QFETCH(QStringList, later);
+        QComboBox *box = open(QString(), today).combo("Combo1");
+        QCOMPARE(box->currentText(), year);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items.append(box->itemText(i));
+        QCOMPARE(items, QStringList({u"2010-2011"_s, u"2011-2012"_s, u"2012-2013"_s}) + later);
     }
 
     // The worked sheet, typed key by key: its 70 bytes land in uhet.txt.

@@ -78,8 +78,9 @@ private Q_SLOTS:
                                 << false;
         QTest::newRow("Frame1") << QStringLiteral("Frame1") << QRect(120, 208, 137, 65) << QStringLiteral("Учебный год")
                                 << sans << 12.0 << true;
-        QTest::newRow("Combo1") << QStringLiteral("Combo1") << QRect(8, 24, 121, 32) << QStringLiteral("2010-2011")
-                                << sans << 13.5 << true;
+        // The school year of the tests' day.
+        QTest::newRow("Combo1") << QStringLiteral("Combo1") << QRect(8, 24, 121, 32) << u"2011-2012"_s << sans << 13.5
+                                << true;
         QTest::newRow("Frame2") << QStringLiteral("Frame2") << QRect(120, 368, 137, 65) << QStringLiteral("     Класс")
                                 << sans << 12.0 << true;
         QTest::newRow("Combo2") << QStringLiteral("Combo2") << QRect(8, 24, 97, 32) << QStringLiteral("11") << sans
@@ -180,8 +181,8 @@ private Q_SLOTS:
     }
 
     // The year box offers the first years, every year of the files and the
-    // school year of the day with the next; the text stays "2010-2011". A
-    // year typed for a recorded list is offered at once.
+    // school year of the day with the next; the text starts as the school
+    // year of the day. A year typed for a recorded list is offered at once.
     void yearItems()
     {
         QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("spisok.txt")), cp(u"|2024-2025;0701Аа,|\r\n")));
@@ -196,7 +197,7 @@ private Q_SLOTS:
         };
         const QStringList first{"2010-2011", "2011-2012", "2012-2013"};
         QCOMPARE(items(), first + QStringList({"2024-2025", "2026-2027", "2027-2028"}));
-        QCOMPARE(form.year()->currentText(), QStringLiteral("2010-2011"));
+        QCOMPARE(form.year()->currentText(), u"2026-2027"_s);
 
         form.fill(QStringLiteral("2019 - 2020"), QStringLiteral("7"), kThree);
         form.press();
@@ -222,6 +223,33 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))),
                  cp(u"|2024-2025;0701Аа,|\r\n|2019-2020;0701Орлова Анна,0702Белов Илья,0703Зайцев Олег,|\r\n"
                     u"|2024-2025;0801Аа,0802Бб,|\r\n"));
+    }
+
+    // The year box starts with the school year of the day the program
+    // starts on, September to August; its items stay the same.
+    void startsWithSchoolYear_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("later"); // the items after the first years
+        QTest::newRow("5 January") << QDate(2027, 1, 5) << u"2026-2027"_s
+                                   << QStringList{u"2026-2027"_s, u"2027-2028"_s};
+        QTest::newRow("1 September") << QDate(2026, 9, 1) << u"2026-2027"_s
+                                     << QStringList{u"2026-2027"_s, u"2027-2028"_s};
+        QTest::newRow("31 August") << QDate(2026, 8, 31) << u"2025-2026"_s
+                                   << QStringList{u"2025-2026"_s, u"2026-2027"_s};
+    }
+    void startsWithSchoolYear()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, year);
+        QFETCH(QStringList, later);
+        Form form(m_dir->path(), today);
+        QCOMPARE(form.year()->currentText(), year);
+        QStringList items;
+        for (int i = 0; i < form.year()->count(); ++i)
+            items.append(form.year()->itemText(i));
+        QCOMPARE(items, QStringList({u"2010-2011"_s, u"2011-2012"_s, u"2012-2013"_s}) + later);
     }
 
     // Each number stands beside its line of Text1, on the same baseline.
