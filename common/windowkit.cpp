@@ -1,6 +1,7 @@
 #include "common/windowkit.h"
 
 #include "common/accessibility.h"
+#include "store/schoolyears.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -60,6 +61,12 @@ void replaceItems(QComboBox *combo, const QStringList &items)
     combo->clear();
     combo->addItems(items);
     combo->setEditText(text);
+}
+
+QString startYear(QDate today)
+{
+    const QString year = store::schoolYearOf(today);
+    return year.isEmpty() ? store::firstYears().constFirst() : year;
 }
 
 } // namespace common

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QFont>
 #include <QRect>
 #include <QStringList>
@@ -35,5 +36,10 @@ QComboBox *makeEditableCombo(const QString &name, QWidget *parent, const QRect &
 // Replaces the items of an editable combo box; the text shown stays, and
 // no signal of the box tells of the change.
 void replaceItems(QComboBox *combo, const QStringList &items);
+
+// The text a year box starts with: the school year of `today` ("2026-2027"
+// from 1 September 2026 to 31 August 2027), or the first of the first years
+// for a day without one.
+QString startYear(QDate today);
 
 } // namespace common

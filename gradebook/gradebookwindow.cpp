@@ -2,6 +2,7 @@
 
 #include "common/accessibility.h"
 #include "common/captionlabel.h"
+#include "common/rownumberlist.h"
 #include "common/warningbox.h"
 #include "common/windowkit.h"
 #include "gradebook/sheetrecord.h"
@@ -73,6 +74,7 @@ GradebookWindow::GradebookWindow(std::shared_ptr<const store::RecordStore> store
     buildTitle();
     buildSelectionFrame();
     common::replaceItems(m_year, store::yearItems(store::dataFileYears(*m_store), today));
+    m_year->setEditText(common::startYear(today)); // in place of the text it was built with
     buildSheet();
     buildButtons();
     describeControls();
@@ -85,6 +87,13 @@ GradebookWindow::GradebookWindow(std::shared_ptr<const store::RecordStore> store
         connect(box, &QComboBox::editTextChanged, this, [this] { m_justRecorded = false; });
     for (QLineEdit *box : {m_teacher, m_subject})
         connect(box, &QLineEdit::textChanged, this, [this] { m_justRecorded = false; });
+}
+
+GradebookWindow::~GradebookWindow()
+{
+    // A window destroyed while shown hides its boxes, which repaint: nothing
+    // is left to align then.
+    m_marks->disconnect(this);
 }
 
 CaptionLabel *GradebookWindow::addLabel(const QString &name, QWidget *parent, const QRect &place,
@@ -154,7 +163,7 @@ void GradebookWindow::buildSheet()
     addLabel(QStringLiteral("Label9"), this, {296, 128, 145, 33}, QStringLiteral("Список учащихся"),
              makeFont(kSansSerif, 9.75), true, true);
 
-    m_numbers = new RowNumberList(this);
+    m_numbers = new common::RowNumberList(this);
     m_numbers->setObjectName(QStringLiteral("NumberList"));
     m_numbers->setGeometry(272, 128, 25, 293);
     m_numbers->setFont(listFont);
@@ -184,8 +193,9 @@ void GradebookWindow::buildSheet()
     m_pitch = m_marks->linePitch();
     m_pupils->setLineStep(m_pitch);
     connect(m_marks, &MarksEdit::characterDropped, this, [] { QApplication::beep(); });
-    connect(m_marks->verticalScrollBar(), &QScrollBar::valueChanged, this, &GradebookWindow::alignWithMarks);
-    connect(m_marks, &QPlainTextEdit::textChanged, this, &GradebookWindow::alignWithMarks);
+    // Every scroll of the box, the keys' too (which move its scroll bar
+    // without a signal), repaints it through updateRequest.
+    connect(m_marks, &QPlainTextEdit::updateRequest, this, &GradebookWindow::alignWithMarks);
     // Lines of marks never wrap, so that each stays beside its pupil; the
     // refusal text does, to be read whole. Ctrl+Z may bring either back.
     connect(m_marks, &QPlainTextEdit::textChanged, this, [this] {
@@ -460,7 +470,7 @@ void GradebookWindow::alignWithMarks()
     m_pupils->setScrollOffset(m_pupils->mapTo(this, m_pupils->contentsRect().topLeft()).y() - lineTop(0));
     const int firstLine = m_marks->firstVisibleLine();
     const int rowsTop = m_numbers->viewport()->mapTo(this, QPoint(0, 0)).y();
-    m_numbers->alignRows(lineTop(firstLine) - rowsTop, m_pitch, firstLine);
+    m_numbers->alignRows(m_pitch, lineTop(firstLine) - rowsTop, m_pitch, firstLine);
 }
 
 bool GradebookWindow::eventFilter(QObject *watched, QEvent *event)

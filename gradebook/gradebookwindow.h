@@ -15,12 +15,12 @@ class QPushButton;
 
 namespace common {
 class CaptionLabel;
-}
+class RowNumberList;
+} // namespace common
 
 namespace gradebook {
 
 class MarksEdit;
-class RowNumberList;
 
 // Form1 of the grade-sheet program: the selection frame, the pupil list with
 // the marks box beside it, and the ВВОД, Запись and Выход buttons. Handlers
@@ -32,6 +32,7 @@ public:
     // The year box offers the years of the data files and those of `today`.
     explicit GradebookWindow(std::shared_ptr<const store::RecordStore> store, QDate today = QDate::currentDate(),
                              QWidget *parent = nullptr);
+    ~GradebookWindow() override;
 
     SheetForm form() const;
     void applyChange(const FormChange &change);
@@ -79,7 +80,7 @@ private:
     common::CaptionLabel *m_subjectCaption = nullptr;
     QComboBox *m_class = nullptr;
     QComboBox *m_quarter = nullptr;
-    RowNumberList *m_numbers = nullptr;
+    common::RowNumberList *m_numbers = nullptr;
     common::CaptionLabel *m_pupils = nullptr;
     MarksEdit *m_marks = nullptr;
     common::CaptionLabel *m_recordHint = nullptr;

@@ -98,23 +98,4 @@ void MarksEdit::insertFromMimeData(const QMimeData *source)
         Q_EMIT characterDropped();
 }
 
-RowNumberList::RowNumberList(QWidget *parent)
-    : QListWidget(parent)
-{
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
-void RowNumberList::alignRows(int headingHeight, int rowHeight, int firstLine)
-{
-    for (int row = 0; row < count(); ++row) {
-        int height = rowHeight;
-        if (row == 1)
-            height = std::max(0, headingHeight - rowHeight);
-        if (item(row)->sizeHint().height() != height)
-            item(row)->setSizeHint(QSize(0, height));
-        setRowHidden(row, row >= 2 && row - 2 < firstLine);
-    }
-}
-
 } // namespace gradebook

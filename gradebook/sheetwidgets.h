@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QListWidget>
 #include <QPlainTextEdit>
 
 namespace gradebook {
@@ -30,20 +29,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
-};
-
-// The row numbers beside the pupil list: its two heading rows stay in place,
-// and the numbers start at the first line the marks box shows, so that they
-// move with it when it scrolls.
-class RowNumberList final : public QListWidget
-{
-    Q_OBJECT
-public:
-    explicit RowNumberList(QWidget *parent = nullptr);
-
-    // headingHeight: from the top of the rows to the first number;
-    // firstLine: the 0-based line of the marks box at the top of its view.
-    void alignRows(int headingHeight, int rowHeight, int firstLine);
 };
 
 } // namespace gradebook

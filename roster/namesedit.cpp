@@ -20,6 +20,11 @@ void NamesEdit::insertNames(const QStringList &names)
     setTextCursor(cursor);
 }
 
+int NamesEdit::firstVisibleLine() const
+{
+    return firstVisibleBlock().blockNumber();
+}
+
 void NamesEdit::insertFromMimeData(const QMimeData *source)
 {
     if (source->hasText() && isPastedTable(source->text())) {

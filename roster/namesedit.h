@@ -14,6 +14,8 @@ public:
 
     // The names at the cursor, each on a line of its own.
     void insertNames(const QStringList &names);
+    // The 0-based line at the top of the view.
+    int firstVisibleLine() const;
 
 Q_SIGNALS:
     void tablePasted(const QString &text);

@@ -3,11 +3,14 @@
 #include "store/codepage1251.h"
 #include "store/records.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace roster {
 
@@ -111,6 +114,24 @@ QString headerKey(QStringView cell)
     return key;
 }
 
+// "ФИО ученика", "Ф.И.О. обучающегося", "Ф. И. О.": ФИО as a word of its own
+// at the start of the cell, in any case, and not the name of a parent or a
+// teacher ("ФИО родителя", "ФИО классного руководителя"), which exports of
+// class lists often hold beside the pupil's.
+bool isFullNameHeading(QStringView cell)
+{
+    static const QRegularExpression abbreviation(u"^\\s*(?:фио|ф\\.\\s*и\\.\\s*о\\.?)(?!\\p{L})"_s,
+                                                 QRegularExpression::CaseInsensitiveOption
+                                                     | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = abbreviation.match(cell.toString());
+    if (!match.hasMatch())
+        return false;
+    static const QStringList adults = {u"родител"_s, u"мать"_s,     u"матер"_s,  u"отец"_s,   u"отца"_s,
+                                       u"опекун"_s,  u"представ"_s, u"учител"_s, u"руковод"_s};
+    const QString rest = headerKey(cell.sliced(match.capturedEnd()));
+    return std::none_of(adults.begin(), adults.end(), [&rest](const QString &adult) { return rest.contains(adult); });
+}
+
 Column columnOf(QStringView cell)
 {
     static const QStringList fullNames = {QStringLiteral("фио"),
@@ -125,7 +146,7 @@ Column columnOf(QStringView cell)
                                           QStringLiteral("фамилияимя"),
                                           QStringLiteral("фамилияимяотчество")};
     const QString key = headerKey(cell);
-    if (fullNames.contains(key))
+    if (fullNames.contains(key) || isFullNameHeading(cell))
         return Column::FullName;
     if (key == u"фамилия")
         return Column::Surname;
@@ -146,6 +167,62 @@ bool isEmptyRow(const QStringList &row)
 bool hasLetters(QStringView cell)
 {
     return std::any_of(cell.begin(), cell.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// The words of a cell if it reads as a pupil's name, or of a part of one:
+// words of letters (a hyphen, an apostrophe or the dot of an initial may
+// stand in them), each beginning with a capital, save the particles of
+// patronymics and surnames ("оглы", "фон"), and none of them a word that
+// headings use and names do not ("Фамилия и имя", "Список класса", "Ученики").
+// Empty for any other cell.
+QStringList nameWords(QStringView cell)
+{
+    static const QStringList particles = {u"оглы"_s, u"кызы"_s, u"угли"_s, u"улы"_s, u"уулу"_s, u"ибн"_s,
+                                          u"фон"_s,  u"ван"_s,  u"дер"_s,  u"де"_s,  u"ди"_s,   u"да"_s};
+    static const QStringList headingWords = {
+        u"фамилия"_s,     u"фамилии"_s,  u"имя"_s,        u"имена"_s,       u"отчество"_s,    u"фио"_s,
+        u"ученик"_s,      u"ученика"_s,  u"ученики"_s,    u"учеников"_s,    u"ученица"_s,     u"учащийся"_s,
+        u"учащаяся"_s,    u"учащиеся"_s, u"учащихся"_s,   u"обучающийся"_s, u"обучающаяся"_s, u"обучающиеся"_s,
+        u"обучающихся"_s, u"класс"_s,    u"класса"_s,     u"список"_s,      u"номер"_s,       u"дата"_s,
+        u"рождения"_s,    u"пол"_s,      u"примечание"_s, u"name"_s,        u"surname"_s,     u"student"_s,
+        u"pupil"_s,       u"class"_s};
+    const QStringList words = cell.toString().simplified().split(u' ', Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        const bool letters = std::all_of(word.begin(), word.end(), [](QChar c) {
+            return c.isLetter() || c == u'-' || c == u'\'' || c == u'’' || c == u'.';
+        });
+        const QString key = headerKey(word);
+        if (!letters || key.isEmpty() || headingWords.contains(key))
+            return {};
+        if (!word.front().isUpper() && !particles.contains(key))
+            return {};
+    }
+    return words;
+}
+
+// A first row that no known header matches is a heading all the same, not
+// a pupil, when it holds letters and reads as no name while a row below
+// does: no cell of it reads as a name (nameWords), and a cell of one word
+// counts as a name only when the rows below split their names over cells
+// (a name of one word stands in them). Lines of lower-case names are left
+// alone: no row of them reads as a name.
+bool startsWithHeading(const TableRows &rows)
+{
+    if (rows.size() < 2 || !std::any_of(rows.first().begin(), rows.first().end(), hasLetters))
+        return false;
+    qsizetype fewestBelow = 0; // the fewest words of a name below, 0 for no name
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        for (const QString &cell : rows.at(r)) {
+            const qsizetype words = nameWords(cell).size();
+            if (words > 0 && (fewestBelow == 0 || words < fewestBelow))
+                fewestBelow = words;
+        }
+    }
+    if (fewestBelow == 0)
+        return false;
+    const qsizetype fewestOfName = std::min<qsizetype>(fewestBelow, 2);
+    return std::none_of(rows.first().begin(), rows.first().end(),
+                        [fewestOfName](const QString &cell) { return nameWords(cell).size() >= fewestOfName; });
 }
 
 // A class as the table or the class box spells it: "7А", "7 а", "7-А", "7".
@@ -245,9 +322,19 @@ NamesFromTable namesFromTable(const TableRows &rows, QStringView classText, bool
         }
     }
     if (!columns.found()) {
+        if (startsWithHeading(rows)) {
+            first = 1;
+            QStringList cells = rows.first();
+            for (QString &text : cells)
+                text = text.simplified();
+            cells.removeAll(QString());
+            result.notes.append(
+                u"Первая строка таблицы «%1» похожа на заголовок и не взята."_s.arg(cells.join(u"; "_s)));
+        }
         // No header: the columns holding letters are the name's parts.
         QList<qsizetype> named;
-        for (const QStringList &row : rows) {
+        for (qsizetype r = first; r < rows.size(); ++r) {
+            const QStringList &row = rows.at(r);
             for (qsizetype c = 0; c < row.size(); ++c) {
                 if (hasLetters(row.at(c)) && !named.contains(c))
                     named.append(c);
@@ -382,7 +469,7 @@ bool isPastedTable(QStringView text)
         return true;
     const QStringView first = text.left(text.indexOf(u'\n'));
     const TableRows rows = readTable(first, detectSeparator(first));
-    return !rows.isEmpty() && headerColumns(rows.first()).found();
+    return (!rows.isEmpty() && headerColumns(rows.first()).found()) || startsWithHeading(readTable(text));
 }
 
 QString importMessage(const NamesFromTable &result)

@@ -40,14 +40,16 @@ struct NamesFromTable
 };
 
 // The names of the rows: from the columns a header names (Фамилия, Имя,
-// Отчество, or one column ФИО / Обучающийся; other columns ignored), or,
-// without a header, from the one or three columns that hold letters. A
+// Отчество, or one column ФИО / Обучающийся or a heading that begins with
+// ФИО, "ФИО ученика"; other columns ignored), or, without a header, from the
+// one or three columns that hold letters; a first row that reads as a
+// heading rather than a name is then set aside, with a note. A
 // "Класс" column keeps the rows of the class typed ("7" or "7А"); its
 // letter is not kept. `patronymic` keeps the third part of a name.
 NamesFromTable namesFromTable(const TableRows &rows, QStringView classText, bool patronymic);
 
 // Pasted text that is a table rather than names: cells separated by tabs,
-// or a first line that is a header.
+// or a first line that is a header or reads as a heading over names.
 bool isPastedTable(QStringView text);
 
 // The notes as one message, or empty when there are none.

@@ -8,15 +8,19 @@
 #include "store/recordstore.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace roster {
 
@@ -114,6 +118,9 @@ NewYearWindow::NewYearWindow(std::shared_ptr<const store::RecordStore> store, QW
     auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("NewYearClose"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     auto *top = new QHBoxLayout;
     top->addWidget(fromLabel);
@@ -154,7 +161,7 @@ void NewYearWindow::loadYear()
     }
     m_classLists = std::move(lists.book);
     m_choices.fromYear = m_from->currentText();
-    m_choices.pages = yearPages(m_classLists, m_choices.fromYear);
+    m_choices.pages = m_loadedPages = yearPages(m_classLists, m_choices.fromYear);
     const QString next = nextSchoolYear(m_choices.fromYear);
     m_to->setText(next.isEmpty() ? QString() : QStringLiteral("  →  %1 учебный год").arg(next));
     showPages();
@@ -271,6 +278,26 @@ void NewYearWindow::save()
     for (NamesEdit *edit : m_newcomers)
         edit->clear();
     loadYear();
+}
+
+bool NewYearWindow::holdsUnsavedChoices() const
+{
+    if (m_choices.pages != m_loadedPages)
+        return true;
+    for (const NamesEdit *edit : m_newcomers) {
+        if (!edit->toPlainText().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void NewYearWindow::closeEvent(QCloseEvent *event)
+{
+    if (holdsUnsavedChoices() && !common::askYesNo(this, u"Закрыть без записи? Изменения будут потеряны."_s)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace roster

@@ -38,7 +38,14 @@ public:
 
     const NewYearChoices &choices() const { return m_choices; }
 
+protected:
+    // Закрыть, Esc and the window's close button alike: with ticks changed
+    // or newcomers typed, asks first; "Нет" keeps the window as it is.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // Ticks other than those the year was loaded with, or newcomers typed.
+    bool holdsUnsavedChoices() const;
     void showPages();
     void pupilTicked(int page, QTableWidgetItem *item);
     void newcomersEdited();
@@ -54,6 +61,7 @@ private:
     QCheckBox *m_sort = nullptr;
     QLabel *m_note = nullptr;
     NewYearChoices m_choices;
+    QList<ClassPage> m_loadedPages;    // the pages as loadYear filled them
     store::ClassListBook m_classLists; // as last read
     bool m_filling = false;
 };

@@ -2,6 +2,7 @@
 
 #include "common/accessibility.h"
 #include "common/captionlabel.h"
+#include "common/rownumberlist.h"
 #include "common/warningbox.h"
 #include "common/windowkit.h"
 #include "roster/namesedit.h"
@@ -28,6 +29,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace roster {
 
@@ -123,13 +126,20 @@ RosterWindow::RosterWindow(std::shared_ptr<const store::RecordStore> store, QDat
     buildControls();
     describeControls();
 
-    // The window's cancel button: Esc presses ЗАПИСЬ wherever the focus is.
+    // The window's cancel button: Esc offers ЗАПИСЬ wherever the focus is.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, m_record, &QPushButton::click);
+    connect(escape, &QShortcut::activated, this, &RosterWindow::askToRecord);
 
     for (QComboBox *box : {m_year, m_class})
         connect(box, &QComboBox::editTextChanged, this, &RosterWindow::endCorrection);
+}
+
+RosterWindow::~RosterWindow()
+{
+    // A window destroyed while shown hides its boxes, which repaint: nothing
+    // is left to align then.
+    m_names->disconnect(this);
 }
 
 void RosterWindow::buildControls()
@@ -157,7 +167,7 @@ void RosterWindow::buildControls()
 
     QGroupBox *frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral("Учебный год"), this, {120, 208, 137, 65});
     m_year = makeCombo(QStringLiteral("Combo1"), frame1, {8, 24, 121, 32}, store::yearItems(m_foundYears, m_today),
-                       QStringLiteral("2010-2011"));
+                       common::startYear(m_today));
 
     QGroupBox *frame2 = makeFrame(QStringLiteral("Frame2"), QStringLiteral("     Класс"), this, {120, 368, 137, 65});
     QStringList classes;
@@ -168,7 +178,7 @@ void RosterWindow::buildControls()
     makeLabel(QStringLiteral("Label2"), QStringLiteral("Список учащихся"), this, {328, 144, 193, 33}, Qt::AlignHCenter,
               true);
 
-    m_numbers = new QListWidget(this);
+    m_numbers = new common::RowNumberList(this);
     m_numbers->setObjectName(QStringLiteral("NumberList"));
     m_numbers->setGeometry(304, 144, 25, 287);
     m_numbers->setFont(makeFont(QStringLiteral("Arial"), 9.75, true));
@@ -176,8 +186,6 @@ void RosterWindow::buildControls()
     // Only a column of numbers beside the names: nothing to pick or scroll.
     m_numbers->setFocusPolicy(Qt::NoFocus);
     m_numbers->setSelectionMode(QAbstractItemView::NoSelection);
-    m_numbers->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_numbers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_numbers->setItemDelegate(new NumberDelegate(m_numbers));
     m_numbers->addItems({QString(), QStringLiteral(" №")});
     for (int n = 1; n <= 15; ++n)
@@ -192,6 +200,9 @@ void RosterWindow::buildControls()
     // One name per line, so that each stays beside its number.
     m_names->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_names->setTabChangesFocus(true);
+    // Every scroll of the box, the keys' too (which move its scroll bar
+    // without a signal), repaints it through updateRequest.
+    connect(m_names, &QPlainTextEdit::updateRequest, this, &RosterWindow::alignNumbers);
     connect(m_names, &NamesEdit::tablePasted, this, &RosterWindow::pasteTable);
 
     // Right of the names: where they may come from, and the next year.
@@ -288,7 +299,7 @@ void RosterWindow::describeControls()
     setAccessibleCaption(m_class, QStringLiteral("     Класс"), QStringLiteral("Класс от 5 до 11"));
     setAccessibleCaption(m_names, QStringLiteral("Список учащихся"),
                          QStringLiteral("Одно имя на строке, не больше 99 имён, без запятых и знака «|»"));
-    m_record->setAccessibleDescription(QStringLiteral("Записывает список класса; клавиша Esc делает то же"));
+    m_record->setAccessibleDescription(u"Записывает список класса; клавиша Esc делает то же после вопроса"_s);
     // Исправить opens a recorded list into the names box: after the year and the class.
     m_import->setAccessibleDescription(m_import->toolTip());
     m_patronymic->setAccessibleDescription(m_patronymic->toolTip());
@@ -300,17 +311,14 @@ void RosterWindow::describeControls()
 void RosterWindow::alignNumbers()
 {
     // The list's first two rows head the column; they take up the space above
-    // Text1's first line, and every other row is one line of Text1 high.
-    const QRect firstLine = m_names->cursorRect(QTextCursor(m_names->document()->firstBlock()));
-    const int row = firstLine.height();
-    const int lineTop = m_names->viewport()->mapTo(this, firstLine.topLeft()).y();
+    // the top line of Text1 shown, and every other row is one line of Text1
+    // high, from that line on.
+    const QTextBlock top = m_names->document()->findBlockByNumber(m_names->firstVisibleLine());
+    const QRect line = m_names->cursorRect(QTextCursor(top));
+    const int lineTop = m_names->viewport()->mapTo(this, line.topLeft()).y();
     const int listTop = m_numbers->viewport()->mapTo(this, QPoint(0, 0)).y();
     const int heading = lineTop - listTop;
-    for (int i = 0; i < m_numbers->count(); ++i) {
-        const int height = i == 0 ? heading / 2 : i == 1 ? heading - heading / 2 : row;
-        m_numbers->item(i)->setSizeHint(QSize(0, height));
-    }
-    m_numbers->doItemsLayout();
+    m_numbers->alignRows(heading / 2, heading, line.height(), top.blockNumber());
 }
 
 QString RosterWindow::namesText() const
@@ -318,9 +326,17 @@ QString RosterWindow::namesText() const
     return store::normalizeLineBreaks(m_names->toPlainText());
 }
 
+void RosterWindow::askToRecord()
+{
+    // A shortcut's key never reaches the filter: the confirmation of the last
+    // list goes here, whatever the answer.
+    showRecorded(QString());
+    if (common::askYesNo(this, u"Записать список?"_s))
+        m_record->click();
+}
+
 void RosterWindow::recordList()
 {
-    // Esc presses ЗАПИСЬ as a shortcut: its key never reaches the filter.
     showRecorded(QString());
     const RosterRecord record = buildRosterRecord(m_year->currentText(), m_class->currentText(), namesText());
     if (record.clearClass)

@@ -12,13 +12,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace common {
 class CaptionLabel;
-}
+class RowNumberList;
+} // namespace common
 
 namespace roster {
 
@@ -26,9 +26,9 @@ class NamesEdit;
 struct NamesFromTable;
 
 // Form1 of the class-list program: year, class and names in, one class-list
-// record out. ЗАПИСЬ (or Esc) reads the controls, builds the record and
-// applies what the builder says; Выход ends the program, asking first
-// when names typed are not recorded.
+// record out. ЗАПИСЬ (or Esc, after a question) reads the controls, builds
+// the record and applies what the builder says; Выход ends the program,
+// asking first when names typed are not recorded.
 class RosterWindow final : public common::SuiteWindow
 {
     Q_OBJECT
@@ -36,13 +36,16 @@ public:
     // The year box offers the years of the data files and those of `today`.
     explicit RosterWindow(std::shared_ptr<const store::RecordStore> store, QDate today = QDate::currentDate(),
                           QWidget *parent = nullptr);
+    ~RosterWindow() override;
 
     // The names as typed, every line break as CR LF.
     QString namesText() const;
 
-    // The handler of ЗАПИСЬ and of the Esc key: a new list, or the
-    // correction of the one opened.
+    // The handler of ЗАПИСЬ: a new list, or the correction of the one opened.
     void recordList();
+    // Esc, wherever the focus is: asks whether to record, and "Да" presses
+    // ЗАПИСЬ.
+    void askToRecord();
     // Исправить: the recorded list of the year and class into the names box.
     void openList();
     // Импорт…: the names of a CSV file into the names box, replacing those
@@ -78,7 +81,7 @@ private:
     std::shared_ptr<const store::RecordStore> m_store;
     QComboBox *m_year = nullptr;
     QComboBox *m_class = nullptr;
-    QListWidget *m_numbers = nullptr;
+    common::RowNumberList *m_numbers = nullptr;
     NamesEdit *m_names = nullptr;
     QPushButton *m_record = nullptr;
     QPushButton *m_correct = nullptr;

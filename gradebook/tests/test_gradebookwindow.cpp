@@ -1,5 +1,6 @@
 #include "common/appsetup.h"
 #include "common/captionlabel.h"
+#include "common/rownumberlist.h"
 #include "gradebook/gradebookwindow.h"
 #include "gradebook/sheetform.h"
 #include "gradebook/sheetrecord.h"
@@ -24,10 +25,13 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <memory>
@@ -35,9 +39,9 @@
 using namespace Qt::StringLiterals;
 
 using common::CaptionLabel;
+using common::RowNumberList;
 using gradebook::GradebookWindow;
 using gradebook::MarksEdit;
-using gradebook::RowNumberList;
 
 namespace {
 
@@ -266,7 +270,8 @@ private Q_SLOTS:
         row("Label2", "Frame1", {8, 24, 121, 65}, ss, 9.75, false,
             QStringLiteral("Заполните поля и нажмите кнопку   ВВОД"), grey);
         row("Label3", "Frame1", {16, 104, 113, 25}, ss, 9.75, false, QStringLiteral("Учебный год"), grey);
-        row("Combo1", "Frame1", {32, 128, 89, 24}, arial, 9.75, false, QStringLiteral("2010-2011"), none);
+        // The school year of the tests' day.
+        row("Combo1", "Frame1", {32, 128, 89, 24}, arial, 9.75, false, u"2011-2012"_s, none);
         row("Label4", "Frame1", {16, 216, 105, 25}, ss, 9.75, false, QStringLiteral("Учитель"), grey);
         row("Text1", "Frame1", {16, 240, 113, 25}, arial, 9.75, false, QString(), none);
         row("Label5", "Frame1", {16, 288, 113, 25}, ss, 9.75, false, QStringLiteral("Предмет"), grey);
@@ -370,7 +375,7 @@ private Q_SLOTS:
         for (int i = 0; i < year->count(); ++i)
             items.append(year->itemText(i));
         QCOMPARE(items, (QStringList{"2010-2011", "2011-2012", "2012-2013", "2024-2025", "2026-2027", "2027-2028"}));
-        QCOMPARE(year->currentText(), QStringLiteral("2010-2011"));
+        QCOMPARE(year->currentText(), u"2026-2027"_s);
 
         sheet.select(QString(), QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("Учитель А"),
                      QStringLiteral("История"));
@@ -384,6 +389,33 @@ private Q_SLOTS:
         QCOMPARE(m_warnings->take(), QStringList());
         QCOMPARE(sheet.label("Label1")->caption(), QStringLiteral("Орлова Анна\rБелов Илья\r"));
         QVERIFY(sheet.recordShown());
+    }
+
+    // The year box starts with the school year of the day the program
+    // starts on, September to August; its items stay the same.
+    void startsWithSchoolYear_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("later"); // the items after the first years
+        QTest::newRow("5 January") << QDate(2027, 1, 5) << u"2026-2027"_s
+                                   << QStringList{u"2026-2027"_s, u"2027-2028"_s};
+        QTest::newRow("1 September") << QDate(2026, 9, 1) << u"2026-2027"_s
+                                     << QStringList{u"2026-2027"_s, u"2027-2028"_s};
+        QTest::newRow("31 August") << QDate(2026, 8, 31) << u"2025-2026"_s
+                                   << QStringList{u"2025-2026"_s, u"2026-2027"_s};
+    }
+    void startsWithSchoolYear()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, year);
+        QFETCH(QStringList, later);
+        QComboBox *box = open(QString(), today).combo("Combo1");
+        QCOMPARE(box->currentText(), year);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items.append(box->itemText(i));
+        QCOMPARE(items, QStringList({u"2010-2011"_s, u"2011-2012"_s, u"2012-2013"_s}) + later);
     }
 
     // The worked sheet, typed key by key: its 70 bytes land in uhet.txt.
@@ -1357,6 +1389,110 @@ private Q_SLOTS:
             }
             QCOMPARE(marks->lineTop(first + 1) - marks->lineTop(first), pupils->lineStep());
         }
+    }
+
+    // Whatever scrolls the marks box of a class of 30, the names and the
+    // numbers follow it: keys move its view without a signal of its scroll bar.
+    void linesFollowEveryScroll_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("typing past the height") << "typed";
+        QTest::newRow("Ctrl+Home") << "Ctrl+Home";
+        QTest::newRow("down past the bottom") << "Down";
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("Ctrl+End") << "Ctrl+End";
+        QTest::newRow("PgDn") << "PgDn";
+        QTest::newRow("wheel over the marks") << "wheel Text3";
+        QTest::newRow("wheel over the names") << "wheel Label1";
+        QTest::newRow("scroll bar dragged") << "drag";
+    }
+
+    void linesFollowEveryScroll()
+    {
+        QFETCH(QString, action);
+        QString list = u"|2011-2012;0701"_s;
+        for (int n = 1; n <= 30; ++n) {
+            if (n > 1)
+                list += u"07%1"_s.arg(n, 2, 10, QLatin1Char('0'));
+            list += u"Ученик %1,"_s.arg(n);
+        }
+        QVERIFY(writeBytes(dataDir() + u"/spisok.txt"_s, cp(list + u"|\r\n"_s)));
+        Sheet &sheet = open();
+        sheet.selectWorked();
+        sheet.pressEnter();
+        MarksEdit *marks = sheet.marks();
+        QScrollBar *bar = marks->verticalScrollBar();
+        marks->setFocus();
+        // The last Return typed scrolls the box, or all 30 lines typed.
+        if (action == u"typed") {
+            sheet.typeMarks(u"5\n"_s.repeated(20));
+        } else {
+            sheet.typeMarks(u"5\n"_s.repeated(29) + u"5"_s);
+            QTest::keyClick(marks, Qt::Key_Home, Qt::ControlModifier);
+        }
+
+        CaptionLabel *pupils = sheet.label("Label1");
+        auto *numbers = sheet.get<RowNumberList>("NumberList");
+        auto wheelDown = [](QWidget *widget) {
+            const QPointF centre = QRectF(widget->rect()).center();
+            QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(widget, &wheel);
+        };
+        if (action == u"Down") {
+            for (int n = 0; n < 16; ++n)
+                QTest::keyClick(marks, Qt::Key_Down);
+        } else if (action == u"Return") {
+            for (int n = 0; n < 13; ++n)
+                QTest::keyClick(marks, Qt::Key_Down);
+            QTest::keyClick(marks, Qt::Key_End);
+            QTest::keyClick(marks, Qt::Key_Return);
+            QTest::keyClick(marks, Qt::Key_Return);
+        } else if (action == u"Ctrl+End") {
+            QTest::keyClick(marks, Qt::Key_End, Qt::ControlModifier);
+        } else if (action == u"PgDn") {
+            QTest::keyClick(marks, Qt::Key_PageDown);
+        } else if (action == u"wheel Text3") {
+            wheelDown(marks->viewport());
+        } else if (action == u"wheel Label1") {
+            wheelDown(pupils);
+        } else if (action == u"drag") {
+            QTRY_VERIFY(bar->isVisible()); // shown once the event loop runs
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = Qt::Vertical;
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = option.sliderValue = bar->value();
+            option.singleStep = bar->singleStep();
+            option.pageStep = bar->pageStep();
+            const QPoint grip =
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+            QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(bar, grip + QPoint(0, 40));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, 40));
+        }
+        const int first = marks->firstVisibleLine();
+        if (action == u"Ctrl+Home")
+            QCOMPARE(first, 0);
+        else
+            QVERIFY2(first > 0, "the box has scrolled");
+
+        auto inWindow = [&](QWidget *widget, int y) { return widget->mapTo(&sheet.window, QPoint(0, y)).y(); };
+        const int last = std::min(first + bar->pageStep(), marks->blockCount()) - 1;
+        for (int line = first; line <= last; ++line) {
+            const int marksTop = inWindow(marks->viewport(), marks->lineTop(line));
+            const int pupilTop =
+                inWindow(pupils, pupils->contentsRect().top() - pupils->scrollOffset() + line * pupils->lineStep());
+            QCOMPARE(pupilTop, marksTop);
+            if (line < 15) {
+                QListWidgetItem *row = numbers->item(line + 2);
+                QVERIFY(!numbers->isRowHidden(line + 2));
+                QCOMPARE(inWindow(numbers->viewport(), numbers->visualItemRect(row).top()), marksTop);
+            }
+        }
+        for (int line = 0; line < std::min(first, 15); ++line)
+            QVERIFY(numbers->isRowHidden(line + 2));
     }
 
     // Refusals the teacher can mend: the marks and Запись stay, no sheet is

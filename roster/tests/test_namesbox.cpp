@@ -161,6 +161,34 @@ private Q_SLOTS:
                  cp(u"|2012-2013;0701Орлова Анна Сергеевна,0702Ёлкин Пётр Олегович,|\r\n"_s));
     }
 
+    // Lines pasted with Ctrl+V under a heading: the names go in, the
+    // heading does not.
+    void pastesUnderAHeading_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a title line") << u"Список 7А класса\nОрлова Анна\nБелов Илья\n"_s
+                                      << QStringList{u"Первая строка таблицы «Список 7А класса» похожа на заголовок и "
+                                                     u"не взята."_s};
+        QTest::newRow("cells under ФИО ученика")
+            << u"№\tФИО ученика\n1\tОрлова Анна\n2\tБелов Илья\n"_s << QStringList();
+    }
+    void pastesUnderAHeading()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QStringList, told);
+        Form form(m_dir.path(), kImportDay);
+        QVERIFY(form.active);
+        auto *mime = new QMimeData;
+        mime->setText(pasted);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        auto *names = form.control<QPlainTextEdit>("Text1");
+        QTest::mouseClick(names->viewport(), Qt::LeftButton);
+        QTest::keyClick(names, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_warnings.take(), told);
+        QCOMPARE(form.window.namesText(), u"Орлова Анна\r\nБелов Илья"_s);
+    }
+
 private:
     QTemporaryDir m_dir;
     MessageBoxCatcher m_warnings;

@@ -101,6 +101,40 @@ private Q_SLOTS:
             << u"Строка 2 таблицы: символ «Ә» в имени «Әлиев Марат» нельзя сохранить в файле — замените его до "
                u"записи."_s
             << QString() << QString();
+        // A heading that begins with ФИО names the column of names, unless it
+        // is a parent's.
+        QTest::newRow("ФИО ученика") << utf8(
+            u"№;ФИО ученика;Дата рождения\n1;Орлова Анна Сергеевна;01.02.2010\n2;Белов Илья Петрович;"
+            u"03.04.2010\n"_s) << u"7"_s
+                                     << false << short2 << QString() << QString() << QString();
+        QTest::newRow("Ф.И.О. обучающегося, windows-1251")
+            << cp(u"Ф.И.О. обучающегося,Класс\r\nОрлова Анна,7\r\nБелов Илья,7\r\n"_s) << u"7"_s << false << short2
+            << QString() << QString() << QString();
+        QTest::newRow("ФИО родителя before ФИО ученика")
+            << utf8(u"ФИО родителя;ФИО ученика\nОрлова Ирина Петровна;Орлова Анна\nБелов Пётр Ильич;Белов Илья\n"_s)
+            << u"7"_s << false << short2 << QString() << QString() << QString();
+        // A first row of no known header that reads as no name while the rows
+        // below do is a heading: set aside, and told.
+        QTest::newRow("unknown heading over a column")
+            << utf8(u"Список класса\nОрлова Анна\nБелов Илья\n"_s) << u"7"_s << false << short2
+            << u"Первая строка таблицы «Список класса» похожа на заголовок и не взята."_s << QString() << QString();
+        QTest::newRow("unknown heading of three columns")
+            << utf8(u"№;Фамилия и имя;Дата рождения\n1;Орлова Анна;01.02.2010\n2;Белов Илья;03.04.2010\n"_s) << u"7"_s
+            << false << short2
+            << u"Первая строка таблицы «№; Фамилия и имя; Дата рождения» похожа на заголовок и не взята."_s << QString()
+            << QString();
+        QTest::newRow("title of one word over two-word names")
+            << utf8(u"Журнал\nОрлова Анна\nБелов Илья\n"_s) << u"7"_s << false << short2
+            << u"Первая строка таблицы «Журнал» похожа на заголовок и не взята."_s << QString() << QString();
+        QTest::newRow("first pupil of names split over cells")
+            << utf8(u"Ким;Ян\nОрлова;Анна\n"_s) << u"7"_s << false << QStringList{u"Ким Ян"_s, u"Орлова Анна"_s}
+            << QString() << QString() << QString();
+        QTest::newRow("first pupil with a patronymic particle")
+            << utf8(u"Алиев Рашид оглы\nОрлова Анна\n"_s) << u"7"_s << true
+            << QStringList{u"Алиев Рашид оглы"_s, u"Орлова Анна"_s} << QString() << QString() << QString();
+        QTest::newRow("names in lower case")
+            << utf8(u"орлова анна\nбелов илья\n"_s) << u"7"_s << false << QStringList{u"орлова анна"_s, u"белов илья"_s}
+            << QString() << QString() << QString();
         QTest::newRow("no letters") << utf8(u"1;2\n3;4\n"_s) << u"7"_s << false << QStringList() << QString()
                                     << u"В таблице нет имён: ни в одной ячейке нет букв."_s << QString();
         QTest::newRow("no header, four columns")
@@ -152,6 +186,8 @@ private Q_SLOTS:
         QTest::newRow("a column under its header") << u"ФИО\nОрлова Анна\n"_s << true;
         QTest::newRow("names") << u"Орлова Анна\nБелов Илья"_s << false;
         QTest::newRow("one name") << u"Орлова Анна"_s << false;
+        QTest::newRow("a column under ФИО ученика") << u"ФИО ученика\nОрлова Анна\n"_s << true;
+        QTest::newRow("names under a heading") << u"Список класса\nОрлова Анна\nБелов Илья"_s << true;
     }
     void pastedTables()
     {

@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -95,6 +97,75 @@ private Q_SLOTS:
                              u"|2013-2014;0901Зайцев Олег,|\r\n"
                              u"|2013-2014;1001Ким Ян,|\r\n"_s));
         QCOMPARE(five->toPlainText(), QString());
+    }
+
+    // Closed with ticks changed or newcomers typed, the window asks first;
+    // "Нет", the default, keeps it open with everything in it.
+    void closeAsksFirst_data()
+    {
+        QTest::addColumn<QString>("change"); // "tick", "tick back", "newcomer" or nothing
+        QTest::addColumn<QString>("how");    // "button", "Esc" or "frame"
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        const int yes = QMessageBox::Yes;
+        const int no = QMessageBox::No;
+        const int enter = QMessageBox::Default;
+        QTest::newRow("a tick, Закрыть, Нет") << u"tick"_s << u"button"_s << no << true << false;
+        QTest::newRow("a newcomer, Esc, Enter") << u"newcomer"_s << u"Esc"_s << enter << true << false;
+        QTest::newRow("a tick, close button, Enter") << u"tick"_s << u"frame"_s << enter << true << false;
+        QTest::newRow("a newcomer, close button, Да") << u"newcomer"_s << u"frame"_s << yes << true << true;
+        QTest::newRow("a tick, Esc, Да") << u"tick"_s << u"Esc"_s << yes << true << true;
+        QTest::newRow("a tick and back, Закрыть") << u"tick back"_s << u"button"_s << no << false << true;
+        QTest::newRow("nothing, Esc") << QString() << u"Esc"_s << no << false << true;
+    }
+    void closeAsksFirst()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"spisok.txt"_s);
+        const QByteArray before = lists(u"|2012-2013;0801Орлова Анна,0802Белов Илья,|\r\n"_s);
+        QVERIFY(writeBytes(file, before));
+        roster::NewYearWindow window(std::make_shared<store::FolderStore>(dir.path()));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *eight = window.findChild<QTableWidget *>(u"NewYearClass8"_s);
+        auto *five = window.findChild<QPlainTextEdit *>(u"NewYearNewcomers5"_s);
+        auto *pages = window.findChild<QTabWidget *>(u"NewYearPages"_s);
+        QWidget *focus = eight;
+        if (change.startsWith(u"tick")) {
+            clickTick(eight, 0, 1);
+            if (change == u"tick back")
+                clickTick(eight, 0, 1);
+        } else if (change == u"newcomer") {
+            pages->setCurrentIndex(pages->count() - 1);
+            QTest::mouseClick(five->viewport(), Qt::LeftButton);
+            typeText(five, u"Новикова Алёна"_s);
+            focus = five;
+        }
+        const Qt::CheckState tick = eight->item(0, 1)->checkState();
+
+        m_warnings.answer(QMessageBox::StandardButton(answer));
+        if (how == u"button") {
+            QTest::mouseClick(window.findChild<QPushButton *>(u"NewYearClose"_s), Qt::LeftButton);
+        } else if (how == u"Esc") {
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+        } else {
+            window.windowHandle()->close();
+        }
+        QCOMPARE(m_warnings.takeQuestions(),
+                 asked ? QStringList{u"Закрыть без записи? Изменения будут потеряны."_s} : QStringList());
+        QCOMPARE(m_warnings.take(), QStringList());
+        QCOMPARE(window.isVisible(), !closed);
+        QCOMPARE(eight->item(0, 1)->checkState(), tick);
+        QCOMPARE(five->toPlainText(), change == u"newcomer" ? u"Новикова Алёна"_s : QString());
+        QCOMPARE(fileBytes(file), before);
     }
 
 private:

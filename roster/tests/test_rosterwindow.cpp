@@ -27,8 +27,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -75,8 +78,9 @@ private Q_SLOTS:
                                 << false;
         QTest::newRow("Frame1") << QStringLiteral("Frame1") << QRect(120, 208, 137, 65) << QStringLiteral("Учебный год")
                                 << sans << 12.0 << true;
-        QTest::newRow("Combo1") << QStringLiteral("Combo1") << QRect(8, 24, 121, 32) << QStringLiteral("2010-2011")
-                                << sans << 13.5 << true;
+        // The school year of the tests' day.
+        QTest::newRow("Combo1") << QStringLiteral("Combo1") << QRect(8, 24, 121, 32) << u"2011-2012"_s << sans << 13.5
+                                << true;
         QTest::newRow("Frame2") << QStringLiteral("Frame2") << QRect(120, 368, 137, 65) << QStringLiteral("     Класс")
                                 << sans << 12.0 << true;
         QTest::newRow("Combo2") << QStringLiteral("Combo2") << QRect(8, 24, 97, 32) << QStringLiteral("11") << sans
@@ -177,8 +181,8 @@ private Q_SLOTS:
     }
 
     // The year box offers the first years, every year of the files and the
-    // school year of the day with the next; the text stays "2010-2011". A
-    // year typed for a recorded list is offered at once.
+    // school year of the day with the next; the text starts as the school
+    // year of the day. A year typed for a recorded list is offered at once.
     void yearItems()
     {
         QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("spisok.txt")), cp(u"|2024-2025;0701Аа,|\r\n")));
@@ -193,7 +197,7 @@ private Q_SLOTS:
         };
         const QStringList first{"2010-2011", "2011-2012", "2012-2013"};
         QCOMPARE(items(), first + QStringList({"2024-2025", "2026-2027", "2027-2028"}));
-        QCOMPARE(form.year()->currentText(), QStringLiteral("2010-2011"));
+        QCOMPARE(form.year()->currentText(), u"2026-2027"_s);
 
         form.fill(QStringLiteral("2019 - 2020"), QStringLiteral("7"), kThree);
         form.press();
@@ -221,6 +225,33 @@ private Q_SLOTS:
                     u"|2024-2025;0801Аа,0802Бб,|\r\n"));
     }
 
+    // The year box starts with the school year of the day the program
+    // starts on, September to August; its items stay the same.
+    void startsWithSchoolYear_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("later"); // the items after the first years
+        QTest::newRow("5 January") << QDate(2027, 1, 5) << u"2026-2027"_s
+                                   << QStringList{u"2026-2027"_s, u"2027-2028"_s};
+        QTest::newRow("1 September") << QDate(2026, 9, 1) << u"2026-2027"_s
+                                     << QStringList{u"2026-2027"_s, u"2027-2028"_s};
+        QTest::newRow("31 August") << QDate(2026, 8, 31) << u"2025-2026"_s
+                                   << QStringList{u"2025-2026"_s, u"2026-2027"_s};
+    }
+    void startsWithSchoolYear()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, year);
+        QFETCH(QStringList, later);
+        Form form(m_dir->path(), today);
+        QCOMPARE(form.year()->currentText(), year);
+        QStringList items;
+        for (int i = 0; i < form.year()->count(); ++i)
+            items.append(form.year()->itemText(i));
+        QCOMPARE(items, QStringList({u"2010-2011"_s, u"2011-2012"_s, u"2012-2013"_s}) + later);
+    }
+
     // Each number stands beside its line of Text1, on the same baseline.
     void numbersBesideLines()
     {
@@ -241,6 +272,57 @@ private Q_SLOTS:
             QCOMPARE(row.height(), line.height());
             QVERIFY(numbers->viewport()->rect().contains(row));
         }
+    }
+
+    // The numbers follow the names however the box scrolls: the keys move
+    // its view without a signal of its scroll bar.
+    void numbersFollowScroll_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("typing past the height") << "typed";
+        QTest::newRow("Ctrl+Home") << "Ctrl+Home";
+        QTest::newRow("down past the bottom") << "Down";
+        QTest::newRow("PgDn") << "PgDn";
+        QTest::newRow("wheel") << "wheel";
+    }
+
+    void numbersFollowScroll()
+    {
+        QFETCH(QString, action);
+        Form form(m_dir->path());
+        QStringList names;
+        for (int n = 1; n <= 30; ++n)
+            names.append(u"Имя %1"_s.arg(n));
+        form.typeNames(names.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QPlainTextEdit *text = form.names();
+        if (action != u"typed")
+            QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        if (action == u"Down") {
+            for (int n = 0; n < 18; ++n)
+                QTest::keyClick(text, Qt::Key_Down);
+        } else if (action == u"PgDn") {
+            QTest::keyClick(text, Qt::Key_PageDown);
+        } else if (action == u"wheel") {
+            const QPointF centre = QRectF(text->viewport()->rect()).center();
+            QWheelEvent wheel(centre, text->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(text->viewport(), &wheel);
+        }
+
+        auto *numbers = form.control<QListWidget>("NumberList");
+        int shown = 0;
+        for (int n = 1; n <= 15; ++n) {
+            const QRect line = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(n - 1)));
+            const bool above = line.top() < 0;
+            QCOMPARE(numbers->isRowHidden(n + 1), above);
+            if (above)
+                continue;
+            ++shown;
+            const QRect row = numbers->visualItemRect(numbers->item(n + 1));
+            QCOMPARE(numbers->viewport()->mapTo(&form.window, row.topLeft()).y(),
+                     text->viewport()->mapTo(&form.window, line.topLeft()).y());
+        }
+        QCOMPARE(shown < 15, action != u"Ctrl+Home");
     }
 
     // The worked record from three typed lines, byte for byte.
@@ -440,34 +522,57 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt"))), written);
     }
 
-    // Esc presses ЗАПИСЬ wherever the focus is.
+    // Esc, wherever the focus is, asks before it records: "Да" records as
+    // ЗАПИСЬ does, "Нет" (also Enter, the default) leaves everything as it was.
     void escape_data()
     {
         QTest::addColumn<QString>("focus");
-        QTest::newRow("in the names") << QStringLiteral("Text1");
-        QTest::newRow("in the year") << QStringLiteral("Combo1");
-        QTest::newRow("in the class") << QStringLiteral("Combo2");
+        QTest::addColumn<int>("answer");
+        const int yes = QMessageBox::Yes;
+        const int no = QMessageBox::No;
+        const int enter = QMessageBox::Default;
+        QTest::newRow("in the names, Да") << u"Text1"_s << yes;
+        QTest::newRow("in the year, Да") << u"Combo1"_s << yes;
+        QTest::newRow("in the class, Да") << u"Combo2"_s << yes;
+        QTest::newRow("in the names, Нет") << u"Text1"_s << no;
+        QTest::newRow("in the year, Enter") << u"Combo1"_s << enter;
     }
     void escape()
     {
         QFETCH(QString, focus);
+        QFETCH(int, answer);
         Form form(m_dir->path());
         QVERIFY(form.active);
-        form.fill(QStringLiteral("2011-2012"), QStringLiteral("7"), kThree);
+        form.fill(u"2011-2012"_s, u"7"_s, kThree);
         QWidget *target = form.names();
         if (auto *combo = form.window.findChild<QComboBox *>(focus)) {
             QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
             target = combo->lineEdit();
         }
         QVERIFY(target->hasFocus());
+        m_warnings.answer(QMessageBox::StandardButton(answer));
         QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(m_warnings.takeQuestions(), QStringList{u"Записать список?"_s});
         QCOMPARE(m_warnings.take(), QStringList());
-        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("spisok.txt")), {}), kWorkedBytes);
+        const QString spisok = m_dir->filePath(u"spisok.txt"_s);
+        if (answer != QMessageBox::Yes) {
+            QCOMPARE(fileBytes(spisok), QByteArray("<missing>"));
+            QCOMPARE(form.names()->toPlainText(), kThree);
+            QCOMPARE(form.year()->currentText(), u"2011-2012"_s);
+            QCOMPARE(form.classBox()->currentText(), u"7"_s);
+            return;
+        }
+        QCOMPARE(fileBytes(spisok, {}), kWorkedBytes);
         QCOMPARE(form.names()->toPlainText(), QString());
+        QVERIFY(form.control<common::CaptionLabel>("RecordedNote")->isVisible());
 
-        // A refused press by Esc shows its warning like the button.
+        // A refused press by Esc shows its warning like the button. The test
+        // platform gives the window its focus back only when asked.
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
         QTest::keyClick(target, Qt::Key_Escape);
-        QCOMPARE(m_warnings.take(), QStringList({QStringLiteral("Заполните поле список,")}));
+        QCOMPARE(m_warnings.takeQuestions(), QStringList{u"Записать список?"_s});
+        QCOMPARE(m_warnings.take(), QStringList({u"Заполните поле список,"_s}));
     }
 
     // A recorded list is confirmed under the names until the next key or
@@ -513,7 +618,9 @@ private Q_SLOTS:
         } else if (action == u"tab") {
             QTest::keyClick(form.names(), Qt::Key_Tab);
         } else {
+            m_warnings.answer(QMessageBox::Yes);
             QTest::keyClick(form.names(), Qt::Key_Escape);
+            QCOMPARE(m_warnings.takeQuestions(), QStringList{u"Записать список?"_s});
             QCOMPARE(m_warnings.take(), QStringList{QStringLiteral("Заполните поле список,")});
         }
         QVERIFY(!note->isVisible());

@@ -12,6 +12,7 @@ empty table after "Нет данных!", and the chart window.
     atspi_check.py BIN_DIR     (run under Xvfb and dbus-run-session)
 """
 
+import datetime
 import os
 import shutil
 import signal
@@ -45,7 +46,7 @@ CHAINS = {
         ("push button", "Импорт…", None, []),
         ("check box", "с отчеством", None, []),
         ("text", "Список учащихся", "Одно имя на строке, не больше 99 имён, без запятых и знака «|»", []),
-        ("push button", "ЗАПИСЬ", "Записывает список класса; клавиша Esc делает то же", []),
+        ("push button", "ЗАПИСЬ", "Записывает список класса; клавиша Esc делает то же после вопроса", []),
         ("push button", "Новый учебный год…", None, []),
         ("push button", "Сохранить копию…", None, []),
         ("push button", "Выход", "", []),
@@ -318,7 +319,10 @@ def check_roster(bin_dir):
 
 
 def check_gradebook(bin_dir):
-    files = {"spisok.txt": "|2010-2011;1101Анна,1102Борис,1103Вера,|\r\n"}
+    # The year box starts with the school year of today: ВВОД loads its list.
+    today = datetime.date.today()
+    first = today.year if today.month >= 9 else today.year - 1
+    files = {"spisok.txt": f"|{first}-{first + 1};1101Анна,1102Борис,1103Вера,|\r\n"}
     with Program(bin_dir, "gradebook", files) as program:
         for _ in follow_chain(program.app, CHAINS["gradebook"]):
             pass

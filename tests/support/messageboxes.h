@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <optional>
@@ -29,6 +30,10 @@ public:
                     || yes->text() != QStringLiteral("Да") || no->text() != QStringLiteral("Нет"))
                     m_odd.append(box->windowTitle());
                 m_questions.append(box->text());
+                if (*m_answer == QMessageBox::Default) {
+                    QTest::keyClick(box, Qt::Key_Return);
+                    return;
+                }
                 if (QAbstractButton *pressed = *m_answer == QMessageBox::Yes ? yes : no)
                     pressed->click();
                 else
@@ -50,7 +55,8 @@ public:
     // Titles of boxes that were not the suite's warning box.
     QStringList oddBoxes() { return std::exchange(m_odd, {}); }
 
-    // From now on question boxes are answered Yes or No.
+    // From now on question boxes are answered Yes or No, or with Enter on
+    // QMessageBox::Default, which presses the default button.
     void answer(QMessageBox::StandardButton button) { m_answer = button; }
     // The questions asked since the last take.
     QStringList takeQuestions() { return std::exchange(m_questions, {}); }
