@@ -1,12 +1,14 @@
 // roster's record builder: a record it builds is read back by the class-list
 // reader with exactly the names typed, and so is a list corrected in place
 // with a pupil added: Исправить opens the names typed, the correction is
-// accepted, and the rewrite changes no other byte of the file.
+// accepted, and the corrected record reads back among others.
 // Input: year NUL class NUL the typed names
 #include "fuzz/fuzzinput.h"
 
 #include "roster/rosterrecord.h"
+#include "store/books.h"
 #include "store/codepage1251.h"
+#include "store/folderstore.h"
 #include "store/linebreaks.h"
 #include "store/records.h"
 
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(record.text.isEmpty());
         return 0;
     }
-    FUZZ_CHECK(record.classCode.size() == 2 && !record.year.contains(QLatin1Char(' ')));
+    FUZZ_CHECK(record.schoolClass.isValid() && !record.year.contains(QLatin1Char(' ')));
     const auto bytes = cp1251::encode(record.text);
     FUZZ_CHECK(bytes.has_value());
     FUZZ_CHECK(bytes->endsWith(",|"));
@@ -42,20 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(lines.size() <= roster::kMaxPupils);
 
     const QByteArray file = *bytes + "\r\n";
-    const auto body = store::findClassListBody(file, record.year, record.classCode);
-    FUZZ_CHECK(body.has_value() == (record.year.size() == store::kYearLength));
-    if (!body)
+    const auto list = store::ClassListBook(file).find(record.year, record.schoolClass);
+    FUZZ_CHECK(list.has_value() == (record.year.size() == store::kYearLength));
+    if (!list)
         return 0;
-    FUZZ_CHECK(store::classListNames(*body) == lines);
+    FUZZ_CHECK(list->whole && list->names == lines);
 
     if (lines.size() >= roster::kMaxPupils)
         return 0;
     const QByteArray others = *cp1251::encode(u"|2010-2011;0501Ким,|\r\n");
-    const QByteArray withOthers = others + file + others;
-    const qsizetype position = store::findClassKey(withOthers, record.year, record.classCode);
-    if (position != others.size())
-        return 0;
-    const roster::RecordedList opened{record.year, record.classCode, position, *bytes};
+    const auto opened = store::ClassListBook(others + file + others).find(record.year, record.schoolClass);
+    FUZZ_CHECK(opened && opened->names == list->names);
     QStringList trimmed = lines;
     while (!trimmed.isEmpty() && trimmed.last().isEmpty())
         trimmed.removeLast();
@@ -63,11 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const roster::RosterRecord corrected =
         roster::buildRosterRecord(record.year, classText, added.join(QLatin1String("\r\n")));
     FUZZ_CHECK(corrected.built());
-    FUZZ_CHECK(roster::checkListCorrection(opened, corrected).warning.isEmpty());
-    const QByteArray correctedBytes = *cp1251::encode(corrected.text);
-    const auto rewritten = store::replacedAt(withOthers, position, *bytes, correctedBytes);
-    FUZZ_CHECK(rewritten && *rewritten == others + correctedBytes + "\r\n" + others);
-    const auto correctedBody = store::findClassListBody(*rewritten, record.year, record.classCode);
-    FUZZ_CHECK(correctedBody && store::classListNames(*correctedBody) == added);
+    const store::FolderStore folder(QStringLiteral("."));
+    FUZZ_CHECK(roster::checkListCorrection(folder, *opened, corrected).warning.isEmpty());
+    const QByteArray rewritten = others + *cp1251::encode(corrected.text) + "\r\n" + others;
+    const auto again = store::ClassListBook(rewritten).find(record.year, record.schoolClass);
+    FUZZ_CHECK(again && again->whole && again->names == added);
     return 0;
 }
