@@ -225,9 +225,8 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
     if (appended.lost == store::WriteResult::Lost::Unknown) {
         change.recordShown.reset();
         change.message = appended.error->message()
-            + QStringLiteral("\n\nЗаписана ли ведомость, неизвестно: ответ сервера не дошёл. Оценки остались "
-                             "в поле. Когда сервер ответит, нажмите «Запись» ещё раз: записанную ведомость "
-                             "программа второй раз не запишет и скажет, что она уже есть.");
+            + u"\n\nОценки остались в поле. Когда сервер ответит, нажмите «Запись» ещё раз: записанную ведомость "
+              u"программа второй раз не запишет и скажет, что она уже есть."_s;
         return change;
     }
     if (appended.error) {
@@ -237,10 +236,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
     }
     change.marks = QString();
     change.recorded = recordedText(key, u"Записано", form.marks.contains(QLatin1Char('1')));
-    if (appended.lost == store::WriteResult::Lost::Written) {
-        change.message = QStringLiteral("Связь с сервером прервалась, пока ведомость записывалась. Когда связь "
-                                        "восстановилась, ведомость нашлась на сервере: она записана.");
-    }
+    change.message = appended.lostNote();
     if (appended.warning) {
         change.message = u"Ведомость записана %1, но его копию обновить не удалось:\n%2"_s.arg(
             store.place(store::Records::GradeBook).into, appended.warning->message());
@@ -478,7 +474,10 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
         return change;
     }
     if (const auto &error = written.error) {
-        change.message = error->message() + u"\n\n"_s + undone;
+        // Not known to be undone when the server's answer was lost.
+        change.message = error->message();
+        if (written.lost != store::WriteResult::Lost::Unknown)
+            change.message += u"\n\n"_s + undone;
         return change;
     }
     change.correctionEnded = true;
@@ -489,6 +488,7 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
         change.recordShown = false;
         change.recorded = recordedText(key, u"Исправлено", rewrite.holdsOnes);
     }
+    change.message = written.lostNote();
     if (const auto &warning = written.warning) {
         change.message = u"Ведомость %1 %2, но его копию обновить не удалось:\n%3"_s.arg(
             removal ? u"удалена"_s : u"исправлена"_s, store.place(store::Records::GradeBook).in, warning->message());

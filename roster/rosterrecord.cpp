@@ -25,6 +25,20 @@ std::optional<QString> copyWarning(const store::WriteStart &write)
     return store::dailyCopyWarning(*write.warning);
 }
 
+// What is told after a write that was done: its answer lost, or the day's
+// copy failed.
+std::optional<QString> afterWrite(const store::WriteResult &written, const store::WriteStart &write)
+{
+    QStringList told;
+    if (const QString note = written.lostNote(); !note.isEmpty())
+        told.append(note);
+    if (const auto warning = copyWarning(write))
+        told.append(*warning);
+    if (told.isEmpty())
+        return std::nullopt;
+    return told.join(u"\n\n"_s);
+}
+
 // Whether a list of `names` under `year` reads back from its record as
 // built: a character that divides the records does not.
 bool readsBack(const QString &year, const QStringList &names)
@@ -177,7 +191,7 @@ ListAppend appendClassList(const store::RecordStore &store, const RosterRecord &
     }
     if (appended.error)
         return {appended.error->message(), {}};
-    return {{}, copyWarning(write)};
+    return {{}, afterWrite(appended, write)};
 }
 
 store::WriteResult appendClassList(store::WriteSession &session, const RosterRecord &record)
@@ -337,7 +351,7 @@ ListReplace replaceClassList(const store::RecordStore &store, const RecordedList
         result.warning = changed.error->message() + kept;
         return result;
     }
-    result.copyWarning = copyWarning(write);
+    result.copyWarning = afterWrite(changed, write);
     return result;
 }
 

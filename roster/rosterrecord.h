@@ -51,8 +51,10 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
 // list of the same year and class is on record.
 struct ListAppend
 {
-    std::optional<QString> warning;     // why nothing was written
-    std::optional<QString> copyWarning; // written, but the day's copy of the data failed
+    std::optional<QString> warning; // why nothing was written
+    // Written, but its answer was lost (and found on the server), or the
+    // day's copy of the data failed.
+    std::optional<QString> copyWarning;
 };
 ListAppend appendClassList(const store::RecordStore &store, const RosterRecord &record, int lockTimeoutMs = 3000);
 // The same append in a session already open: Duplicate when the list is on
@@ -111,7 +113,7 @@ struct ListReplace
 {
     std::optional<QString> warning;
     bool stale = false;
-    std::optional<QString> copyWarning; // replaced, but the day's copy of the data failed
+    std::optional<QString> copyWarning; // replaced, but its answer was lost or the day's copy failed
 };
 ListReplace replaceClassList(const store::RecordStore &store, const RecordedList &opened, const RosterRecord &built,
                              const QString &journalAction, int lockTimeoutMs = 3000);

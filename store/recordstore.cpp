@@ -19,6 +19,14 @@ SavedCopy RecordStore::saveCopy(const QString &folder, QDate) const
     return refused;
 }
 
+QString WriteResult::lostNote() const
+{
+    if (lost != Lost::Written)
+        return {};
+    return u"Связь с сервером прервалась, пока шла запись. Когда связь восстановилась, запись нашлась на сервере: "
+           u"она сделана."_s;
+}
+
 RecordsPlace RecordStore::place(Records records) const
 {
     const QString file = recordKind(records).file.toString();

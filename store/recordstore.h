@@ -40,6 +40,11 @@ struct WriteResult
     Lost lost = Lost::No;
     // A correction's journal entry could not be written: nothing changed.
     bool journalFailed = false;
+
+    // After a write that was done though its answer was lost, what the user
+    // is told of it; empty otherwise. A write whose outcome is not known is
+    // an error whose message says so.
+    QString lostNote() const;
 };
 
 // A book as read, or why it could not be read (the book is empty then).

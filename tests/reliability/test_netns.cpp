@@ -446,8 +446,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");
         QTest::addColumn<QString>("secondMarks");
         QTest::newRow("insert done after the cut")
-            << true << QStringLiteral("ведомость нашлась на сервере: она записана")
-            << gradebook::kOnRecordText.toString();
+            << true << QStringLiteral("запись нашлась на сервере: она сделана") << gradebook::kOnRecordText.toString();
         QTest::newRow("insert ended with its backend")
             << false << QStringLiteral("Запись на сервер не попала.") << QString();
     }
@@ -524,7 +523,8 @@ private Q_SLOTS:
         QVERIFY(writer.finishedWell(20000));
         const qint64 toldAfter = cutFor.elapsed();
         QVERIFY2(toldAfter <= 15000, qPrintable(QString::number(toldAfter)));
-        QVERIFY2(writer.value(QStringLiteral("message")).contains(QStringLiteral("Записана ли ведомость, неизвестно")),
+        QVERIFY2(writer.value(QStringLiteral("message"))
+                     .contains(QStringLiteral("Записано ли, станет известно, когда сервер ответит")),
                  qPrintable(writer.value(QStringLiteral("message"))));
         const QString sheets =
             QStringLiteral("SELECT count(*) FROM records WHERE position(convert_to('|%1|', 'WIN1251') IN bytes) > 0")
