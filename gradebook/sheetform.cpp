@@ -290,9 +290,8 @@ std::optional<store::Sheet> readRecordedSheet(const store::RecordStore &store, c
         return std::nullopt;
     }
     if (!sheet->whole) {
-        change.message =
-            u"Ведомость %1 %2 повреждена: после неё нет слова «%3» с чертой «|». Исправить её здесь "
-            u"нельзя."_s.arg(selectionText(key), store.place(store::Records::GradeBook).in, store::kEndWord.toString());
+        change.message = u"Ведомость %1 %2 повреждена: %3. Исправить её здесь нельзя."_s.arg(
+            selectionText(key), store.place(store::Records::GradeBook).in, store::sheetDamage());
         return std::nullopt;
     }
     return sheet;

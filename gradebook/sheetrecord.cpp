@@ -29,14 +29,11 @@ std::optional<qint64> wholeNumber(QStringView text)
 
 std::optional<QString> fieldProblem(const QString &field, QStringView text, bool barsForbidden)
 {
-    if (barsForbidden) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == QLatin1Char('|') || text[i] == QLatin1Char('\\')) {
-                return QStringLiteral("В поле «%1» стоит символ %2: он разделяет части ведомости и в поле "
-                                      "стоять не может.\nИсправьте поле и нажмите «Запись» ещё раз.")
-                    .arg(field, store::describeCharacter(text.sliced(i, 1)));
-            }
-        }
+    if (const QStringView separator = barsForbidden ? store::sheetFieldSeparator(text) : QStringView();
+        !separator.isEmpty()) {
+        return QStringLiteral("В поле «%1» стоит символ %2: он разделяет части ведомости и в поле "
+                              "стоять не может.\nИсправьте поле и нажмите «Запись» ещё раз.")
+            .arg(field, store::describeCharacter(separator));
     }
     const QStringView bad = cp1251::firstUnrepresentableCharacter(text);
     if (bad.isEmpty())

@@ -255,9 +255,8 @@ OpenedList openClassList(const store::RecordStore &store, QStringView year, QStr
         return opened;
     }
     if (!list->whole) {
-        opened.warning = QStringLiteral("Список %1 %2 повреждён: он не закрыт чертой «|» или в нём перевод строки. "
-                                        "Исправить его здесь нельзя.")
-                             .arg(listName(*list), store.place(store::Records::ClassLists).in);
+        opened.warning = u"Список %1 %2 повреждён: %3. Исправить его здесь нельзя."_s.arg(
+            listName(*list), store.place(store::Records::ClassLists).in, store::listDamage());
         return opened;
     }
     opened.names = shownNames(list->names).join(u"\r\n"_s);

@@ -306,6 +306,22 @@ std::optional<QStringList> typedMarks(const Sheet &sheet, const ClassList &list)
 
 // ---- New records ----------------------------------------------------------
 
+QString sheetDamage()
+{
+    return u"после неё нет слова «%1» с чертой «|»"_s.arg(kEndWord);
+}
+
+QString listDamage()
+{
+    return u"он не закрыт чертой «|» или в нём перевод строки"_s;
+}
+
+QStringView sheetFieldSeparator(QStringView field)
+{
+    const auto at = std::find_if(field.begin(), field.end(), [](QChar ch) { return ch == u'|' || ch == u'\\'; });
+    return at == field.end() ? QStringView() : QStringView(at, 1);
+}
+
 bool holdsRecord(const Sheet &sheet, const NewRecord &record)
 {
     const auto bytes = cp1251::encode(record.text);

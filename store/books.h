@@ -141,6 +141,13 @@ struct NewRecord
     friend bool operator==(const NewRecord &, const NewRecord &) = default;
 };
 
+// What a record that is not whole lacks, in words for a message.
+QString sheetDamage(); // "после неё нет слова «окончание» с чертой «|»"
+QString listDamage();  // "он не закрыт чертой «|» или в нём перевод строки"
+// The first character of a sheet's teacher or subject that divides a
+// sheet's parts ("|", "\"), or an empty view.
+QStringView sheetFieldSeparator(QStringView field);
+
 // Whether `record` is, byte for byte, the record the sheet was read as.
 bool holdsRecord(const Sheet &sheet, const NewRecord &record);
 
