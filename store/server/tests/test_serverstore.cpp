@@ -1,16 +1,15 @@
-// The record store's interface through the server store, against a
-// PostgreSQL server the test starts: the folder's table of cases, the
-// school's write lock, a server that cannot be reached, and the grants that
-// keep a teacher's login from changing records outside the journal.
-#include "store/server/schooltransfer.h"
+// What only the server store does, against a PostgreSQL server the test
+// starts: writes tried again when the server asks, readers that keep the
+// rows they read, the school's write lock, a server that cannot be reached,
+// and the grants that keep a teacher's login from changing records outside
+// the journal. The cases every store meets are in test_serverrecordstore.
 #include "store/server/serverstore.h"
 #include "store/tests/recordstorecases.h"
-#include "tests/support/pgcluster.h"
+#include "tests/support/schooldatabase.h"
 #include "tests/support/testfiles.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -52,135 +51,25 @@ private:
     int m_port = 0;
 };
 
-store::JournalEntry named(store::JournalEntry entry, Records records)
-{
-    entry.file = fileOf(records);
-    return entry;
-}
-
 } // namespace
 
 class TestServerStore final : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<PgCluster> m_cluster;
+    std::unique_ptr<SchoolDatabase> m_school;
 
-    ServerSettings settings(const QString &user = kTeacher) const
-    {
-        return ServerSettings{PgCluster::host(), m_cluster->port(), kDatabase, user};
-    }
-
-    // The school's files as a folder holding `texts` would give them.
-    bool load(const QList<std::pair<Records, QByteArray>> &texts)
-    {
-        QString output;
-        if (!m_cluster->sql(kDatabase, QStringLiteral("TRUNCATE records, journal, removed RESTART IDENTITY;"),
-                            &output)) {
-            qWarning() << output;
-            return false;
-        }
-        QTemporaryDir folder;
-        for (const auto &[records, text] : texts) {
-            if (!writeBytes(folder.filePath(fileOf(records)), text))
-                return false;
-        }
-        PgConnection admin(
-            std::make_shared<ServerAccess>(ServerAccess{connectionParams(settings(PgCluster::adminUser())), {}, {}}));
-        const std::optional<QString> error = importSchool(admin, folder.path());
-        if (error)
-            qWarning() << *error;
-        return !error;
-    }
-
-    QByteArray journal()
-    {
-        PgConnection admin(
-            std::make_shared<ServerAccess>(ServerAccess{connectionParams(settings(PgCluster::adminUser())), {}, {}}));
-        return readJournal(admin).bytes;
-    }
+    ServerSettings settings(const QString &user = kTeacher) const { return m_school->settings(user); }
+    bool load(const SchoolDatabase::Texts &texts) { return m_school->load(texts); }
+    QByteArray journal() { return m_school->journal(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_cluster = std::make_unique<PgCluster>();
-        if (!m_cluster->skipReason().isEmpty())
-            QSKIP(qPrintable(m_cluster->skipReason()));
-        QVERIFY2(m_cluster->running(), qPrintable(m_cluster->error()));
-        QString output;
-        QVERIFY2(m_cluster->createSchool(kDatabase, kTeacher, &output), qPrintable(output));
-    }
-
-    void appendOncePerKey_data() { appendOncePerKeyData(); }
-
-    void appendOncePerKey()
-    {
-        QFETCH(Records, records);
-        QFETCH(QString, key);
-        QFETCH(QString, record);
-        QFETCH(QString, again);
-
-        QVERIFY(load({{Records::ClassLists, kLists}, {Records::GradeBook, kBook}}));
-        const ServerStore server(settings());
-        const QByteArray written = server.read(records).bytes + cp(record) + "\r\n";
-
-        const store::WriteStart write = server.beginWrite(0);
-        QVERIFY2(write.session, qPrintable(write.error ? write.error->message() : QString()));
-        QVERIFY(!write.session->beginAppend(records));
-        const store::WriteResult appended = write.session->append(records, key, record);
-        QVERIFY2(!appended.error && !appended.warning,
-                 qPrintable((appended.error ? appended.error : appended.warning)->message()));
-        QCOMPARE(write.session->read(records).bytes, written);
-
-        const store::WriteResult refused = write.session->append(records, key, again);
-        QVERIFY(refused.error);
-        QCOMPARE(refused.error->kind, StoreError::Kind::Duplicate);
-        QVERIFY2(refused.error->message().contains(fileOf(records)), qPrintable(refused.error->message()));
-        QCOMPARE(server.read(records).bytes, written);
-        const bool sheet = records == Records::GradeBook;
-        QCOMPARE(server.read(sheet ? Records::ClassLists : Records::GradeBook).bytes, sheet ? kLists : kBook);
-        QCOMPARE(journal(), QByteArray());
-    }
-
-    // As in the folder, and the journal's entry goes in the change's
-    // transaction: a change refused leaves only the note that it was not done.
-    void changesAfterTheJournal_data() { changesAfterTheJournalData(); }
-
-    void changesAfterTheJournal()
-    {
-        QFETCH(Records, records);
-        QFETCH(QByteArray, text);
-        QFETCH(qsizetype, position);
-        QFETCH(QByteArray, old);
-        QFETCH(std::optional<QByteArray>, record);
-        QFETCH(QByteArray, after);
-
-        QVERIFY(load({{records, text}}));
-        const ServerStore server(settings());
-        QCOMPARE(server.read(records).bytes, text);
-        const store::WriteStart write = server.beginWrite(0);
-        QVERIFY(write.session);
-        const store::JournalEntry entry = entryFor(old, record);
-        QVERIFY(!write.session->journal(records, entry));
-
-        const store::RecordAt at{QStringLiteral("2011-2012|"), position, old};
-        const store::WriteResult result =
-            record ? write.session->replace(records, at, *record) : write.session->remove(records, at);
-        QVERIFY(!result.warning);
-        QByteArray expected = store::journalText(named(entry, records)) + "\r\n";
-        if (after.isEmpty()) {
-            QVERIFY(result.error);
-            QCOMPARE(result.error->kind, StoreError::Kind::Changed);
-            QCOMPARE(server.read(records).bytes, text);
-            QCOMPARE(journal(), QByteArray());
-            QVERIFY(!write.session->journalNotDone(records, entry, QStringLiteral("изменилась")));
-            expected += store::journalFailureText(named(entry, records), QStringLiteral("изменилась")) + "\r\n";
-            QCOMPARE(journal(), expected);
-            return;
-        }
-        QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
-        QCOMPARE(server.read(records).bytes, after);
-        QCOMPARE(journal(), expected);
+        m_school = std::make_unique<SchoolDatabase>(kDatabase, kTeacher);
+        if (!m_school->skipReason().isEmpty())
+            QSKIP(qPrintable(m_school->skipReason()));
+        QVERIFY2(m_school->ready(), qPrintable(m_school->error()));
     }
 
     // A write the server refuses with "try again" (serialization failure)
@@ -201,21 +90,19 @@ private Q_SLOTS:
         QFETCH(int, refusals);
         QVERIFY(load({{Records::GradeBook, kBook}}));
         QString output;
-        QVERIFY2(m_cluster->sql(kDatabase,
-                                QStringLiteral("CREATE SEQUENCE refusals;"
-                                               "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql SECURITY "
-                                               "DEFINER AS $$ BEGIN IF nextval('refusals') <= %1 THEN RAISE "
-                                               "EXCEPTION 'try again' USING ERRCODE = '40001'; END IF; RETURN NEW; "
-                                               "END $$;"
-                                               "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON records FOR EACH ROW "
-                                               "EXECUTE FUNCTION refuse();")
-                                    .arg(refusals),
-                                &output),
+        QVERIFY2(m_school->sql(QStringLiteral("CREATE SEQUENCE refusals;"
+                                              "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql SECURITY "
+                                              "DEFINER AS $$ BEGIN IF nextval('refusals') <= %1 THEN RAISE "
+                                              "EXCEPTION 'try again' USING ERRCODE = '40001'; END IF; RETURN NEW; "
+                                              "END $$;"
+                                              "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON records FOR EACH ROW "
+                                              "EXECUTE FUNCTION refuse();")
+                                   .arg(refusals),
+                               &output),
                  qPrintable(output));
         const auto dropped = qScopeGuard([this] {
-            m_cluster->sql(kDatabase,
-                           QStringLiteral("DROP TRIGGER refuse ON records; DROP FUNCTION refuse(); DROP "
-                                          "SEQUENCE refusals;"));
+            m_school->sql(QStringLiteral("DROP TRIGGER refuse ON records; DROP FUNCTION refuse(); DROP "
+                                         "SEQUENCE refusals;"));
         });
         const ServerStore server(settings());
         const store::WriteStart write = server.beginWrite(0);
@@ -280,7 +167,7 @@ private Q_SLOTS:
         const ServerStore reader(settings());
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("a\r\nb\r\nc\r\n"));
         QString output;
-        QVERIFY2(change.isEmpty() || m_cluster->sql(kDatabase, change, &output), qPrintable(output));
+        QVERIFY2(change.isEmpty() || m_school->sql(change, &output), qPrintable(output));
         for (int again = 0; again < 2; ++again)
             QCOMPARE(reader.read(Records::GradeBook).bytes, after);
         QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, after);
@@ -294,18 +181,16 @@ private Q_SLOTS:
         const ServerStore reader(settings());
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("a\r\nb\r\n"));
         QString output;
-        QVERIFY2(m_cluster->sql(kDatabase,
-                                QStringLiteral("SET session_replication_role = replica;"
-                                               "UPDATE records SET bytes = 'A' WHERE bytes = 'a';"),
-                                &output),
+        QVERIFY2(m_school->sql(QStringLiteral("SET session_replication_role = replica;"
+                                              "UPDATE records SET bytes = 'A' WHERE bytes = 'a';"),
+                               &output),
                  qPrintable(output));
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("a\r\nb\r\n"));
         QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, QByteArray("A\r\nb\r\n"));
-        QVERIFY2(m_cluster->sql(kDatabase,
-                                QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                               "WHERE usename = '%1';")
-                                    .arg(kTeacher),
-                                &output),
+        QVERIFY2(m_school->sql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                              "WHERE usename = '%1';")
+                                   .arg(kTeacher),
+                               &output),
                  qPrintable(output));
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("A\r\nb\r\n"));
     }
@@ -363,11 +248,10 @@ private Q_SLOTS:
         }
         QVERIFY(second.beginWrite(0).session);
         QString output;
-        QVERIFY2(m_cluster->sql(kDatabase,
-                                QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                               "WHERE usename = '%1';")
-                                    .arg(kTeacher),
-                                &output),
+        QVERIFY2(m_school->sql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                              "WHERE usename = '%1';")
+                                   .arg(kTeacher),
+                               &output),
                  qPrintable(output));
         const store::WriteStart write = first.beginWrite(0);
         QVERIFY2(write.session, qPrintable(write.error ? write.error->message() : QString()));
@@ -438,11 +322,11 @@ private Q_SLOTS:
         QFETCH(bool, allowed);
         QVERIFY(load({{Records::GradeBook, kBook}}));
         QString output;
-        const bool done = m_cluster->run(QStringLiteral("psql"),
-                                         {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                          QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), kTeacher,
-                                          QStringLiteral("-d"), kDatabase, QStringLiteral("-c"), statement},
-                                         &output);
+        const bool done = m_school->cluster().run(QStringLiteral("psql"),
+                                                  {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                                   QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), kTeacher,
+                                                   QStringLiteral("-d"), kDatabase, QStringLiteral("-c"), statement},
+                                                  &output);
         QVERIFY2(done == allowed, qPrintable(output));
         QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, allowed ? QByteArray("x\r\nx\r\n") : kBook);
     }
