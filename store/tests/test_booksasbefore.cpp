@@ -212,8 +212,6 @@ private Q_SLOTS:
         const QByteArray text = cp(book);
         const store::GradeBook grades(text);
         const store::SheetKey sheetKey = keyOf(key);
-        QEXPECT_FAIL("a two-character quarter, a one-character class",
-                     "GradeBook::sheet reads marks by a key of another shape when its length is that of a key", Abort);
         const QString difference = bookoracle::keyDifference(text, grades, sheetKey);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         std::optional<store::SheetRecordView> first;
