@@ -118,6 +118,15 @@ seeds = {
         fields('2011-2012', '5', utf16('Jos\u00e9\u2029Анна\U0001F600\r')),
         fields('2011-2012', '7', 'А,Б|'),
     ],
+    'fuzz_books': [
+        fields(report_lists, report_book),
+        fields(worked_list, worked_record),
+        fields(sample_lists, sample_book(lambda r: True, 16000)),
+        fields('|2011-2012;0701Орлова Анна,0702Белов Илья,,|\r\n|2011-2012;0801Ким,\r\nприписка',
+               '2011-2012|Учитель А|История|2\\07015\r2\\07024\r2\\\rокончание|\r\n'
+               '2011-2012|Учитель А|История|1\\0701545\r1\\07024'),
+        fields(worked_list, 'мусор ' + worked_record[:40] + '\r\n' + worked_record + worked_record.replace('\r\n', '\n')),
+    ],
 }
 
 for target, inputs in seeds.items():

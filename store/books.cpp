@@ -162,9 +162,9 @@ Sheet sheetAtPosition(QByteArrayView book, qsizetype keyPos, const SheetKey &key
     Sheet sheet;
     sheet.key = key;
     const qsizetype header = key.headerLength();
-    // Only a one-character quarter and a two-character class code make a key
-    // of the length the entries are read by.
-    if (encoded.size() == header + 4) {
+    // Entries are read by a one-character quarter and a two-character class
+    // code; a key of another shape reads no marks, even one of that length.
+    if (encoded.size() == header + 4 && key.quarter.size() == 1) {
         if (const auto body = bodyAt(book, keyPos, key, encoded))
             sheet.marks = marksLines(body->body, encoded.sliced(header), body->pupilCount);
     }

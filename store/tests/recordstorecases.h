@@ -1,20 +1,24 @@
 #pragma once
 
-// The cases every record store meets, one table for the folder and the
-// server: the same fixture texts, the same writes, the same outcomes.
+// The fixture texts and tables of cases that every record store meets.
+#include "store/books.h"
+#include "store/folderstore.h"
 #include "store/journal.h"
 #include "store/recordstore.h"
 #include "tests/support/testfiles.h"
 
+#include <QDateTime>
 #include <QTest>
 
 #include <optional>
 
 Q_DECLARE_METATYPE(store::Records)
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace recordstorecases {
 
+using namespace Qt::StringLiterals;
 using store::Records;
 
 inline const QByteArray kLists = cp(u"|2011-2012;0701Орлова Анна,|\r\n|2011-2012;0801Ким Ян,|\r\n");
@@ -22,12 +26,17 @@ inline const QByteArray kFirstSheet = cp(u"2011-2012|Учитель А|Исто�
 inline const QByteArray kSecondSheet = cp(u"2011-2012|Учитель А|История|2\\07014\rокончание|");
 inline const QByteArray kBook = kFirstSheet + "\r\n" + kSecondSheet + "\r\n";
 
+inline store::SheetKey historyKey(const QString &quarter)
+{
+    return {u"2011-2012"_s, u"Учитель А"_s, u"История"_s, quarter, u"07"_s};
+}
+
 inline store::JournalEntry entryFor(const QByteArray &before, const std::optional<QByteArray> &after)
 {
     return store::JournalEntry{QDateTime(QDate(2024, 5, 31), QTime(14, 2, 11)),
-                               QStringLiteral("gradebook"),
-                               QStringLiteral("ivanova"),
-                               QStringLiteral("Исправлено."),
+                               u"gradebook"_s,
+                               u"ivanova"_s,
+                               u"Исправлено."_s,
                                QString(),
                                before,
                                after};
@@ -41,12 +50,11 @@ inline void appendOncePerKeyData()
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("again"); // another record of the same key
 
-    QTest::newRow("class list") << Records::ClassLists << "|2012-2013;07"
-                                << "|2012-2013;0701Белов Илья,|"
-                                << "|2012-2013;0701Другое Имя,|";
-    QTest::newRow("grade sheet") << Records::GradeBook << "2011-2012|Учитель А|История|3\\07"
-                                 << "2011-2012|Учитель А|История|3\\07015\rокончание|"
-                                 << "2011-2012|Учитель А|История|3\\07014\rокончание|";
+    QTest::newRow("class list") << Records::ClassLists << u"|2012-2013;07"_s << u"|2012-2013;0701Белов Илья,|"_s
+                                << u"|2012-2013;0701Другое Имя,|"_s;
+    QTest::newRow("grade sheet") << Records::GradeBook << u"2011-2012|Учитель А|История|3\\07"_s
+                                 << u"2011-2012|Учитель А|История|3\\07015\rокончание|"_s
+                                 << u"2011-2012|Учитель А|История|3\\07014\rокончание|"_s;
 }
 
 // A correction or removal after its journal entry leaves every other byte;
@@ -83,6 +91,20 @@ inline void changesAfterTheJournalData()
                                        << std::optional<QByteArray>(kSecondSheet) << QByteArray();
     QTest::newRow("removed meanwhile") << Records::GradeBook << kBook << second << sheet << std::optional<QByteArray>()
                                        << QByteArray();
+}
+
+// The journal's entry of a change, as it stands in zhurnal.txt.
+inline QByteArray journalOf(const store::JournalEntry &entry, Records records)
+{
+    const QString name = store::FolderStore::fileName(records).toString();
+    QByteArray text = "---- " + entry.when.toString(u"yyyy-MM-dd HH:mm:ss"_s).toLatin1() + ", "
+        + cp(entry.program + u", пользователь "_s + entry.user + u"\r\n"_s + entry.action + u"\r\n"_s);
+    text += cp(u"Было в %1:\r\n"_s.arg(name)) + QByteArray(entry.before).replace('\r', "\r\n") + "\r\n";
+    if (entry.after)
+        text += cp(u"Стало в %1:\r\n"_s.arg(name)) + QByteArray(*entry.after).replace('\r', "\r\n") + "\r\n";
+    else
+        text += cp(u"Стало в %1: запись удалена.\r\n"_s.arg(name));
+    return text + "\r\n";
 }
 
 } // namespace recordstorecases

@@ -1,9 +1,9 @@
-// The record store's interface, through the folder store: an append refused
-// for a key on record, corrections and removals after their journal entry,
-// the lock held as long as the session, and failed writes that leave every
-// file as it was.
+// The record store's interface through the folder store: the cases every
+// store meets, gradebook's copy of the grade book kept at every write, the
+// lock held as long as the session, and failed writes that leave every file
+// as it was.
 #include "store/folderstore.h"
-#include "store/tests/recordstorecases.h"
+#include "store/tests/recordstorecontract.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -11,15 +11,16 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
+using namespace Qt::StringLiterals;
 using store::Records;
 using store::StoreError;
 using namespace recordstorecases;
 
 namespace {
 
-const QStringList kFiles = {QStringLiteral("spisok.txt"), QStringLiteral("uhet.txt"), QStringLiteral("uhet1.txt"),
-                            QStringLiteral("zhurnal.txt")};
+const QStringList kFiles = {u"spisok.txt"_s, u"uhet.txt"_s, u"uhet1.txt"_s, u"zhurnal.txt"_s};
 
 QString file(const QTemporaryDir &dir, Records records)
 {
@@ -28,56 +29,76 @@ QString file(const QTemporaryDir &dir, Records records)
 
 } // namespace
 
-class TestRecordStore final : public QObject
+class TestRecordStore final : public RecordStoreContract
 {
     Q_OBJECT
-private Q_SLOTS:
-    // A second append of a key is refused and writes nothing. An attempt at
-    // a sheet leaves an empty line in the copy, and a sheet appended makes it
-    // a copy of the grade book again.
-    void appendOncePerKey_data() { recordstorecases::appendOncePerKeyData(); }
 
-    void appendOncePerKey()
+    std::vector<std::unique_ptr<QTemporaryDir>> m_folders;
+
+    const QTemporaryDir &folder() const { return *m_folders.back(); }
+
+protected:
+    std::unique_ptr<store::RecordStore> holding(const Texts &texts) override
+    {
+        m_folders.push_back(std::make_unique<QTemporaryDir>());
+        for (const auto &[records, text] : texts) {
+            if (!writeBytes(file(folder(), records), text))
+                return nullptr;
+        }
+        return std::make_unique<store::FolderStore>(folder().path());
+    }
+
+    QByteArray journal() override { return fileBytes(folder().filePath(u"zhurnal.txt"_s), {}); }
+
+    std::unique_ptr<store::RecordStore> unreachableStore() override
+    {
+        m_folders.push_back(std::make_unique<QTemporaryDir>());
+        return std::make_unique<store::FolderStore>(folder().filePath(u"нет такой"_s));
+    }
+
+    StoreError::Kind unreachableKind() const override { return StoreError::Kind::MissingDirectory; }
+    // A sheet's key is looked for in the copy first.
+    QString duplicatePlace(Records records) const override
+    {
+        return records == Records::GradeBook ? u"uhet1.txt"_s : store::FolderStore::fileName(records).toString();
+    }
+    bool namesFiles() const override { return true; }
+    bool journalsInTheChange() const override { return false; }
+
+private Q_SLOTS:
+    void cleanup() { m_folders.clear(); }
+
+    // An attempt at a sheet leaves an empty line in uhet1.txt, and a sheet
+    // appended makes it a copy of the grade book again; a list leaves it be.
+    void appendKeepsTheCopy_data() { appendOncePerKeyData(); }
+
+    void appendKeepsTheCopy()
     {
         QFETCH(Records, records);
         QFETCH(QString, key);
         QFETCH(QString, record);
         QFETCH(QString, again);
 
-        QTemporaryDir dir;
-        QVERIFY(writeBytes(file(dir, Records::ClassLists), kLists));
-        QVERIFY(writeBytes(file(dir, Records::GradeBook), kBook));
-        const store::FolderStore folder(dir.path());
-        const QString copy = dir.filePath(QStringLiteral("uhet1.txt"));
+        const auto folderStore = holding({{Records::ClassLists, kLists}, {Records::GradeBook, kBook}});
+        const QString copy = folder().filePath(u"uhet1.txt"_s);
         const bool sheet = records == Records::GradeBook;
-        const QByteArray written = folder.read(records).bytes + cp(record) + "\r\n";
-
-        const store::WriteStart write = folder.beginWrite(0);
-        QVERIFY(write.session && !write.error);
+        const store::WriteStart write = folderStore->beginWrite(0);
+        QVERIFY(write.session);
         QVERIFY(!write.session->beginAppend(records));
         QCOMPARE(fileBytes(copy), sheet ? QByteArray("\r\n") : QByteArray("<missing>"));
-        const store::WriteResult appended = write.session->append(records, key, record);
-        QVERIFY2(!appended.error && !appended.warning,
-                 qPrintable((appended.error ? appended.error : appended.warning)->message()));
-        QCOMPARE(write.session->read(records).bytes, written);
-        QCOMPARE(fileBytes(copy), sheet ? fileBytes(file(dir, Records::GradeBook)) : QByteArray("<missing>"));
-
+        QVERIFY(!write.session->append(records, key, record).error);
+        QCOMPARE(fileBytes(copy), sheet ? fileBytes(file(folder(), Records::GradeBook)) : QByteArray("<missing>"));
         QVERIFY(!write.session->beginAppend(records));
-        const store::WriteResult refused = write.session->append(records, key, again);
-        QVERIFY(refused.error);
-        QCOMPARE(refused.error->kind, StoreError::Kind::Duplicate);
-        QVERIFY(!refused.warning);
-        QCOMPARE(folder.read(records).bytes, written);
+        QCOMPARE(write.session->append(records, key, again).error->kind, StoreError::Kind::Duplicate);
         QCOMPARE(fileBytes(copy), sheet ? kBook + cp(record) + "\r\n\r\n" : QByteArray("<missing>"));
-        QCOMPARE(fileBytes(file(dir, sheet ? Records::ClassLists : Records::GradeBook)), sheet ? kLists : kBook);
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("zhurnal.txt"))));
+        QVERIFY(!QFile::exists(folder().filePath(u"zhurnal.txt"_s)));
     }
 
-    // The journal's entry names the file changed; the change leaves every
-    // other byte, and a change of the grade book is copied to uhet1.txt.
-    void changesAfterTheJournal_data() { recordstorecases::changesAfterTheJournalData(); }
+    // A change of the grade book is copied to uhet1.txt; a refused one and
+    // a change of the lists leave it be.
+    void changeKeepsTheCopy_data() { changesAfterTheJournalData(); }
 
-    void changesAfterTheJournal()
+    void changeKeepsTheCopy()
     {
         QFETCH(Records, records);
         QFETCH(QByteArray, text);
@@ -86,37 +107,15 @@ private Q_SLOTS:
         QFETCH(std::optional<QByteArray>, record);
         QFETCH(QByteArray, after);
 
-        QTemporaryDir dir;
-        QVERIFY(writeBytes(file(dir, records), text));
-        const store::FolderStore folder(dir.path());
-        const store::WriteStart write = folder.beginWrite(0);
+        const auto folderStore = holding({{records, text}});
+        const store::WriteStart write = folderStore->beginWrite(0);
         QVERIFY(write.session);
-        const store::JournalEntry entry = entryFor(old, record);
-        QVERIFY(!write.session->journal(records, entry));
-
-        const store::RecordAt at{QStringLiteral("2011-2012|"), position, old};
+        const store::RecordAt at{u"2011-2012|"_s, position, old};
         const store::WriteResult result =
             record ? write.session->replace(records, at, *record) : write.session->remove(records, at);
-        QVERIFY(!result.warning);
-        const QString name = store::FolderStore::fileName(records).toString();
-        QByteArray journal = "---- 2024-05-31 14:02:11, gradebook, " + cp(u"пользователь ivanova\r\nИсправлено.\r\n");
-        journal += cp(QStringLiteral("Было в %1:\r\n").arg(name)) + QByteArray(old).replace('\r', "\r\n") + "\r\n";
-        if (record)
-            journal += cp(QStringLiteral("Стало в %1:\r\n").arg(name)) + QByteArray(*record).replace('\r', "\r\n");
-        else
-            journal += cp(QStringLiteral("Стало в %1: запись удалена.").arg(name));
-        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("zhurnal.txt"))), journal + "\r\n\r\n");
-        const QString copy = dir.filePath(QStringLiteral("uhet1.txt"));
-        if (after.isEmpty()) {
-            QVERIFY(result.error);
-            QCOMPARE(result.error->kind, StoreError::Kind::Changed);
-            QCOMPARE(fileBytes(file(dir, records)), text);
-            QCOMPARE(fileBytes(copy), QByteArray("<missing>"));
-            return;
-        }
-        QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
-        QCOMPARE(fileBytes(file(dir, records)), after);
-        QCOMPARE(fileBytes(copy), records == Records::GradeBook ? after : QByteArray("<missing>"));
+        QCOMPARE(result.error.has_value(), after.isEmpty());
+        const bool copied = records == Records::GradeBook && !after.isEmpty();
+        QCOMPARE(fileBytes(folder().filePath(u"uhet1.txt"_s)), copied ? after : QByteArray("<missing>"));
     }
 
     // No other writer while a session is open, in this program or another;
@@ -141,16 +140,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("write");
         QTest::addColumn<QString>("names");
-        QTest::newRow("an append on a full disk") << "append"
-                                                  << "uhet.txt";
-        QTest::newRow("a correction on a full disk") << "replace"
-                                                     << "uhet.txt";
-        QTest::newRow("a removal on a full disk") << "remove"
-                                                  << "uhet.txt";
-        QTest::newRow("the journal on a full disk") << "journal"
-                                                    << "zhurnal.txt";
-        QTest::newRow("a session in a read-only folder") << "session"
-                                                         << "zapis.lock";
+        QTest::newRow("an append on a full disk") << u"append"_s << u"uhet.txt"_s;
+        QTest::newRow("a correction on a full disk") << u"replace"_s << u"uhet.txt"_s;
+        QTest::newRow("a removal on a full disk") << u"remove"_s << u"uhet.txt"_s;
+        QTest::newRow("the journal on a full disk") << u"journal"_s << u"zhurnal.txt"_s;
+        QTest::newRow("a change whose journal is refused") << u"change"_s << u"zhurnal.txt"_s;
+        QTest::newRow("a session in a read-only folder") << u"session"_s << u"zapis.lock"_s;
     }
 
     void failedWriteKeepsTheFiles()
@@ -159,18 +154,18 @@ private Q_SLOTS:
         QFETCH(QString, names);
 
         QTemporaryDir tmp;
-        Tmpfs disk(tmp.filePath(QStringLiteral("disk")), 64);
+        Tmpfs disk(tmp.filePath(u"disk"_s), 64);
         if (!disk.mounted())
             QSKIP("mounting a tmpfs is not permitted here");
         // More than a page of sheets: a new grade book needs pages the full disk has not.
         QByteArray book;
         for (int n = 0; book.size() < 6000; ++n)
-            book += cp(QStringLiteral("2010-2011|Учитель %1|История|1\\07015\rокончание|\r\n").arg(n));
+            book += cp(u"2010-2011|Учитель %1|История|1\\07015\rокончание|\r\n"_s.arg(n));
         book += kSecondSheet;
-        QVERIFY(writeBytes(disk.filePath(QStringLiteral("spisok.txt")), kLists));
-        QVERIFY(writeBytes(disk.filePath(QStringLiteral("uhet.txt")), book));
-        QVERIFY(writeBytes(disk.filePath(QStringLiteral("uhet1.txt")), book));
-        QVERIFY(writeBytes(disk.filePath(QStringLiteral("zhurnal.txt")), "\r\n"));
+        QVERIFY(writeBytes(disk.filePath(u"spisok.txt"_s), kLists));
+        QVERIFY(writeBytes(disk.filePath(u"uhet.txt"_s), book));
+        QVERIFY(writeBytes(disk.filePath(u"uhet1.txt"_s), book));
+        QVERIFY(writeBytes(disk.filePath(u"zhurnal.txt"_s), "\r\n"));
         QList<QByteArray> before;
         for (const QString &name : kFiles)
             before.append(fileBytes(disk.filePath(name)));
@@ -183,19 +178,27 @@ private Q_SLOTS:
             QVERIFY(!refused.session);
             error = refused.error;
         } else {
+            const auto sheet = folder.gradeBook().book.sheet(historyKey(u"2"_s));
+            QVERIFY(sheet);
             const store::WriteStart session = folder.beginWrite(0);
             QVERIFY(session.session);
             disk.fill();
-            const QString big(8192, QLatin1Char('5'));
-            const store::RecordAt at{QStringLiteral("2011-2012|"), book.size() - kSecondSheet.size(), kSecondSheet};
+            const QString big(8192, u'5');
+            const store::RecordAt at{u"2011-2012|"_s, book.size() - kSecondSheet.size(), kSecondSheet};
             if (write == u"append") {
-                error = session.session->append(Records::GradeBook, QStringLiteral("2012-2013|"), big).error;
+                error = session.session->append(Records::GradeBook, u"2012-2013|"_s, big).error;
             } else if (write == u"replace") {
                 error = session.session->replace(Records::GradeBook, at, big.toLatin1()).error;
             } else if (write == u"remove") {
                 error = session.session->remove(Records::GradeBook, at).error;
-            } else {
+            } else if (write == u"journal") {
                 error = session.session->journal(Records::GradeBook, entryFor(big.toLatin1(), std::nullopt));
+            } else {
+                const store::NewRecord record{Records::GradeBook, sheet->key.text(), big};
+                const store::WriteResult changed = session.session->change(
+                    {Records::GradeBook, sheet->handle, record, u"gradebook"_s, u"Исправлено."_s});
+                QVERIFY(changed.journalFailed);
+                error = changed.error;
             }
         }
         QVERIFY(error);
@@ -203,7 +206,7 @@ private Q_SLOTS:
         QVERIFY2(error->message().contains(names), qPrintable(error->message()));
         for (qsizetype i = 0; i < kFiles.size(); ++i)
             QCOMPARE(fileBytes(disk.filePath(kFiles[i])), before[i]);
-        QCOMPARE(QDir(disk.path()).entryList({QStringLiteral("*.txt.*")}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(disk.path()).entryList({u"*.txt.*"_s}, QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

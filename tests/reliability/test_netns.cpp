@@ -5,11 +5,11 @@
 #include "tests/reliability/helperprocess.h"
 #include "tests/reliability/reliabilityrecords.h"
 #include "tests/support/pgcluster.h"
+#include "tests/support/schooldatabase.h"
 #include "tests/support/testfiles.h"
 
 #include "gradebook/sheetform.h"
 #include "store/codepage1251.h"
-#include "store/server/schooltransfer.h"
 #include "store/server/serverstore.h"
 
 #include <QElapsedTimer>
@@ -253,38 +253,18 @@ class TestNetns final : public QObject
     Q_OBJECT
 
     std::unique_ptr<Network> m_network;
-    std::unique_ptr<PgCluster> m_cluster;
+    std::unique_ptr<SchoolDatabase> m_school;
     QTemporaryDir m_basa; // the computers' basa: server.txt only
 
-    ServerSettings adminSettings() const
-    {
-        return ServerSettings{m_cluster->adminHost(), m_cluster->port(), kDatabase, PgCluster::adminUser()};
-    }
+    PgCluster &cluster() { return m_school->cluster(); }
 
     // The school holding `texts` and nothing else.
-    bool load(const QList<std::pair<Records, QByteArray>> &texts)
-    {
-        QString output;
-        if (!m_cluster->sql(kDatabase, QStringLiteral("TRUNCATE records, journal RESTART IDENTITY;"), &output)) {
-            qWarning() << output;
-            return false;
-        }
-        QTemporaryDir folder;
-        for (const auto &[records, text] : texts) {
-            if (!writeBytes(folder.filePath(fileOf(records)), text))
-                return false;
-        }
-        PgConnection admin(std::make_shared<ServerAccess>(ServerAccess{connectionParams(adminSettings()), {}, {}}));
-        const std::optional<QString> error = importSchool(admin, folder.path());
-        if (error)
-            qWarning() << *error;
-        return !error;
-    }
+    bool load(const SchoolDatabase::Texts &texts) { return m_school->load(texts); }
 
     QString query(const QString &sql)
     {
         QString output;
-        if (!m_cluster->sql(kDatabase, sql, &output))
+        if (!m_school->sql(sql, &output))
             qWarning() << output;
         return output.trimmed();
     }
@@ -312,15 +292,14 @@ private Q_SLOTS:
         m_network = std::make_unique<Network>(2);
         if (!m_network->error().isEmpty())
             QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + m_network->error()));
-        m_cluster = std::make_unique<PgCluster>(
+        m_school = std::make_unique<SchoolDatabase>(
+            kDatabase, kTeacher,
             PgCluster::Placement{m_network->server(), kServerAddress, QStringLiteral("10.27.0.0/24")});
-        QVERIFY2(m_cluster->running(), qPrintable(m_cluster->error()));
-        QString output;
-        QVERIFY2(m_cluster->createSchool(kDatabase, kTeacher, &output), qPrintable(output));
+        QVERIFY2(m_school->ready(), qPrintable(m_school->error()));
         QVERIFY(writeBytes(m_basa.filePath(QStringLiteral("server.txt")),
                            QStringLiteral("host = %1\nport = %2\ndatabase = %3\nuser = %4\n")
                                .arg(kServerAddress)
-                               .arg(m_cluster->port())
+                               .arg(cluster().port())
                                .arg(kDatabase, kTeacher)
                                .toUtf8()));
     }
@@ -335,7 +314,7 @@ private Q_SLOTS:
             QStringLiteral("ip"),
             {QStringLiteral("netns"), QStringLiteral("exec"), m_network->computer(1), QStringLiteral("psql"),
              QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-h"), kServerAddress,
-             QStringLiteral("-p"), QString::number(m_cluster->port()), QStringLiteral("-U"), kTeacher,
+             QStringLiteral("-p"), QString::number(cluster().port()), QStringLiteral("-U"), kTeacher,
              QStringLiteral("-d"), kDatabase, QStringLiteral("-c"),
              QStringLiteral("SELECT current_setting('idle_in_transaction_session_timeout'), "
                             "current_setting('tcp_keepalives_idle'), current_setting('tcp_keepalives_interval'), "
@@ -462,7 +441,7 @@ private Q_SLOTS:
         NetHelper writer(m_network->computer(0), {QStringLiteral("record"), m_basa.path(), go, teacher});
         QVERIFY(writer.waitReady());
         {
-            AdminSession admin(*m_cluster, kDatabase);
+            AdminSession admin(cluster(), kDatabase);
             QVERIFY(admin.run(QStringLiteral("BEGIN; LOCK TABLE records IN SHARE MODE;")));
             QVERIFY(writeBytes(go, {}));
             QVERIFY(insertWaits());
@@ -510,7 +489,7 @@ private Q_SLOTS:
         QVERIFY(writer.waitReady());
         QElapsedTimer cutFor;
         {
-            AdminSession admin(*m_cluster, kDatabase);
+            AdminSession admin(cluster(), kDatabase);
             QVERIFY(admin.run(QStringLiteral("BEGIN; LOCK TABLE records IN SHARE MODE;")));
             QVERIFY(writeBytes(go, {}));
             QVERIFY(insertWaits());
@@ -568,17 +547,17 @@ private Q_SLOTS:
                 break;
             if (kill == 0) {
                 // The first kill while an INSERT waits, so that its answer is lost.
-                AdminSession admin(*m_cluster, kDatabase);
+                AdminSession admin(cluster(), kDatabase);
                 QVERIFY(admin.run(QStringLiteral("BEGIN; LOCK TABLE records IN SHARE MODE;")));
                 QVERIFY(insertWaits());
-                QVERIFY(m_cluster->kill());
+                QVERIFY(cluster().kill());
             } else {
                 // Somewhere in an append, not just after one was answered.
                 QThread::usleep(QRandomGenerator::global()->bounded(20000));
-                QVERIFY(m_cluster->kill());
+                QVERIFY(cluster().kill());
             }
             QThread::msleep(200);
-            QVERIFY2(m_cluster->start(), qPrintable(m_cluster->error()));
+            QVERIFY2(cluster().start(), qPrintable(cluster().error()));
         }
         writer.stop();
 

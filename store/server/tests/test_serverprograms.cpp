@@ -3,7 +3,7 @@
 // corrected under the journal.
 #include "roster/rosterrecord.h"
 #include "store/server/serverstore.h"
-#include "tests/support/pgcluster.h"
+#include "tests/support/schooldatabase.h"
 #include "tests/support/testfiles.h"
 
 #include <QTest>
@@ -14,21 +14,11 @@ class TestServerPrograms final : public QObject
 private Q_SLOTS:
     void rosterRecordsAndCorrects()
     {
-        PgCluster cluster;
-        if (!cluster.skipReason().isEmpty())
-            QSKIP(qPrintable(cluster.skipReason()));
-        QVERIFY2(cluster.running(), qPrintable(cluster.error()));
-        const QString script = QStringLiteral(SCHOOL_SOURCE_DIR "/scripts/school-server.sh");
-        QString output;
-        QVERIFY2(
-            cluster.run(QStringLiteral("bash"), {script, QStringLiteral("create"), QStringLiteral("school")}, &output),
-            qPrintable(output));
-        QVERIFY2(cluster.run(QStringLiteral("bash"),
-                             {script, QStringLiteral("teacher"), QStringLiteral("school"), QStringLiteral("ivanova")},
-                             &output),
-                 qPrintable(output));
-        const store::server::ServerStore server(store::server::ServerSettings{
-            PgCluster::host(), cluster.port(), QStringLiteral("school"), QStringLiteral("ivanova")});
+        const SchoolDatabase school;
+        if (!school.skipReason().isEmpty())
+            QSKIP(qPrintable(school.skipReason()));
+        QVERIFY2(school.ready(), qPrintable(school.error()));
+        const store::server::ServerStore server(school.settings());
 
         const roster::RosterRecord first = roster::buildRosterRecord(u"2011-2012", u"7", u"Орлова Анна\r\nКим Ян");
         QCOMPARE(roster::appendClassList(server, first, 1000).warning, std::nullopt);
@@ -44,7 +34,8 @@ private Q_SLOTS:
             roster::replaceClassList(server, *opened.list, corrected, QStringLiteral("Исправлен список."));
         QVERIFY2(!replaced.warning, qPrintable(replaced.warning.value_or(QString())));
         QCOMPARE(server.read(store::Records::ClassLists).bytes, cp(corrected.text) + "\r\n");
-        QVERIFY(cluster.sql(QStringLiteral("school"), QStringLiteral("SELECT count(*) FROM journal;"), &output));
+        QString output;
+        QVERIFY(school.sql(QStringLiteral("SELECT count(*) FROM journal;"), &output));
         QCOMPARE(output.trimmed(), QStringLiteral("1"));
     }
 };

@@ -1,17 +1,17 @@
-// The record store's interface through the server store, against a
-// PostgreSQL server the test starts: the folder's table of cases, the
-// school's write lock, a server that cannot be reached, and the grants that
-// keep a teacher's login from changing records outside the journal.
+// What only the server store does, against a PostgreSQL server the test
+// starts: a correction in one transaction, a lost COMMIT settled, writes
+// tried again when the server asks, readers that keep the rows they read,
+// the school's write lock, a server that cannot be reached, and the grants
+// that keep a teacher's login from changing records outside the journal.
+// The cases every store meets are in test_serverrecordstore.
 #include "store/handleaccess_p.h"
-#include "store/server/schooltransfer.h"
 #include "store/server/serverstore.h"
 #include "store/tests/recordstorecases.h"
-#include "tests/support/pgcluster.h"
+#include "tests/support/schooldatabase.h"
 #include "tests/support/testfiles.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -53,12 +53,6 @@ private:
     int m_port = 0;
 };
 
-store::JournalEntry named(store::JournalEntry entry, Records records)
-{
-    entry.file = fileOf(records);
-    return entry;
-}
-
 // What a correction came to.
 enum class Outcome { Done, Changed, Refused, JournalRefused };
 
@@ -95,126 +89,19 @@ class TestServerStore final : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<PgCluster> m_cluster;
+    std::unique_ptr<SchoolDatabase> m_school;
 
-    ServerSettings settings(const QString &user = kTeacher) const
-    {
-        return ServerSettings{PgCluster::host(), m_cluster->port(), kDatabase, user};
-    }
-
-    // The school's files as a folder holding `texts` would give them.
-    bool load(const QList<std::pair<Records, QByteArray>> &texts)
-    {
-        QString output;
-        if (!m_cluster->sql(kDatabase, QStringLiteral("TRUNCATE records, journal, removed RESTART IDENTITY;"),
-                            &output)) {
-            qWarning() << output;
-            return false;
-        }
-        QTemporaryDir folder;
-        for (const auto &[records, text] : texts) {
-            if (!writeBytes(folder.filePath(fileOf(records)), text))
-                return false;
-        }
-        PgConnection admin(
-            std::make_shared<ServerAccess>(ServerAccess{connectionParams(settings(PgCluster::adminUser())), {}, {}}));
-        const std::optional<QString> error = importSchool(admin, folder.path());
-        if (error)
-            qWarning() << *error;
-        return !error;
-    }
-
-    QByteArray journal()
-    {
-        PgConnection admin(
-            std::make_shared<ServerAccess>(ServerAccess{connectionParams(settings(PgCluster::adminUser())), {}, {}}));
-        return readJournal(admin).bytes;
-    }
+    ServerSettings settings(const QString &user = kTeacher) const { return m_school->settings(user); }
+    bool load(const SchoolDatabase::Texts &texts) { return m_school->load(texts); }
+    QByteArray journal() { return m_school->journal(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_cluster = std::make_unique<PgCluster>();
-        if (!m_cluster->skipReason().isEmpty())
-            QSKIP(qPrintable(m_cluster->skipReason()));
-        QVERIFY2(m_cluster->running(), qPrintable(m_cluster->error()));
-        QString output;
-        QVERIFY2(m_cluster->createSchool(kDatabase, kTeacher, &output), qPrintable(output));
-    }
-
-    void appendOncePerKey_data() { appendOncePerKeyData(); }
-
-    void appendOncePerKey()
-    {
-        QFETCH(Records, records);
-        QFETCH(QString, key);
-        QFETCH(QString, record);
-        QFETCH(QString, again);
-
-        QVERIFY(load({{Records::ClassLists, kLists}, {Records::GradeBook, kBook}}));
-        const ServerStore server(settings());
-        const QByteArray written = server.read(records).bytes + cp(record) + "\r\n";
-
-        const store::WriteStart write = server.beginWrite(0);
-        QVERIFY2(write.session, qPrintable(write.error ? write.error->message() : QString()));
-        QVERIFY(!write.session->beginAppend(records));
-        const store::WriteResult appended = write.session->append(records, key, record);
-        QVERIFY2(!appended.error && !appended.warning,
-                 qPrintable((appended.error ? appended.error : appended.warning)->message()));
-        QCOMPARE(write.session->read(records).bytes, written);
-
-        const store::WriteResult refused = write.session->append(records, key, again);
-        QVERIFY(refused.error);
-        QCOMPARE(refused.error->kind, StoreError::Kind::Duplicate);
-        // The server is named, no file.
-        const QString told = refused.error->message();
-        QVERIFY2(told.contains(QStringLiteral("сервере школы %1").arg(server.where())) && !told.contains(u".txt"),
-                 qPrintable(told));
-        QCOMPARE(server.read(records).bytes, written);
-        const bool sheet = records == Records::GradeBook;
-        QCOMPARE(server.read(sheet ? Records::ClassLists : Records::GradeBook).bytes, sheet ? kLists : kBook);
-        QCOMPARE(journal(), QByteArray());
-    }
-
-    // As in the folder, and the journal's entry goes in the change's
-    // transaction: a change refused leaves only the note that it was not done.
-    void changesAfterTheJournal_data() { changesAfterTheJournalData(); }
-
-    void changesAfterTheJournal()
-    {
-        QFETCH(Records, records);
-        QFETCH(QByteArray, text);
-        QFETCH(qsizetype, position);
-        QFETCH(QByteArray, old);
-        QFETCH(std::optional<QByteArray>, record);
-        QFETCH(QByteArray, after);
-
-        QVERIFY(load({{records, text}}));
-        const ServerStore server(settings());
-        QCOMPARE(server.read(records).bytes, text);
-        const store::WriteStart write = server.beginWrite(0);
-        QVERIFY(write.session);
-        const store::JournalEntry entry = entryFor(old, record);
-        QVERIFY(!write.session->journal(records, entry));
-
-        const store::RecordAt at{QStringLiteral("2011-2012|"), position, old};
-        const store::WriteResult result =
-            record ? write.session->replace(records, at, *record) : write.session->remove(records, at);
-        QVERIFY(!result.warning);
-        QByteArray expected = store::journalText(named(entry, records)) + "\r\n";
-        if (after.isEmpty()) {
-            QVERIFY(result.error);
-            QCOMPARE(result.error->kind, StoreError::Kind::Changed);
-            QCOMPARE(server.read(records).bytes, text);
-            QCOMPARE(journal(), QByteArray());
-            QVERIFY(!write.session->journalNotDone(records, entry, QStringLiteral("изменилась")));
-            expected += store::journalFailureText(named(entry, records), QStringLiteral("изменилась")) + "\r\n";
-            QCOMPARE(journal(), expected);
-            return;
-        }
-        QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
-        QCOMPARE(server.read(records).bytes, after);
-        QCOMPARE(journal(), expected);
+        m_school = std::make_unique<SchoolDatabase>(kDatabase, kTeacher);
+        if (!m_school->skipReason().isEmpty())
+            QSKIP(qPrintable(m_school->skipReason()));
+        QVERIFY2(m_school->ready(), qPrintable(m_school->error()));
     }
 
     // change(): the journal's entry and the update or removal in one
@@ -295,8 +182,7 @@ private Q_SLOTS:
 
         QVERIFY(load({{records, text}}));
         const auto dropped = qScopeGuard([this] {
-            m_cluster->sql(
-                kDatabase,
+            m_school->sql(
                 QStringLiteral("DROP TRIGGER IF EXISTS refuse ON journal; DROP FUNCTION IF EXISTS refuse();"));
         });
         const ServerStore server(settings());
@@ -308,7 +194,7 @@ private Q_SLOTS:
         const store::WriteStart write = server.beginWrite(0);
         QVERIFY(write.session);
         QString output;
-        QVERIFY2(meanwhile.isEmpty() || m_cluster->sql(kDatabase, meanwhile, &output), qPrintable(output));
+        QVERIFY2(meanwhile.isEmpty() || m_school->sql(meanwhile, &output), qPrintable(output));
 
         const QDateTime from = QDateTime::currentDateTime();
         const store::WriteResult result = write.session->change(correction);
@@ -337,10 +223,9 @@ private Q_SLOTS:
         }
         if (records == Records::Plan && outcome == Outcome::Done) {
             // One row, keyed as an import keys it.
-            QVERIFY2(m_cluster->sql(kDatabase,
-                                    QStringLiteral("DO $$ BEGIN IF (SELECT count(*) FROM records WHERE key IS NULL AND "
-                                                   "NOT line_end) <> 1 THEN RAISE EXCEPTION 'rows'; END IF; END $$;"),
-                                    &output),
+            QVERIFY2(m_school->sql(QStringLiteral("DO $$ BEGIN IF (SELECT count(*) FROM records WHERE key IS NULL AND "
+                                                  "NOT line_end) <> 1 THEN RAISE EXCEPTION 'rows'; END IF; END $$;"),
+                                   &output),
                      qPrintable(output));
         }
     }
@@ -351,16 +236,14 @@ private Q_SLOTS:
     {
         QVERIFY(load({{Records::GradeBook, kBook}}));
         QString output;
-        QVERIFY2(m_cluster->sql(kDatabase,
-                                QStringLiteral("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                               "PERFORM pg_sleep(5); RETURN NULL; END $$; CREATE CONSTRAINT TRIGGER "
-                                               "slow AFTER INSERT ON journal DEFERRABLE INITIALLY DEFERRED FOR EACH "
-                                               "ROW EXECUTE FUNCTION slow();"),
-                                &output),
+        QVERIFY2(m_school->sql(QStringLiteral("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                              "PERFORM pg_sleep(5); RETURN NULL; END $$; CREATE CONSTRAINT TRIGGER "
+                                              "slow AFTER INSERT ON journal DEFERRABLE INITIALLY DEFERRED FOR EACH "
+                                              "ROW EXECUTE FUNCTION slow();"),
+                               &output),
                  qPrintable(output));
         const auto dropped = qScopeGuard([this] {
-            m_cluster->sql(kDatabase,
-                           QStringLiteral("DROP TRIGGER IF EXISTS slow ON journal; DROP FUNCTION IF EXISTS slow();"));
+            m_school->sql(QStringLiteral("DROP TRIGGER IF EXISTS slow ON journal; DROP FUNCTION IF EXISTS slow();"));
         });
         const ServerStore server(settings());
         const store::Correction correction{Records::GradeBook, store::detail::HandleAccess::make(0, kFirstSheet),
@@ -371,14 +254,13 @@ private Q_SLOTS:
         QTimer cut;
         connect(&cut, &QTimer::timeout, this, [&] {
             QString found;
-            m_cluster->sql(kDatabase,
-                           QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1' "
-                                          "AND query = 'COMMIT' AND state = 'active';")
-                               .arg(kTeacher),
-                           &found);
+            m_school->sql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1' "
+                                         "AND query = 'COMMIT' AND state = 'active';")
+                              .arg(kTeacher),
+                          &found);
             if (found.contains(u't')) {
                 cut.stop();
-                m_cluster->sql(kDatabase, QStringLiteral("DROP TRIGGER slow ON journal;"));
+                m_school->sql(QStringLiteral("DROP TRIGGER slow ON journal;"));
             }
         });
         cut.start(200);
@@ -413,21 +295,19 @@ private Q_SLOTS:
         const bool append = write == u"append";
         QVERIFY(load({{Records::GradeBook, kBook}}));
         QString output;
-        QVERIFY2(m_cluster->sql(kDatabase,
-                                QStringLiteral("CREATE SEQUENCE refusals;"
-                                               "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql SECURITY "
-                                               "DEFINER AS $$ BEGIN IF nextval('refusals') <= %1 THEN RAISE "
-                                               "EXCEPTION 'try again' USING ERRCODE = '40001'; END IF; RETURN NEW; "
-                                               "END $$;"
-                                               "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON records FOR EACH ROW "
-                                               "EXECUTE FUNCTION refuse();")
-                                    .arg(refusals),
-                                &output),
+        QVERIFY2(m_school->sql(QStringLiteral("CREATE SEQUENCE refusals;"
+                                              "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql SECURITY "
+                                              "DEFINER AS $$ BEGIN IF nextval('refusals') <= %1 THEN RAISE "
+                                              "EXCEPTION 'try again' USING ERRCODE = '40001'; END IF; RETURN NEW; "
+                                              "END $$;"
+                                              "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON records FOR EACH ROW "
+                                              "EXECUTE FUNCTION refuse();")
+                                   .arg(refusals),
+                               &output),
                  qPrintable(output));
         const auto dropped = qScopeGuard([this] {
-            m_cluster->sql(kDatabase,
-                           QStringLiteral("DROP TRIGGER refuse ON records; DROP FUNCTION refuse(); DROP "
-                                          "SEQUENCE refusals;"));
+            m_school->sql(QStringLiteral("DROP TRIGGER refuse ON records; DROP FUNCTION refuse(); DROP "
+                                         "SEQUENCE refusals;"));
         });
         const ServerStore server(settings());
         const store::WriteStart session = server.beginWrite(0);
@@ -498,7 +378,7 @@ private Q_SLOTS:
         const ServerStore reader(settings());
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("a\r\nb\r\nc\r\n"));
         QString output;
-        QVERIFY2(change.isEmpty() || m_cluster->sql(kDatabase, change, &output), qPrintable(output));
+        QVERIFY2(change.isEmpty() || m_school->sql(change, &output), qPrintable(output));
         for (int again = 0; again < 2; ++again)
             QCOMPARE(reader.read(Records::GradeBook).bytes, after);
         QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, after);
@@ -512,18 +392,16 @@ private Q_SLOTS:
         const ServerStore reader(settings());
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("a\r\nb\r\n"));
         QString output;
-        QVERIFY2(m_cluster->sql(kDatabase,
-                                QStringLiteral("SET session_replication_role = replica;"
-                                               "UPDATE records SET bytes = 'A' WHERE bytes = 'a';"),
-                                &output),
+        QVERIFY2(m_school->sql(QStringLiteral("SET session_replication_role = replica;"
+                                              "UPDATE records SET bytes = 'A' WHERE bytes = 'a';"),
+                               &output),
                  qPrintable(output));
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("a\r\nb\r\n"));
         QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, QByteArray("A\r\nb\r\n"));
-        QVERIFY2(m_cluster->sql(kDatabase,
-                                QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                               "WHERE usename = '%1';")
-                                    .arg(kTeacher),
-                                &output),
+        QVERIFY2(m_school->sql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                              "WHERE usename = '%1';")
+                                   .arg(kTeacher),
+                               &output),
                  qPrintable(output));
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("A\r\nb\r\n"));
     }
@@ -581,11 +459,10 @@ private Q_SLOTS:
         }
         QVERIFY(second.beginWrite(0).session);
         QString output;
-        QVERIFY2(m_cluster->sql(kDatabase,
-                                QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                               "WHERE usename = '%1';")
-                                    .arg(kTeacher),
-                                &output),
+        QVERIFY2(m_school->sql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                              "WHERE usename = '%1';")
+                                   .arg(kTeacher),
+                               &output),
                  qPrintable(output));
         const store::WriteStart write = first.beginWrite(0);
         QVERIFY2(write.session, qPrintable(write.error ? write.error->message() : QString()));
@@ -656,11 +533,11 @@ private Q_SLOTS:
         QFETCH(bool, allowed);
         QVERIFY(load({{Records::GradeBook, kBook}}));
         QString output;
-        const bool done = m_cluster->run(QStringLiteral("psql"),
-                                         {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                          QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), kTeacher,
-                                          QStringLiteral("-d"), kDatabase, QStringLiteral("-c"), statement},
-                                         &output);
+        const bool done = m_school->cluster().run(QStringLiteral("psql"),
+                                                  {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                                   QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), kTeacher,
+                                                   QStringLiteral("-d"), kDatabase, QStringLiteral("-c"), statement},
+                                                  &output);
         QVERIFY2(done == allowed, qPrintable(output));
         QCOMPARE(ServerStore(settings()).read(Records::GradeBook).bytes, allowed ? QByteArray("x\r\nx\r\n") : kBook);
     }
