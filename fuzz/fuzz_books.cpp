@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     addListYears(listsText, years);
     book.forEachRecord([&](const store::SheetRecordView &record) {
         check(bookoracle::recordDifference(bookText, book, record));
-        if (record.key.isEmpty())
+        const std::optional<store::SheetKey> found = bookoracle::keyOf(record);
+        if (!found)
             return;
-        const store::SheetKey key = bookoracle::keyOf(record);
+        const store::SheetKey &key = *found;
         years.insert(key.year);
         if (keys.contains(key.text()))
             return;

@@ -61,8 +61,8 @@ QString noClassListMessage(QStringView year, QStringView classCode)
 // with a 1 says that the 1 is kept but not counted.
 QString recordedText(const store::SheetKey &key, QStringView done = u"Записано", bool holdsOnes = false)
 {
-    const int classNumber = key.classCode.toInt();
-    QStringList parts{QString::number(classNumber) + QStringLiteral(" класс")};
+    const int classNumber = key.schoolClass.number();
+    QStringList parts{key.schoolClass.text() + QStringLiteral(" класс")};
     if (!key.subject.isEmpty())
         parts.append(key.subject);
     parts.append(store::periodText(key.quarter, classNumber));
@@ -199,7 +199,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
     if (form.marks.size() < 3)
         return change;
 
-    const store::SheetKey key{form.year, form.teacher, form.subject, check.quarter, check.classCode};
+    const store::SheetKey key{form.year, form.teacher, form.subject, check.quarter, check.schoolClass};
     const SheetBuild build = buildSheetRecord(key, *list, form.marks);
     if (build.outcome == SheetBuild::Outcome::MoreLinesThanPupils) {
         change.recordShown.reset();
@@ -265,13 +265,7 @@ std::optional<store::SheetKey> selectedKey(const SheetForm &form, bool listLoade
         change.message = QStringLiteral("Класс или четверть выбраны неверно: проверьте их и нажмите ВВОД.");
         return std::nullopt;
     }
-    return store::SheetKey{form.year, form.teacher, form.subject, check.quarter, check.classCode};
-}
-
-// The class of a key; none for a code that is no class, whose list is never found.
-store::SchoolClass classOf(const store::SheetKey &key)
-{
-    return store::SchoolClass::fromCode(key.classCode).value_or(store::SchoolClass());
+    return store::SheetKey{form.year, form.teacher, form.subject, check.quarter, check.schoolClass};
 }
 
 // The recorded sheet of the key in the grade book, or the warning why there is none.
@@ -334,9 +328,10 @@ FormChange openRecordedSheet(const store::RecordStore &store, const SheetForm &f
         change.message = classLists.error->message();
         return change;
     }
-    const auto list = classLists.book.find(key->year, classOf(*key));
+    const auto list = classLists.book.find(key->year, key->schoolClass);
     if (!list) {
-        change.message = noClassListMessage(key->year, key->classCode);
+        // A class typed as "007" passes the range test but is no class.
+        change.message = noClassListMessage(key->year, checkSelection(selectionOf(form), true).classCode);
         return change;
     }
     auto sheet = readRecordedSheet(store, *key, change);
@@ -363,9 +358,9 @@ RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &for
         plan.refusal = keepCorrecting(*problem);
         return plan;
     }
-    const auto list = classLists.book.find(key.year, classOf(key));
+    const auto list = classLists.book.find(key.year, key.schoolClass);
     if (!list) {
-        plan.refusal = keepCorrecting(notRecorded(noClassListMessage(key.year, key.classCode)));
+        plan.refusal = keepCorrecting(notRecorded(noClassListMessage(key.year, key.schoolClass.code())));
         return plan;
     }
     if (QString(form.marks).remove(u'\r').remove(u'\n').isEmpty()) {

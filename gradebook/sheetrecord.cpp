@@ -154,13 +154,13 @@ qsizetype changedLines(const QStringList &before, const QStringList &after)
 
 QString selectionText(const store::SheetKey &key)
 {
-    const int classNumber = key.classCode.toInt();
+    const int classNumber = key.schoolClass.number();
     QStringList parts{key.year};
     for (const QString &field : {key.teacher, key.subject}) {
         if (!field.isEmpty())
             parts.append(field);
     }
-    parts.append(QString::number(classNumber) + QStringLiteral(" класс"));
+    parts.append(key.schoolClass.text() + QStringLiteral(" класс"));
     parts.append(store::periodText(key.quarter, classNumber));
     return parts.join(QStringLiteral(", "));
 }

@@ -241,7 +241,7 @@ GradeBook::GradeBook(QByteArray text)
 std::optional<Sheet> GradeBook::sheet(const SheetKey &key) const
 {
     const auto encoded = cp1251::encode(key.text());
-    if (!encoded)
+    if (!encoded || !key.schoolClass.isValid())
         return std::nullopt;
     const qsizetype keyPos = findBytes(m_text, *encoded);
     if (keyPos < 0)
@@ -256,7 +256,7 @@ QStringList GradeBook::years() const
 
 bool GradeBook::contains(const SheetKey &key) const
 {
-    return findKey(m_text, key.text()) >= 0;
+    return key.schoolClass.isValid() && findKey(m_text, key.text()) >= 0;
 }
 
 void GradeBook::forEachRecord(const std::function<void(const SheetRecordView &)> &visit, KeyMarking marking) const
@@ -266,10 +266,12 @@ void GradeBook::forEachRecord(const std::function<void(const SheetRecordView &)>
 
 std::optional<Sheet> GradeBook::sheetAt(const SheetRecordView &record) const
 {
-    if (record.key.isEmpty())
+    // A record of no class of the school is no sheet.
+    const auto schoolClass = SchoolClass::fromCode(cp1251::decode(record.classCode));
+    if (record.key.isEmpty() || !schoolClass)
         return std::nullopt;
     const SheetKey key{cp1251::decode(record.year), cp1251::decode(record.teacher), cp1251::decode(record.subject),
-                       cp1251::decode(record.quarter), cp1251::decode(record.classCode)};
+                       cp1251::decode(record.quarter), *schoolClass};
     // With its line end, which ends an empty last entry as in the book.
     const QByteArrayView text(m_text);
     const qsizetype end = std::min(record.position + record.record.size() + 2, text.size());
@@ -284,7 +286,7 @@ std::optional<QStringList> typedMarks(const Sheet &sheet, const ClassList &list)
     const qsizetype header = sheet.key.headerLength();
     const qsizetype tail = kSheetTailLength + 1;
     const auto head = cp1251::encode(sheet.key.quarter + u'\\');
-    const auto classCode = cp1251::encode(sheet.key.classCode);
+    const auto classCode = cp1251::encode(sheet.key.schoolClass.code());
     if (!head || !classCode || record.size() < header + tail)
         return std::nullopt;
     const QList<QByteArray> entries = record.sliced(header, record.size() - header - tail).split('\r');
@@ -351,8 +353,7 @@ qsizetype sheetEntryCount(const ClassList &list)
 NewRecord sheetRecord(const SheetKey &key, const ClassList &list, const QStringList &marks)
 {
     const QByteArrayView body = listBody(list);
-    const auto classCode = cp1251::encode(key.classCode);
-    const QList<QByteArrayView> codes = classCode ? pupilCodes(body, *classCode) : QList<QByteArrayView>();
+    const QList<QByteArrayView> codes = pupilCodes(body, *cp1251::encode(key.schoolClass.code()));
     const qsizetype pupilCount = body.count(',');
     QString entries;
     for (qsizetype k = 0; k < pupilCount; ++k) {

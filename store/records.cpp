@@ -96,7 +96,7 @@ QStringList classListNames(QByteArrayView body, qsizetype maxNames)
 QString SheetKey::text() const
 {
     return year + QLatin1Char('|') + teacher + QLatin1Char('|') + subject + QLatin1Char('|') + quarter
-        + QLatin1Char('\\') + classCode;
+        + QLatin1Char('\\') + schoolClass.code();
 }
 
 namespace {

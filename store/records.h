@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/schoolclass.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -87,7 +89,7 @@ struct SheetKey
     QString teacher;
     QString subject;
     QString quarter;
-    QString classCode;
+    SchoolClass schoolClass;
 
     // year|teacher|subject|quarter\class code
     QString text() const;

@@ -22,7 +22,7 @@ const QString kWorkedBody = QStringLiteral("2011-2012;0701Орлова Анна,
 store::SheetKey workedKey()
 {
     return {QStringLiteral("2011-2012"), QStringLiteral("Учитель А"), QStringLiteral("История"), QStringLiteral("2"),
-            QStringLiteral("07")};
+            *store::SchoolClass::ofNumber(7)};
 }
 
 QString recordOf(const QString &entries)
@@ -38,7 +38,7 @@ store::SchoolClass classOf(const QString &code)
 // The list of the key's year and class in a class-list file of the one body.
 store::ClassList listOf(const QString &body, const store::SheetKey &key = workedKey())
 {
-    const auto list = store::ClassListBook(cp(u'|' + body + u"|\r\n"_s)).find(key.year, classOf(key.classCode));
+    const auto list = store::ClassListBook(cp(u'|' + body + u"|\r\n"_s)).find(key.year, key.schoolClass);
     if (!list)
         qFatal("no list of the key in the body");
     return *list;
@@ -266,12 +266,12 @@ private Q_SLOTS:
         QTest::newRow("one pupil of class 5")
             << QStringLiteral("2010-2011;0501Ким,")
             << store::SheetKey{QStringLiteral("2010-2011"), QStringLiteral("Т"), QStringLiteral("П"),
-                               QStringLiteral("1"), QStringLiteral("05")}
+                               QStringLiteral("1"), *store::SchoolClass::ofNumber(5)}
             << "5432" << Outcome::Built << QStringLiteral("2010-2011|Т|П|1\\05015432\rокончание|") << "5432\r";
         QTest::newRow("half-year of class 10")
             << QStringLiteral("2011-2012;1001Юрьев,1002Яковлев,")
             << store::SheetKey{QStringLiteral("2011-2012"), QString(), QString(), QStringLiteral("2"),
-                               QStringLiteral("10")}
+                               *store::SchoolClass::ofNumber(10)}
             << "55\r\n44" << Outcome::Built << QStringLiteral("2011-2012|||2\\100155\r2\\100244\rокончание|")
             << "55\r\n44\r";
         QTest::newRow("name holding ;07 keeps the codes")
@@ -326,7 +326,7 @@ private Q_SLOTS:
         key.subject = QStringLiteral("история");
         QTest::newRow("case counts") << worked << key << false;
         key = workedKey();
-        key.classCode = QStringLiteral("08");
+        key.schoolClass = *store::SchoolClass::ofNumber(8);
         QTest::newRow("other class") << worked << key << false;
     }
 

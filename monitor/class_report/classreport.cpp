@@ -174,8 +174,7 @@ ClassReportResult runClassReport(const store::ClassListBook &classLists, const s
     const auto schoolClass = store::SchoolClass::fromText(selection.classText.text);
     if (!schoolClass)
         return Refusal{Reason::NoSheet};
-    const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter,
-                              schoolClass->code()};
+    const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter, *schoolClass};
     auto sheet = gradeBook.sheet(key);
     if (!sheet || sheet->marks.isEmpty())
         return Refusal{Reason::NoSheet};

@@ -88,7 +88,7 @@ private Q_SLOTS:
             names.insert({record.teacher.toByteArray(), record.subject.toByteArray()});
             const store::SheetKey key{cp1251::decode(record.year), cp1251::decode(record.teacher),
                                       cp1251::decode(record.subject), cp1251::decode(record.quarter),
-                                      cp1251::decode(record.classCode)};
+                                      *store::SchoolClass::fromCode(cp1251::decode(record.classCode))};
             const auto found = book.sheet(key);
             const auto here = book.sheetAt(record);
             QVERIFY(found && here);

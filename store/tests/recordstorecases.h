@@ -28,7 +28,7 @@ inline const QByteArray kBook = kFirstSheet + "\r\n" + kSecondSheet + "\r\n";
 
 inline store::SheetKey historyKey(const QString &quarter)
 {
-    return {u"2011-2012"_s, u"Учитель А"_s, u"История"_s, quarter, u"07"_s};
+    return {u"2011-2012"_s, u"Учитель А"_s, u"История"_s, quarter, *store::SchoolClass::ofNumber(7)};
 }
 
 inline store::JournalEntry entryFor(const QByteArray &before, const std::optional<QByteArray> &after)

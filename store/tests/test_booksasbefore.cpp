@@ -25,7 +25,8 @@ const QString kWorkedList = u"|2011-2012;0701Орлова Анна,0702Бело�
 
 store::SheetKey keyOf(const QStringList &fields)
 {
-    return {fields.value(0), fields.value(1), fields.value(2), fields.value(3), fields.value(4)};
+    return {fields.value(0), fields.value(1), fields.value(2), fields.value(3),
+            SchoolClass::fromCode(fields.value(4)).value_or(SchoolClass())};
 }
 
 QStringList decoded(const QList<QByteArray> &lines)
@@ -77,7 +78,7 @@ private Q_SLOTS:
             const QString atRecord = bookoracle::recordDifference(text, book, record);
             QVERIFY2(atRecord.isEmpty(), qPrintable(atRecord));
             QVERIFY(!record.key.isEmpty() && record.firstOfKey);
-            const store::SheetKey key = bookoracle::keyOf(record);
+            const store::SheetKey key = *bookoracle::keyOf(record);
             keys.insert(key.text());
             QCOMPARE(book.sheet(key)->pupilCount(), school.sheets.value(keys.size() - 1).pupils);
             const QString atKey = bookoracle::keyDifference(text, book, key);
@@ -91,12 +92,12 @@ private Q_SLOTS:
             const QString typed = bookoracle::typedMarksDifference(text, *sheet, school.classLists, lists);
             QVERIFY2(typed.isEmpty(), qPrintable(typed));
 
-            const auto list = lists.find(key.year, *SchoolClass::fromCode(key.classCode));
+            const auto list = lists.find(key.year, key.schoolClass);
             const QStringList marks = store::typedMarks(*sheet, *list).value();
             const store::NewRecord rebuilt = store::sheetRecord(key, *list, marks);
             QCOMPARE(cp(rebuilt.text), HandleAccess::bytes(sheet->handle));
             QCOMPARE(rebuilt.key, key.text());
-            const auto body = oldfinders::findClassListBody(school.classLists, key.year, key.classCode);
+            const auto body = oldfinders::findClassListBody(school.classLists, key.year, key.schoolClass.code());
             const oldfinders::SheetBuild before =
                 oldfinders::buildSheetRecord(bookoracle::oldKey(key), *body, marks.join(u"\r\n"_s));
             QCOMPARE(before.record, rebuilt.text);
@@ -128,9 +129,11 @@ private Q_SLOTS:
         QVERIFY2(rebuiltLists.isEmpty(), qPrintable(rebuiltLists.join(u", "_s)));
         // Neither finds what the school has not.
         const QString unknown = bookoracle::keyDifference(
-            text, book, {school.years.first(), u"Нет такого"_s, school.subjects.first(), u"1"_s, u"07"_s});
+            text, book,
+            {school.years.first(), u"Нет такого"_s, school.subjects.first(), u"1"_s, *SchoolClass::ofNumber(7)});
         QVERIFY2(unknown.isEmpty(), qPrintable(unknown));
-        QVERIFY(!book.sheet({school.years.first(), u"Нет такого"_s, school.subjects.first(), u"1"_s, u"07"_s}));
+        QVERIFY(!book.sheet(
+            {school.years.first(), u"Нет такого"_s, school.subjects.first(), u"1"_s, *SchoolClass::ofNumber(7)}));
         const QString noYear =
             bookoracle::listDifference(school.classLists, lists, u"2040-2041", *SchoolClass::ofNumber(7));
         QVERIFY2(noYear.isEmpty(), qPrintable(noYear));
@@ -192,10 +195,11 @@ private Q_SLOTS:
         QTest::newRow("the key twice, the first damaged")
             << kHead + u"2\\0701545|\r\n"_s + kWorked + u"\r\n"_s << key << true << QStringList{u"545|"_s}
             << false << true;
-        // A key of another shape reads no marks.
+        // A key of another shape reads no marks; a one-character class code
+        // is no class, so no key can name it.
         QTest::newRow("a two-character quarter, a one-character class")
             << kHead + u"12\\7015\r12\\7024"_s + kEnd + u"\r\n"_s
-            << QStringList{u"2011-2012"_s, u"Учитель А"_s, u"История"_s, u"12"_s, u"7"_s} << true << QStringList()
+            << QStringList{u"2011-2012"_s, u"Учитель А"_s, u"История"_s, u"12"_s, u"7"_s} << false << QStringList()
             << true << true;
         // clang-format on
     }
@@ -399,14 +403,14 @@ private Q_SLOTS:
 
         const store::SheetKey sheetKey = keyOf(key);
         const QByteArray lists = cp(list);
-        const auto read = store::ClassListBook(lists).find(sheetKey.year, *SchoolClass::fromCode(sheetKey.classCode));
+        const auto read = store::ClassListBook(lists).find(sheetKey.year, sheetKey.schoolClass);
         QVERIFY(read);
         const store::NewRecord built = store::sheetRecord(sheetKey, *read, marks);
         QCOMPARE(built.records, store::Records::GradeBook);
         QCOMPARE(built.text, record);
         QCOMPARE(built.key, sheetKey.text());
         QCOMPARE(store::sheetEntryCount(*read), list.count(u','));
-        const auto body = oldfinders::findClassListBody(lists, sheetKey.year, sheetKey.classCode);
+        const auto body = oldfinders::findClassListBody(lists, sheetKey.year, sheetKey.schoolClass.code());
         const oldfinders::SheetBuild before =
             oldfinders::buildSheetRecord(bookoracle::oldKey(sheetKey), *body, marks.join(u"\r\n"_s));
         QCOMPARE(cp(before.record), cp(built.text));

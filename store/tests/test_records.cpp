@@ -93,7 +93,7 @@ private Q_SLOTS:
     void sheetKey()
     {
         const store::SheetKey key{QStringLiteral("2011-2012"), QStringLiteral("Учитель А"), QStringLiteral("История"),
-                                  QStringLiteral("2"), QStringLiteral("07")};
+                                  QStringLiteral("2"), *store::SchoolClass::ofNumber(7)};
         QCOMPARE(key.text(), QStringLiteral("2011-2012|Учитель А|История|2\\07"));
         QCOMPARE(key.text().size(), 32);
         QCOMPARE(key.headerLength(), 28);

@@ -21,14 +21,18 @@ using store::detail::HandleAccess;
 
 inline oldfinders::SheetKey oldKey(const store::SheetKey &key)
 {
-    return {key.year, key.teacher, key.subject, key.quarter, key.classCode};
+    return {key.year, key.teacher, key.subject, key.quarter, key.schoolClass.code()};
 }
 
-// The key of a record the walk met; the record has one.
-inline store::SheetKey keyOf(const store::SheetRecordView &record)
+// The key of a record the walk met, when it has one of a class of the
+// school: a record of another class code ("04") is no sheet.
+inline std::optional<store::SheetKey> keyOf(const store::SheetRecordView &record)
 {
-    return {cp1251::decode(record.year), cp1251::decode(record.teacher), cp1251::decode(record.subject),
-            cp1251::decode(record.quarter), cp1251::decode(record.classCode)};
+    const auto schoolClass = store::SchoolClass::fromCode(cp1251::decode(record.classCode));
+    if (record.key.isEmpty() || !schoolClass)
+        return std::nullopt;
+    return store::SheetKey{cp1251::decode(record.year), cp1251::decode(record.teacher), cp1251::decode(record.subject),
+                           cp1251::decode(record.quarter), *schoolClass};
 }
 
 inline QString joined(const QList<QByteArray> &lines)
@@ -54,7 +58,7 @@ inline QString sheetDifference(QByteArrayView text, const std::optional<store::S
         return {};
     QList<QByteArray> lines;
     if (const auto body = oldfinders::findSheet(text, old))
-        lines = oldfinders::splitMarksLines(body->body, key.quarter, key.classCode, body->pupilCount);
+        lines = oldfinders::splitMarksLines(body->body, key.quarter, key.schoolClass.code(), body->pupilCount);
     if (sheet->marks != lines)
         return name + u"marks "_s + joined(sheet->marks) + u", before "_s + joined(lines);
     const oldfinders::SheetLookup lookup = oldfinders::findRecordedSheet(text, old);
@@ -88,15 +92,15 @@ inline QByteArrayView recordText(QByteArrayView text, const store::SheetRecordVi
 inline QString recordDifference(QByteArrayView text, const store::GradeBook &book, const store::SheetRecordView &record)
 {
     const std::optional<store::Sheet> sheet = book.sheetAt(record);
-    if (record.key.isEmpty())
-        return sheet ? u"a record without a key read as a sheet"_s : QString();
+    if (!keyOf(record))
+        return sheet ? u"a record without a key of a class read as a sheet"_s : QString();
     if (!sheet)
         return u"the record at %1 not read"_s.arg(record.position);
     if (HandleAccess::position(sheet->handle) != record.position)
         return u"the record at %1 read at %2"_s.arg(record.position).arg(HandleAccess::position(sheet->handle));
     store::Sheet alone = *sheet;
     alone.handle = HandleAccess::make(0, HandleAccess::bytes(sheet->handle));
-    return sheetDifference(recordText(text, record), alone, keyOf(record));
+    return sheetDifference(recordText(text, record), alone, *keyOf(record));
 }
 
 // The marks gradebook shows for a whole sheet and the list of its class,
@@ -104,11 +108,11 @@ inline QString recordDifference(QByteArrayView text, const store::GradeBook &boo
 inline QString typedMarksDifference(QByteArrayView gradeBookText, const store::Sheet &sheet, QByteArrayView listsText,
                                     const store::ClassListBook &lists)
 {
-    const auto schoolClass = store::SchoolClass::fromCode(sheet.key.classCode);
-    if (!sheet.whole || !schoolClass)
+    const store::SchoolClass schoolClass = sheet.key.schoolClass;
+    if (!sheet.whole || !schoolClass.isValid())
         return {};
-    const auto list = lists.find(sheet.key.year, *schoolClass);
-    const auto body = oldfinders::findClassListBody(listsText, sheet.key.year, sheet.key.classCode);
+    const auto list = lists.find(sheet.key.year, schoolClass);
+    const auto body = oldfinders::findClassListBody(listsText, sheet.key.year, schoolClass.code());
     if (list.has_value() != body.has_value())
         return sheet.key.text() + u": the list found differs"_s;
     if (!list)

@@ -143,11 +143,11 @@ private Q_SLOTS:
             QVERIFY(record.endsWith(end));
             const store::SheetKey key{school.years.at(info.year), school.teachers.at(info.teacher),
                                       school.subjects.at(info.subject), QString::number(info.quarter),
-                                      store::classCode(QString::number(info.classNumber))};
+                                      *store::SchoolClass::ofNumber(info.classNumber)};
             QCOMPARE(store::findKey(school.gradeBook, key.text()), offset);
             QVERIFY(info.classNumber < 10 ? info.quarter <= 4 : info.quarter <= 2);
-            QCOMPARE(info.pupils, names.value(key.year + key.classCode, -1));
-            classesSeen.insert(key.year + key.classCode);
+            QCOMPARE(info.pupils, names.value(key.year + key.schoolClass.code(), -1));
+            classesSeen.insert(key.year + key.schoolClass.code());
 
             const qsizetype header = key.headerLength();
             const QByteArrayView body = record.sliced(header, record.size() - header - end.size());
@@ -157,7 +157,7 @@ private Q_SLOTS:
             const int planned = schoolgen::plannedLessons(opts.maxHours, info.quarter, info.classNumber);
             for (qsizetype k = 0; k < entries.size(); ++k) {
                 const QByteArray &entry = entries.at(k);
-                const QByteArray head = key.quarter.toLatin1() + '\\' + key.classCode.toLatin1()
+                const QByteArray head = key.quarter.toLatin1() + '\\' + key.schoolClass.code().toLatin1()
                     + QByteArray::number(k + 1).rightJustified(2, '0');
                 QVERIFY(entry.startsWith(head));
                 const QByteArray marks = entry.sliced(head.size());

@@ -16,7 +16,7 @@ const QString kWorkedList = QStringLiteral("|2011-2012;0701Орлова Анна
 store::SheetKey workedKey()
 {
     return {QStringLiteral("2011-2012"), QStringLiteral("Учитель А"), QStringLiteral("История"), QStringLiteral("2"),
-            QStringLiteral("07")};
+            *store::SchoolClass::ofNumber(7)};
 }
 
 // The marks lines of the sheet found with the worked key, or "not found"
@@ -131,7 +131,8 @@ private Q_SLOTS:
                                    + classCode + QStringLiteral("01545\rокончание|\r\n"));
         store::SheetKey key = workedKey();
         key.quarter = quarter;
-        key.classCode = classCode;
+        // A code of another length is no class: no key is made of it.
+        key.schoolClass = store::SchoolClass::fromCode(classCode).value_or(store::SchoolClass());
         const auto sheet = store::GradeBook(book).sheet(key);
         QCOMPARE(sheet && !sheet->marks.isEmpty(), found);
     }
