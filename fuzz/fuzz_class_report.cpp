@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const store::GradeBook book(gradeBook.toByteArray());
     if (const auto schoolClass = store::SchoolClass::fromText(selection.classText.text)) {
         const store::SheetKey key{selection.year, selection.teacher, selection.subject, selection.quarter,
-                                  schoolClass->code()};
+                                  *schoolClass};
         if (const auto sheet = book.sheet(key)) {
             FUZZ_CHECK(sheet->key == key);
             for (const QByteArray &line : sheet->marks)

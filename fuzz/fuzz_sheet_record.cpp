@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(body && store::sheetEntryCount(*list) == body->count(','));
     const QList<QByteArrayView> codes = pupilCodes(*body, code.toLatin1());
 
-    const store::SheetKey key{year, teacher, subject, check.passed() ? check.quarter : quarterText, code};
+    const store::SheetKey key{year, teacher, subject, check.passed() ? check.quarter : quarterText, *schoolClass};
     for (const bool typedByKeys : {false, true}) {
         const QString &box = typedByKeys ? filtered : marks;
         const SheetBuild build = buildSheetRecord(key, *list, box);
