@@ -8,11 +8,11 @@
 #include "fuzz/fuzzinput.h"
 
 #include "gradebook/sheetrecord.h"
-#include "monitor/teacher_report/teachersheets.h"
 #include "store/books.h"
 #include "store/codepage1251.h"
 #include "store/linebreaks.h"
 #include "store/records.h"
+#include "store/sheetwalks.h"
 
 #include <algorithm>
 
@@ -123,9 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QList<QByteArray> expected = expectedLines(box, build.pupilCount);
         FUZZ_CHECK(sheet->marks == expected);
         // A line end in a name ends the record where the teacher report reads it.
-        const auto gathered = monitor::teacherreport::gatherSheets(gradeBook, teacher, subject);
+        const auto gathered = store::teacherSheets(gradeBook, teacher, subject);
         if (!bytes->contains("\r\n"))
-            FUZZ_CHECK(gathered.marks.value(*cp1251::encode(year)) == expected.join());
+            FUZZ_CHECK(gathered.marks.value(year) == expected.join());
 
         // Corrected: the marks read back, their lines in reverse order recorded
         // over the sheet in a grade book with other bytes after it.

@@ -7,6 +7,7 @@
 #include "monitor/teacher_report/teacherreport.h"
 #include "monitor/teacher_report/teacherrows.h"
 #include "monitor/teacher_report/teachersheets.h"
+#include "store/sheetwalks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -21,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     using namespace monitor::teacherreport;
     QByteArray marks;
-    appendSheetMarks(marks, gradeBook);
+    store::appendSheetMarks(marks, gradeBook);
     FUZZ_CHECK(marks.size() <= gradeBook.size() && !marks.contains('\r') && !marks.contains('\\'));
 
     const store::GradeBook book(gradeBook.toByteArray());
-    const TeacherSheets all = gatherSheets(book, selection.teacher, selection.subject);
-    for (const QByteArray &year : all.yearRuns)
+    const store::TeacherSheets all = store::teacherSheets(book, selection.teacher, selection.subject);
+    for (const QString &year : all.yearRuns)
         FUZZ_CHECK(year.size() == kYearLength && all.marks.contains(year));
 
     const QList<YearMarks> rows = gatherYearMarks(book, selection);

@@ -1,9 +1,6 @@
 #include "monitor/teacher_report/teachersheets.h"
 
-#include "store/codepage1251.h"
-#include "store/records.h"
-
-#include <QSet>
+#include "store/sheetwalks.h"
 
 namespace monitor::teacherreport {
 
@@ -15,165 +12,22 @@ QStringList yearPieces(QStringView yearText)
     return pieces;
 }
 
-void appendSheetMarks(QByteArray &marks, QByteArrayView body)
-{
-    // The marks are never longer than the body: room for all of it first,
-    // then cut to what was written.
-    const qsizetype start = marks.size();
-    marks.resize(start + body.size());
-    char *const first = marks.data() + start;
-    char *out = first;
-
-    // A byte stays unless it is a CR or lies in the stretch of a "\": the
-    // character before it up to the four after it. Stretches may overlap.
-    qsizetype skipUntil = 0; // end of the last stretch
-    qsizetype lastKept = -1; // body position of the last byte written
-    for (qsizetype at = 0; at < body.size(); ++at) {
-        const char ch = body[at];
-        if (ch == '\\') {
-            if (lastKept >= 0 && lastKept == at - 1) {
-                --out;
-                lastKept = -1;
-            }
-            skipUntil = at + 1 + store::kPupilCodeLength;
-        } else if (at >= skipUntil && ch != '\r') {
-            *out++ = ch;
-            lastKept = at;
-        }
-    }
-    marks.truncate(start + (out - first));
-}
-
-namespace {
-
-// Calls `found` with every position of `tail` ("|teacher|subject|") in the
-// record, in ascending order, overlapping matches included.
-template <typename Found>
-void forEachTailMatch(const store::SheetRecordView &sheet, QByteArrayView tail, Found found)
-{
-    const QByteArrayView record = sheet.record;
-    // A name with a bar is searched for through the whole record.
-    if (tail.count('|') != 3) {
-        for (qsizetype at = store::findBytes(record, tail); at >= 0; at = store::findBytes(record, tail, at + 1))
-            found(at);
-        return;
-    }
-    // Otherwise a match spans three neighbouring bars, with the teacher and
-    // the subject between them.
-    if (!sheet.hasHeader)
-        return;
-    qsizetype first = sheet.year.size();
-    qsizetype second = first + 1 + sheet.teacher.size();
-    qsizetype third = second + 1 + sheet.subject.size();
-    for (;;) {
-        if (third - first + 1 == tail.size() && record.sliced(first, tail.size()) == tail)
-            found(first);
-        // A whole record has one bar after its header: its last byte.
-        qsizetype next = -1;
-        if (!sheet.complete)
-            next = record.indexOf('|', third + 1);
-        else if (third < record.size() - 1)
-            next = record.size() - 1;
-        if (next < 0)
-            return;
-        first = second;
-        second = third;
-        third = next;
-    }
-}
-
-} // namespace
-
-TeacherSheets gatherSheets(const store::GradeBook &gradeBook, QStringView teacher, QStringView subject,
-                           const std::optional<QList<QByteArray>> &years)
-{
-    TeacherSheets sheets;
-    QString tailText;
-    tailText.append(u'|').append(teacher).append(u'|').append(subject).append(u'|');
-    const auto tail = cp1251::encode(tailText);
-    if (!tail || (years && years->isEmpty()))
-        return sheets;
-    QSet<QByteArray> wanted;
-    if (years)
-        wanted = QSet<QByteArray>(years->cbegin(), years->cend());
-
-    // Buckets by index, so that the last one used stays at hand while others
-    // are added.
-    QHash<QByteArray, qsizetype> bucketOf;
-    QList<QByteArray> buckets;
-    QByteArray lastYear;
-    qsizetype lastBucket = -1;
-    const QByteArray sheetTail = '\r' + *cp1251::encode(store::kEndWord);
-
-    gradeBook.forEachRecord(
-        [&](const store::SheetRecordView &sheet) {
-            const QByteArrayView record = sheet.record;
-            forEachTailMatch(sheet, *tail, [&](qsizetype at) {
-                if (at < kYearLength)
-                    return; // no year before it: not a sheet
-                const QByteArrayView year = record.sliced(at - kYearLength, kYearLength);
-                if (lastBucket < 0 || year != lastYear) {
-                    const QByteArray probe = QByteArray::fromRawData(year.data(), year.size());
-                    if (years && !wanted.contains(probe))
-                        return;
-                    auto found = bucketOf.constFind(probe);
-                    if (found == bucketOf.constEnd()) {
-                        found = bucketOf.insert(QByteArray(year.data(), year.size()), buckets.size());
-                        buckets.append(QByteArray());
-                    }
-                    lastBucket = *found;
-                    lastYear = found.key();
-                    sheets.yearRuns.append(found.key());
-                }
-
-                // The sheet's body ends with its tail before the first bar
-                // after the key; in a record cut before that bar, at the
-                // record's end, without a tail it ends with.
-                const qsizetype bodyStart = at + tail->size();
-                const qsizetype bar = record.indexOf('|', bodyStart);
-                qsizetype bodyEnd = bar - store::kSheetTailLength;
-                if (bar < 0)
-                    bodyEnd = record.size() - (record.endsWith(sheetTail) ? sheetTail.size() : 0);
-                if (bodyEnd > bodyStart)
-                    appendSheetMarks(buckets[lastBucket], record.sliced(bodyStart, bodyEnd - bodyStart));
-            });
-        },
-        store::KeyMarking::None);
-
-    for (auto it = bucketOf.cbegin(); it != bucketOf.cend(); ++it)
-        sheets.marks.insert(it.key(), std::move(buckets[it.value()]));
-    return sheets;
-}
-
 QList<YearMarks> gatherYearMarks(const store::GradeBook &gradeBook, const Selection &selection)
 {
     QList<YearMarks> rows;
     if (selection.year == kAllYears) {
-        const TeacherSheets sheets = gatherSheets(gradeBook, selection.teacher, selection.subject);
+        const store::TeacherSheets sheets = store::teacherSheets(gradeBook, selection.teacher, selection.subject);
         rows.reserve(sheets.yearRuns.size());
-        for (const QByteArray &year : sheets.yearRuns)
-            rows.append({cp1251::decode(year), sheets.marks.value(year)});
+        for (const QString &year : sheets.yearRuns)
+            rows.append({year, sheets.marks.value(year)});
         return rows;
     }
 
-    // A piece of another length than nine characters matches no sheet.
     const QStringList pieces = yearPieces(selection.year);
-    QList<QByteArray> wanted;
-    for (const QString &piece : pieces) {
-        if (piece.size() == kYearLength) {
-            if (auto bytes = cp1251::encode(piece))
-                wanted.append(*bytes);
-        }
-    }
-    const TeacherSheets sheets = gatherSheets(gradeBook, selection.teacher, selection.subject, wanted);
-    for (const QString &piece : pieces) {
-        QByteArray marks;
-        if (piece.size() == kYearLength) {
-            if (auto bytes = cp1251::encode(piece))
-                marks = sheets.marks.value(*bytes);
-        }
-        rows.append({piece, marks});
-    }
+    const store::TeacherSheets sheets = store::teacherSheets(gradeBook, selection.teacher, selection.subject, pieces);
+    rows.reserve(pieces.size());
+    for (const QString &piece : pieces)
+        rows.append({piece, sheets.marks.value(piece)});
     return rows;
 }
 

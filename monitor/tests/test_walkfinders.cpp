@@ -1,7 +1,7 @@
-#include "monitor/teacher_report/teachersheets.h"
 #include "store/books.h"
 #include "store/codepage1251.h"
 #include "store/records.h"
+#include "store/sheetwalks.h"
 #include "tests/support/testfiles.h"
 
 #include <QSet>
@@ -31,11 +31,11 @@ QList<QByteArray> marksLines(const SheetRecordView &record)
 }
 
 // "year=marks" per year run, as the teacher report gathers them.
-QStringList gathered(const monitor::teacherreport::TeacherSheets &sheets)
+QStringList gathered(const store::TeacherSheets &sheets)
 {
     QStringList texts;
-    for (const QByteArray &year : sheets.yearRuns)
-        texts.append(cp1251::decode(year) + u'=' + cp1251::decode(sheets.marks.value(year)));
+    for (const QString &year : sheets.yearRuns)
+        texts.append(year + u'=' + cp1251::decode(sheets.marks.value(year)));
     return texts;
 }
 
@@ -107,17 +107,16 @@ private Q_SLOTS:
         }
 
         for (const auto &[teacher, subject] : names) {
-            monitor::teacherreport::TeacherSheets expected;
+            store::TeacherSheets expected;
             for (const SheetRecordView &record : records) {
                 if (record.teacher != teacher || record.subject != subject)
                     continue;
-                const QByteArray year = record.year.toByteArray();
+                const QString year = cp1251::decode(record.year);
                 if (expected.yearRuns.isEmpty() || expected.yearRuns.last() != year)
                     expected.yearRuns.append(year);
                 expected.marks[year] += marksLines(record).join();
             }
-            const auto sheets =
-                monitor::teacherreport::gatherSheets(book, cp1251::decode(teacher), cp1251::decode(subject));
+            const auto sheets = store::teacherSheets(book, cp1251::decode(teacher), cp1251::decode(subject));
             QCOMPARE(sheets.yearRuns, expected.yearRuns);
             QCOMPARE(sheets.marks, expected.marks);
         }
@@ -162,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QString, subject);
         QFETCH(QStringList, years);
         const store::GradeBook gradeBook(cp(book));
-        QCOMPARE(gathered(monitor::teacherreport::gatherSheets(gradeBook, teacher, subject)), years);
+        QCOMPARE(gathered(store::teacherSheets(gradeBook, teacher, subject)), years);
     }
 };
 

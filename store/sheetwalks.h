@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/books.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// What the reports gather from every record of the grade book, each in one
+// walk over it, decoding only what they return.
+namespace store {
+
+// ---- A teacher's sheets ---------------------------------------------------
+
+// The marks of one sheet body (everything between the key and the CR before
+// the end word): every "\" goes with the character before it (the quarter)
+// and the four after it (the pupil code), and every CR goes; the rest is
+// appended to marks in order.
+void appendSheetMarks(QByteArray &marks, QByteArrayView body);
+
+// The sheets of one teacher and subject by school year. Every
+// "|teacher|subject|" of a record with nine characters of the record before
+// it starts the sheet of the year those nine characters spell; its marks run
+// to the tail before the next bar, or to the record's end.
+struct TeacherSheets
+{
+    // The year of each sheet in book order, runs of equal neighbours merged.
+    QStringList yearRuns;
+    // Year -> the marks of all its sheets, in book order, one byte per mark.
+    QHash<QString, QByteArray> marks;
+};
+
+// years: gather only these; every year when not given. A year of another
+// length than nine characters, or one windows-1251 cannot hold, has no sheet.
+TeacherSheets teacherSheets(const GradeBook &book, QStringView teacher, QStringView subject,
+                            const std::optional<QStringList> &years = std::nullopt);
+
+} // namespace store

@@ -1,0 +1,79 @@
+#include "store/books.h"
+#include "store/codepage1251.h"
+#include "store/sheetwalks.h"
+#include "tests/support/testfiles.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTail = u"\rокончание|\r\n"_s;
+
+QString sheet(const QString &year, const QString &teacher, const QString &subject, const QString &entries)
+{
+    return year + u'|' + teacher + u'|' + subject + u'|' + entries + kTail;
+}
+
+// A book of a teacher's sheets in three years, one of them coming back, with
+// another teacher's sheet in between.
+QByteArray teacherBook()
+{
+    return cp(sheet(u"2010-2011"_s, u"Иванов"_s, u"Алгебра"_s, u"1\\070155\r1\\07024"_s)
+              + sheet(u"2011-2012"_s, u"Иванов"_s, u"Алгебра"_s, u"1\\05013"_s)
+              + sheet(u"2010-2011"_s, u"Иванова"_s, u"Алгебра"_s, u"1\\05012"_s)
+              + sheet(u"2010-2011"_s, u"Иванов"_s, u"Алгебра"_s, u"2\\07013"_s)
+              + sheet(u"2012-2013"_s, u"Иванов"_s, u"Алгебра"_s, u"1\\06015"_s));
+}
+
+// "year=marks" per run.
+QStringList runTexts(const store::TeacherSheets &sheets)
+{
+    QStringList texts;
+    for (const QString &year : sheets.yearRuns)
+        texts.append(year + u'=' + cp1251::decode(sheets.marks.value(year)));
+    return texts;
+}
+
+} // namespace
+
+class TestSheetWalks final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The years asked for pick the runs; a year that cannot stand in a
+    // record finds none.
+    void teacherSheets_data()
+    {
+        QTest::addColumn<bool>("everyYear");
+        QTest::addColumn<QStringList>("years");
+        QTest::addColumn<QStringList>("runs");
+
+        // clang-format off
+        QTest::newRow("every year, a year coming back") << true << QStringList{}
+            << QStringList{u"2010-2011=5543"_s, u"2011-2012=3"_s, u"2010-2011=5543"_s, u"2012-2013=5"_s};
+        QTest::newRow("the years asked: one left out parts no run") << false
+            << QStringList{u"2012-2013"_s, u"2010-2011"_s} << QStringList{u"2010-2011=5543"_s, u"2012-2013=5"_s};
+        QTest::newRow("a year not in the book") << false << QStringList{u"2013-2014"_s} << QStringList{};
+        QTest::newRow("years of other lengths, one windows-1251 cannot hold") << false
+            << QStringList{u"2010-201"_s, u"2010-20110"_s, u"2010-201✓"_s, u""_s} << QStringList{};
+        QTest::newRow("no year asked") << false << QStringList{} << QStringList{};
+        // clang-format on
+    }
+    void teacherSheets()
+    {
+        QFETCH(bool, everyYear);
+        QFETCH(QStringList, years);
+        QFETCH(QStringList, runs);
+        const store::GradeBook book(teacherBook());
+        const std::optional<QStringList> asked = everyYear ? std::nullopt : std::optional(years);
+        const store::TeacherSheets sheets = store::teacherSheets(book, u"Иванов", u"Алгебра", asked);
+        QCOMPARE(runTexts(sheets), runs);
+        QCOMPARE(sheets.marks.size(), QSet<QString>(sheets.yearRuns.cbegin(), sheets.yearRuns.cend()).size());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSheetWalks)
+#include "test_sheetwalks.moc"
