@@ -2,7 +2,6 @@
 
 #include "store/books.h"
 
-#include <QByteArrayView>
 #include <QStringList>
 
 namespace monitor {
@@ -15,14 +14,10 @@ struct StartupLists
     QString subjectText;
 };
 
-// The teachers and subjects of the sheets of one year: every "year|" of a
-// record opens a teacher field, each field ending at a bar or at the
-// record's end. One walk over the grade book; only new names are decoded.
+// The teachers and subjects of the sheets of one year (store::sheetNames).
 StartupLists buildStartupLists(const store::GradeBook &gradeBook, QStringView year);
 
 // The same over every sheet, whatever its year: the names "Общий" reports on.
-// A sheet begins a line of a record (a lone LF starts one) with nine
-// characters and a bar.
 StartupLists buildAllYearsLists(const store::GradeBook &gradeBook);
 
 struct ClassCheck

@@ -148,4 +148,85 @@ TeacherSheets teacherSheets(const GradeBook &book, QStringView teacher, QStringV
     return sheets;
 }
 
+// ---- The names of the sheets ----------------------------------------------
+
+namespace {
+
+// The field from `from` up to the next bar, or to the end of the text.
+QByteArrayView fieldAt(QByteArrayView text, qsizetype from, qsizetype *bar)
+{
+    qsizetype end = text.indexOf('|', from);
+    *bar = end;
+    if (end < 0)
+        end = text.size();
+    return text.sliced(from, end - from);
+}
+
+void addName(QByteArrayView name, QSet<QByteArray> &seen, QStringList &names)
+{
+    const QByteArray bytes = name.toByteArray();
+    if (seen.contains(bytes))
+        return;
+    seen.insert(bytes);
+    names.append(cp1251::decode(name));
+}
+
+// The teacher and the subject of sheets, each name once, as they are met.
+class NameGatherer
+{
+public:
+    // A sheet of `record` whose teacher field starts at `teacher`.
+    void add(QByteArrayView record, qsizetype teacher)
+    {
+        qsizetype teacherEnd = -1;
+        addName(fieldAt(record, teacher, &teacherEnd), m_teachers, names.teachers);
+        if (teacherEnd < 0)
+            return; // no bar after the teacher: no subject field
+        qsizetype subjectEnd = -1;
+        addName(fieldAt(record, teacherEnd + 1, &subjectEnd), m_subjects, names.subjects);
+    }
+
+    SheetNames names;
+
+private:
+    QSet<QByteArray> m_teachers;
+    QSet<QByteArray> m_subjects;
+};
+
+} // namespace
+
+SheetNames sheetNames(const GradeBook &book, QStringView year)
+{
+    const auto key = cp1251::encode(year.toString() + u'|');
+    if (!key)
+        return {};
+    NameGatherer gatherer;
+    book.forEachRecord(
+        [&](const SheetRecordView &sheet) {
+            const QByteArrayView record = sheet.record;
+            for (qsizetype p = findBytes(record, *key); p >= 0; p = findBytes(record, *key, p + 1))
+                gatherer.add(record, p + key->size());
+        },
+        KeyMarking::None);
+    return gatherer.names;
+}
+
+SheetNames sheetNamesOfAllYears(const GradeBook &book)
+{
+    NameGatherer gatherer;
+    book.forEachRecord(
+        [&](const SheetRecordView &sheet) {
+            const QByteArrayView record = sheet.record;
+            for (qsizetype line = 0; line >= 0 && line + kYearLength < record.size();) {
+                if (record[line + kYearLength] == '|')
+                    gatherer.add(record, line + kYearLength + 1);
+                line = record.indexOf('\n', line);
+                if (line >= 0)
+                    ++line;
+            }
+        },
+        KeyMarking::None);
+    return gatherer.names;
+}
+
 } // namespace store

@@ -39,4 +39,22 @@ struct TeacherSheets
 TeacherSheets teacherSheets(const GradeBook &book, QStringView teacher, QStringView subject,
                             const std::optional<QStringList> &years = std::nullopt);
 
+// ---- The names of the sheets ----------------------------------------------
+
+// The teachers and subjects of sheets, each name once, in the order first met.
+struct SheetNames
+{
+    QStringList teachers;
+    QStringList subjects;
+};
+
+// The names of the sheets of one year: every "year|" of a record opens a
+// teacher field, each field ending at a bar or at the record's end; a
+// teacher field without a bar after it has no subject field.
+SheetNames sheetNames(const GradeBook &book, QStringView year);
+
+// The same over every sheet, whatever its year: a sheet begins a line of a
+// record (a lone LF starts one) with nine characters and a bar.
+SheetNames sheetNamesOfAllYears(const GradeBook &book);
+
 } // namespace store

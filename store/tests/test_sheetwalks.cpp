@@ -73,6 +73,44 @@ private Q_SLOTS:
         QCOMPARE(runTexts(sheets), runs);
         QCOMPARE(sheets.marks.size(), QSet<QString>(sheets.yearRuns.cbegin(), sheets.yearRuns.cend()).size());
     }
+
+    // Each name once, in the order first met; a teacher field cut before its
+    // bar gives no subject.
+    void sheetNames_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("teachers");
+        QTest::addColumn<QStringList>("subjects");
+        const QString book = sheet(u"2011-2012"_s, u"В"_s, u"Химия"_s, u"1\\050155"_s)
+            + sheet(u"2010-2011"_s, u"Б"_s, u"Физика"_s, u"1\\050155"_s)
+            + sheet(u"2010-2011"_s, u"А"_s, u"Химия"_s, u"1\\050155"_s)
+            + sheet(u"2010-2011"_s, u"Б"_s, u"Алгебра"_s, u"1\\050155"_s) + u"2010-2011|Г"_s;
+
+        // clang-format off
+        QTest::newRow("one year") << book << u"2010-2011"_s << QStringList{u"Б"_s, u"А"_s, u"Г"_s}
+            << QStringList{u"Физика"_s, u"Химия"_s, u"Алгебра"_s};
+        QTest::newRow("every year") << book << QString() << QStringList{u"В"_s, u"Б"_s, u"А"_s, u"Г"_s}
+            << QStringList{u"Химия"_s, u"Физика"_s, u"Алгебра"_s};
+        QTest::newRow("every year: a lone LF starts a line")
+            << u"2010-2011|А|Химия|1\\0501\n2011-2012|Б|Физика|1\\050155"_s + kTail << QString()
+            << QStringList{u"А"_s, u"Б"_s} << QStringList{u"Химия"_s, u"Физика"_s};
+        QTest::newRow("a year windows-1251 cannot hold") << book << u"2010-201✓"_s << QStringList{}
+            << QStringList{};
+        // clang-format on
+    }
+    void sheetNames()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, year);
+        QFETCH(QStringList, teachers);
+        QFETCH(QStringList, subjects);
+        const store::GradeBook gradeBook(cp(book));
+        const store::SheetNames names =
+            year.isEmpty() ? store::sheetNamesOfAllYears(gradeBook) : store::sheetNames(gradeBook, year);
+        QCOMPARE(names.teachers, teachers);
+        QCOMPARE(names.subjects, subjects);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSheetWalks)
