@@ -3,7 +3,6 @@
 #include "monitor/class_report/grade.h"
 #include "monitor/class_report/indicators.h"
 #include "monitor/markstats.h"
-#include "monitor/numbertext.h"
 #include "store/codepage1251.h"
 #include "store/records.h"
 #include "store/schoolclass.h"
@@ -51,11 +50,21 @@ QString className(int classNumber)
     return QString::number(classNumber) + QStringLiteral(" класс");
 }
 
-std::optional<double> cutPercent(qsizetype part, qsizetype whole)
+// part / whole rounded half up to `places` decimals, in
+// whole numbers so that no half is lost to a binary fraction.
+std::optional<double> rounded(qsizetype part, qsizetype whole, int places)
 {
     if (whole == 0)
         return std::nullopt;
-    return cutInt(1000.0 * double(part) / double(whole)) / 10;
+    qsizetype scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    return double((2 * scale * part + whole) / (2 * whole)) / double(scale);
+}
+
+std::optional<double> roundedPercent(qsizetype part, qsizetype whole)
+{
+    return rounded(100 * part, whole, 1);
 }
 
 // The grade of one pupil's marks in a subject, as the class report
@@ -281,42 +290,35 @@ void PupilCounts::complete()
 
 std::optional<double> successPercent(const PupilCounts &counts)
 {
-    return cutPercent(counts.excellent + counts.good + counts.fair, counts.counted);
+    return roundedPercent(counts.excellent + counts.good + counts.fair, counts.counted);
 }
 
 std::optional<double> qualityPercent(const PupilCounts &counts)
 {
-    return cutPercent(counts.excellent + counts.good, counts.counted);
+    return roundedPercent(counts.excellent + counts.good, counts.counted);
 }
 
 std::optional<double> successPercent(const GradeCounts &grades)
 {
-    return cutPercent(grades.of[5] + grades.of[4] + grades.of[3], grades.counted());
+    return roundedPercent(grades.of[5] + grades.of[4] + grades.of[3], grades.counted());
 }
 
 std::optional<double> qualityPercent(const GradeCounts &grades)
 {
-    return cutPercent(grades.of[5] + grades.of[4], grades.counted());
+    return roundedPercent(grades.of[5] + grades.of[4], grades.counted());
 }
 
 std::optional<double> learningDegree(const GradeCounts &grades)
 {
-    const qsizetype all = grades.counted();
-    if (all == 0)
-        return std::nullopt;
-    const double weighted = 100.0 * double(grades.of[5]) + 64.0 * double(grades.of[4]) + 36.0 * double(grades.of[3])
-        + 16.0 * double(grades.of[2]) + 7.0 * double(grades.of[kNotAssessed]);
-    return cutInt(10 * weighted / double(all)) / 10;
+    const qsizetype weighted =
+        100 * grades.of[5] + 64 * grades.of[4] + 36 * grades.of[3] + 16 * grades.of[2] + 7 * grades.of[kNotAssessed];
+    return rounded(weighted, grades.counted(), 1);
 }
 
 std::optional<double> averageGrade(const GradeCounts &grades)
 {
-    const qsizetype all = grades.graded();
-    if (all == 0)
-        return std::nullopt;
-    const double sum = 5.0 * double(grades.of[5]) + 4.0 * double(grades.of[4]) + 3.0 * double(grades.of[3])
-        + 2.0 * double(grades.of[2]);
-    return cutInt(100 * sum / double(all)) / 100;
+    const qsizetype sum = 5 * grades.of[5] + 4 * grades.of[4] + 3 * grades.of[3] + 2 * grades.of[2];
+    return rounded(sum, grades.graded(), 2);
 }
 
 Figures gradeFigures(const GradeCounts &grades)

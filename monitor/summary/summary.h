@@ -45,8 +45,8 @@ enum class Standing { Failing, NotAssessed, Excellent, Good, Fair, NoRecords };
 // How many of each grade a pupil has.
 Standing standing(const GradeCounts &grades);
 
-// The figures of a table row, each cut as the rest of the suite cuts;
-// nothing for a division by zero.
+// The figures of a table row, rounded half up: the percentages and СОУ to
+// one decimal, the average grade to two; nothing for a division by zero.
 struct Figures
 {
     std::optional<double> success;  // % успеваемости
@@ -83,8 +83,7 @@ struct PupilCounts
     friend bool operator==(const PupilCounts &, const PupilCounts &) = default;
 };
 
-// The figures, each cut as the rest of the suite cuts; nothing for a
-// division by zero.
+// The figures, rounded as Figures are; nothing for a division by zero.
 std::optional<double> successPercent(const PupilCounts &counts);
 std::optional<double> qualityPercent(const PupilCounts &counts);
 std::optional<double> successPercent(const GradeCounts &grades);

@@ -51,7 +51,8 @@ private Q_SLOTS:
         QCOMPARE(standing(counts), expected);
     }
 
-    // The figures cut, never rounded; nothing where they would divide by zero.
+    // The figures rounded half up, the percentages and СОУ to one decimal,
+    // the average to two; nothing where they would divide by zero.
     void figures()
     {
         PupilCounts counts;
@@ -62,6 +63,10 @@ private Q_SLOTS:
         QCOMPARE(successPercent(counts), 57.1);
         QCOMPARE(qualityPercent(counts), 57.1);
         QCOMPARE(successPercent(PupilCounts{}), std::nullopt);
+        counts.counted = 19;
+        counts.excellent = 9;
+        counts.good = 0;
+        QCOMPARE(qualityPercent(counts), 47.4); // 47,36…
 
         const GradeCounts some = grades({5, 5, 5, 5, 5, 4, 4, 4, 4, 2, kNotAssessed, kNotAssessed, kNotAssessed});
         QCOMPARE(learningDegree(some), 61.0);
@@ -72,6 +77,11 @@ private Q_SLOTS:
         QCOMPARE(learningDegree(grades({kNotAssessed})), 7.0);
         QCOMPARE(learningDegree(GradeCounts{}), std::nullopt);
         QCOMPARE(averageGrade(grades({5, 4, 4})), 4.33);
+        QCOMPARE(averageGrade(grades({5, 5, 4})), 4.67);
+        QCOMPARE(learningDegree(grades({4, 4, 3})), 54.7); // 54,66…
+        // Halves go up.
+        QCOMPARE(averageGrade(grades({5, 4, 4, 4, 4, 4, 4, 4})), 4.13);
+        QCOMPARE(successPercent(grades({5, 5, 5, 5, 5, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2})), 31.3);
     }
 
     void periods_data()
