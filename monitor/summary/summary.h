@@ -98,7 +98,7 @@ Figures gradeFigures(const GradeCounts &grades);
 struct ClassRow
 {
     int classNumber = 0;
-    bool byHalfYears = false; // classes 10 and 11 at P = 1 and 3: nothing counted
+    bool byHalfYears = false; // classes 10 and 11 at P = 1 and 3: nothing counted, not even the list
     PupilCounts counts;
     friend bool operator==(const ClassRow &, const ClassRow &) = default;
 };
@@ -119,7 +119,7 @@ struct SubjectRow
 struct SheetPupil
 {
     QString name;
-    QList<std::optional<Grade>> grades; // per subject of the class; nothing for no entry
+    QList<std::optional<Grade>> grades; // per subject of the class; nothing for no entry or an empty one
     qsizetype missed = 0;
     Standing standing = Standing::NoRecords;
     friend bool operator==(const SheetPupil &, const SheetPupil &) = default;
@@ -145,10 +145,12 @@ struct ListedPupil
     friend bool operator==(const ListedPupil &, const ListedPupil &) = default;
 };
 
-// What the summary could not count, or counted without the plan.
+// What the summary could not count, or counted without the plan: a sheet
+// with more entries than the plan's lessons is not counted, as the class
+// report refuses it; empty entries are told per sheet.
 struct Check
 {
-    enum class Kind { NoSheet, Repeated, NoHours, NoList, BeyondList, PlanLine };
+    enum class Kind { NoSheet, Repeated, NoHours, NoList, BeyondList, TooManyEntries, EmptyEntries, PlanLine };
     Kind kind = Kind::NoSheet;
     QString text;
     friend bool operator==(const Check &, const Check &) = default;
