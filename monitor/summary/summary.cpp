@@ -549,4 +549,29 @@ QStringList sheetYears(const store::GradeBook &gradeBook)
     return years;
 }
 
+std::optional<int> latestPeriod(const store::GradeBook &gradeBook, const QString &year)
+{
+    const auto yearBytes = cp1251::encode(year);
+    if (!yearBytes)
+        return std::nullopt;
+    std::optional<int> latest;
+    gradeBook.forEachRecord(
+        [&](const store::SheetRecordView &record) {
+            if (record.key.isEmpty() || record.year != *yearBytes || record.quarter.size() != 1)
+                return;
+            const auto schoolClass = store::SchoolClass::fromCode(cp1251::decode(record.classCode));
+            if (!schoolClass)
+                return;
+            for (int p = 4; p > latest.value_or(0); --p) {
+                const auto quarter = sheetQuarter(schoolClass->number(), p);
+                if (quarter && record.quarter.at(0) == char('0' + *quarter)) {
+                    latest = p;
+                    return;
+                }
+            }
+        },
+        store::KeyMarking::None);
+    return latest;
+}
+
 } // namespace monitor::summary

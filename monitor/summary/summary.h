@@ -179,4 +179,8 @@ Summary schoolSummary(const store::ClassListBook &classLists, const store::Grade
 // The school years of the grade book's sheets, each once, in ascending order.
 QStringList sheetYears(const store::GradeBook &gradeBook);
 
+// The latest period P of the year with a sheet the summary takes; nothing
+// when the year has none.
+std::optional<int> latestPeriod(const store::GradeBook &gradeBook, const QString &year);
+
 } // namespace monitor::summary

@@ -8,6 +8,7 @@
 #include "monitor/summary/planwindow.h"
 #include "store/plan.h"
 #include "store/recordstore.h"
+#include "store/schoolyears.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -207,7 +208,7 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
     resize(1240, 640);
 }
 
-void SummaryWindow::open()
+void SummaryWindow::open(const SummaryPicks &kept)
 {
     m_date = QDate::currentDate();
     const store::BookRead<store::GradeBook> book = m_store->gradeBook();
@@ -215,16 +216,22 @@ void SummaryWindow::open()
         common::showWarning(parentWidget() ? parentWidget() : this, book.error->message());
         return;
     }
-    const QString kept = m_year->currentText();
+    const bool shown = isVisible();
+    const QString keptYear = shown ? m_year->currentText() : kept.year;
     const QStringList years = sheetYears(book.book);
     {
         const QSignalBlocker blockYear(m_year);
         const QSignalBlocker blockPeriod(m_period);
         m_year->clear();
         m_year->addItems(years);
-        m_year->setCurrentIndex(years.contains(kept) ? years.indexOf(kept) : years.size() - 1);
-        if (!isVisible())
-            m_period->setCurrentIndex(periodOfDate(m_date) - 1);
+        m_year->setCurrentIndex(years.contains(keptYear) ? years.indexOf(keptYear) : years.size() - 1);
+        if (!shown) {
+            const bool keepPeriod = years.contains(kept.year) && kept.period >= 1 && kept.period <= 4;
+            const int period = keepPeriod
+                ? kept.period
+                : latestPeriod(book.book, m_year->currentText()).value_or(periodOfDate(m_date));
+            m_period->setCurrentIndex(period - 1);
+        }
     }
     // The grade book just read serves the count too.
     countWith(book);
@@ -257,6 +264,7 @@ void SummaryWindow::countWith(const store::BookRead<store::GradeBook> &book)
         return;
     }
     m_summary = schoolSummary(lists.book, book.book, plan.book, year, m_period->currentData().toInt());
+    Q_EMIT picked(year, m_summary->period);
     const qsizetype checks = m_summary->checks.size();
     m_note->setText(checks == 0 ? QString() : QStringLiteral("Замечаний: %1, они на вкладке «Проверьте».").arg(checks));
     showTables();

@@ -349,6 +349,28 @@ private Q_SLOTS:
                  (QStringList{"7 класс: нет часов в плане: 3 предмета, оценки по среднему баллу",
                               "10 класс: нет часов в плане: 1 предмет, оценки по среднему баллу"}));
     }
+
+    // The period first offered: the latest of the year with a sheet.
+    void latestPeriods_data()
+    {
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<int>("period"); // 0: none
+
+        const auto sheet = [](const char *year, const char *quarter, const char *classCode) {
+            return teacherbook::sheet(year, "Учитель А", "Физика", quarter, classCode, {"5"});
+        };
+        QTest::newRow("quarters") << sheet("2011-2012", "3", "07") + sheet("2011-2012", "1", "07") << 3;
+        QTest::newRow("a half-year") << sheet("2011-2012", "1", "07") + sheet("2011-2012", "2", "11") << 4;
+        QTest::newRow("the first half-year") << sheet("2011-2012", "1", "10") << 2;
+        QTest::newRow("another year's") << sheet("2011-2012", "1", "07") + sheet("2012-2013", "4", "07") << 1;
+        QTest::newRow("none") << sheet("2012-2013", "2", "07") << 0;
+    }
+    void latestPeriods()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(int, period);
+        QCOMPARE(latestPeriod(store::GradeBook(book), "2011-2012").value_or(0), period);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSummary)

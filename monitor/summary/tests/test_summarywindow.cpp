@@ -93,6 +93,36 @@ private Q_SLOTS:
         QCOMPARE(tableTexts(classes)[6].mid(0, 2), (QStringList{"10", "по полугодиям"}));
     }
 
+    // The period first offered is the latest of the year with sheets; a
+    // window given the year and period last counted offers them while the
+    // year has sheets.
+    void offersPeriods()
+    {
+        QTemporaryDir dir;
+        const summaryschool::School school;
+        QVERIFY(school.write(dir.path()));
+        const auto folder = std::make_shared<store::FolderStore>(dir.path());
+        SummaryPicks picks;
+        SummaryWindow window(folder);
+        connect(&window, &SummaryWindow::picked, this, [&](const QString &year, int period) {
+            picks = {year, period};
+        });
+        window.open();
+        auto *period = window.findChild<QComboBox *>("SummaryPeriod");
+        QCOMPARE(period->currentIndex(), 3); // class 10's second half-year
+        period->setCurrentIndex(1);
+        QCOMPARE(picks.year, "2011-2012");
+        QCOMPARE(picks.period, 2);
+
+        SummaryWindow again(folder);
+        again.open(picks);
+        QCOMPARE(again.findChild<QComboBox *>("SummaryPeriod")->currentIndex(), 1);
+        SummaryWindow other(folder);
+        other.open({"2015-2016", 1});
+        QCOMPARE(other.findChild<QComboBox *>("SummaryYear")->currentText(), "2011-2012");
+        QCOMPARE(other.findChild<QComboBox *>("SummaryPeriod")->currentIndex(), 3);
+    }
+
     // The plan window fills its table from the plan and the sheets, saves
     // what is typed, and keeps it when the save is refused.
     void planWindow()
