@@ -331,12 +331,10 @@ std::optional<ShownReport> SummaryWindow::shownTable() const
 
 void SummaryWindow::openPlan()
 {
+    // Before the first sheet of a year the plan window starts at the
+    // current school year.
     const QString year = m_year->currentText();
-    if (year.isEmpty()) {
-        common::showWarning(this, QStringLiteral("Выберите учебный год."));
-        return;
-    }
-    PlanWindow window(m_store, year, this);
+    PlanWindow window(m_store, year.isEmpty() ? store::schoolYearOf(QDate::currentDate()) : year, this);
     if (!window.load())
         return;
     connect(&window, &PlanWindow::saved, this, &SummaryWindow::recount);

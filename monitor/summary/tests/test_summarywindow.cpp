@@ -1,6 +1,7 @@
 #include "monitor/summary/planwindow.h"
 #include "monitor/summary/summarywindow.h"
 #include "store/folderstore.h"
+#include "store/schoolyears.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/summaryschool.h"
 
@@ -160,6 +161,41 @@ private Q_SLOTS:
         // The year's malformed line goes with the year's old lines, into the journal.
         QVERIFY(!fileBytes(dir.filePath("plan.txt")).contains(cp(u"Химия")));
         QVERIFY(fileBytes(dir.filePath("zhurnal.txt")).contains(cp(u"2011-2012|07|Химия|9|")));
+    }
+
+    // The year box offers the current and the next school year before
+    // their first sheet; another year is shown after asking, when hours
+    // typed are not saved.
+    void planYears()
+    {
+        QTemporaryDir dir;
+        const summaryschool::School school;
+        QVERIFY(school.write(dir.path()));
+        MessageBoxCatcher boxes;
+        boxes.answer(QMessageBox::No);
+        const QString current = store::schoolYearOf(QDate::currentDate());
+        const QString next = store::schoolYearOf(QDate::currentDate().addYears(1));
+        PlanWindow window(std::make_shared<store::FolderStore>(dir.path()), current);
+        QVERIFY(window.load());
+        auto *years = window.findChild<QComboBox *>("PlanYear");
+        auto *table = window.findChild<QTableWidget *>("PlanTable");
+        QCOMPARE(years->currentText(), current);
+        QVERIFY(years->findText("2011-2012") >= 0);
+        QVERIFY(years->findText(next) >= 0);
+        QCOMPARE(table->rowCount(), 1); // no subjects yet: the empty row
+
+        table->item(0, 0)->setText("Астрономия");
+        years->setCurrentIndex(years->findText("2011-2012"));
+        QCOMPARE(boxes.takeQuestions().size(), 1);
+        QCOMPARE(years->currentText(), current);
+        QCOMPARE(table->item(0, 0)->text(), "Астрономия");
+
+        boxes.answer(QMessageBox::Yes);
+        years->setCurrentIndex(years->findText("2011-2012"));
+        QCOMPARE(boxes.takeQuestions().size(), 1);
+        QCOMPARE(window.windowTitle(), "Учебный план 2011-2012");
+        QCOMPARE(table->item(1, 3)->text(), "3"); // Математика, 7 класс
+        QVERIFY(!window.isModified());
     }
 
     // Closing with hours typed and not saved asks first; "Нет" keeps the window.
