@@ -244,6 +244,12 @@ void PlanWindow::carryFromLastYear()
         m_note->setText(QStringLiteral("В учебном плане нет строк %1 учебного года.").arg(previous.value_or(m_year)));
         return;
     }
+    if (m_modified
+        && !common::askYesNo(this,
+                             QStringLiteral("Перенести часы %1 учебного года? Введённые и не сохранённые часы "
+                                            "этих предметов будут заменены.")
+                                 .arg(*previous)))
+        return;
     m_filling = true;
     for (const store::PlanLine &line : lines)
         m_table->item(rowOf(line.subject), line.classNumber - store::kPlanFirstClass + 1)

@@ -34,8 +34,8 @@ public:
     // saying why, when they cannot be read. The year box offers the years of
     // the sheets and the plan, the current school year and the next.
     bool load();
-    // Fills the hours of the previous year into the table; typed hours of
-    // other subjects stay.
+    // Fills the hours of the previous year into the table, asking first when
+    // hours typed are not saved; typed hours of other subjects stay.
     void carryFromLastYear();
     // True once the table's plan is stored.
     bool save();

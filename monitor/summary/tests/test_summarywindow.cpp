@@ -198,6 +198,41 @@ private Q_SLOTS:
         QVERIFY(!window.isModified());
     }
 
+    // Carrying last year's hours over hours typed and not saved asks first.
+    void carryAsks()
+    {
+        QTemporaryDir dir;
+        const summaryschool::School school;
+        QVERIFY(school.write(dir.path()));
+        MessageBoxCatcher boxes;
+        PlanWindow window(std::make_shared<store::FolderStore>(dir.path()), "2012-2013");
+        QVERIFY(window.load());
+        auto *table = window.findChild<QTableWidget *>("PlanTable");
+        auto *carry = window.findChild<QPushButton *>("PlanCarry");
+        const auto mathsOfSeventh = [&] {
+            for (int r = 0; r < table->rowCount(); ++r) {
+                if (table->item(r, 0)->text() == "Математика")
+                    return table->item(r, 3);
+            }
+            return static_cast<QTableWidgetItem *>(nullptr);
+        };
+        boxes.answer(QMessageBox::No);
+        carry->click();
+        QCOMPARE(boxes.takeQuestions(), QStringList()); // nothing typed
+        QCOMPARE(mathsOfSeventh()->text(), "3");
+
+        mathsOfSeventh()->setText("5");
+        carry->click();
+        QCOMPARE(boxes.takeQuestions(),
+                 QStringList{"Перенести часы 2011-2012 учебного года? Введённые и не "
+                             "сохранённые часы этих предметов будут заменены."});
+        QCOMPARE(mathsOfSeventh()->text(), "5");
+        boxes.answer(QMessageBox::Yes);
+        carry->click();
+        QCOMPARE(boxes.takeQuestions().size(), 1);
+        QCOMPARE(mathsOfSeventh()->text(), "3");
+    }
+
     // Closing with hours typed and not saved asks first; "Нет" keeps the window.
     void closeAsks()
     {
