@@ -10,9 +10,11 @@
 #include "store/recordstore.h"
 #include "store/schoolyears.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
@@ -64,6 +66,22 @@ protected:
         const QSize whole = QHeaderView::sectionSizeFromContents(logicalIndex);
         const int margin = whole.width() - fontMetrics().horizontalAdvance(text);
         return {lines.width() + std::max(margin, 8), std::max(whole.height(), lines.height() + 8)};
+    }
+};
+
+// Esc in an open drop-down belongs to the drop-down: taken as a shortcut
+// first, it would close the window.
+class DropDownEscape final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+            event->accept();
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -199,6 +217,10 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
     common::setAccessibleCaption(m_sheetClass, QStringLiteral("Класс сводной ведомости"));
     common::setAccessibleCaption(plan, QStringLiteral("Учебный план"),
                                  QStringLiteral("Часы в неделю по предметам и классам"));
+
+    auto *escape = new DropDownEscape(this);
+    for (QComboBox *box : {m_year, m_period, m_sheetClass})
+        box->view()->installEventFilter(escape);
 
     connect(m_year, &QComboBox::currentIndexChanged, this, &SummaryWindow::recount);
     connect(m_period, &QComboBox::currentIndexChanged, this, &SummaryWindow::recount);

@@ -5,6 +5,7 @@
 #include "tests/support/messageboxes.h"
 #include "tests/support/summaryschool.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -122,6 +123,31 @@ private Q_SLOTS:
         other.open({"2015-2016", 1});
         QCOMPARE(other.findChild<QComboBox *>("SummaryYear")->currentText(), "2011-2012");
         QCOMPARE(other.findChild<QComboBox *>("SummaryPeriod")->currentIndex(), 3);
+    }
+
+    // Esc in an open drop-down closes the drop-down, not the window.
+    void escapeClosesDropDown()
+    {
+        QTemporaryDir dir;
+        const summaryschool::School school;
+        QVERIFY(school.write(dir.path()));
+        SummaryWindow window(std::make_shared<store::FolderStore>(dir.path()));
+        window.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char *name : {"SummaryYear", "SummaryPeriod", "SummarySheetClass"}) {
+            auto *box = window.findChild<QComboBox *>(name);
+            if (!box->isVisible())
+                window.findChild<QTabWidget *>("SummaryTabs")->setCurrentIndex(int(Tab::Sheet));
+            box->setFocus();
+            box->showPopup();
+            QWidget *popup = box->view()->window();
+            QVERIFY(QTest::qWaitForWindowExposed(popup));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!popup->isVisible());
+            QVERIFY2(window.isVisible(), name);
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
     }
 
     // The plan window fills its table from the plan and the sheets, saves
