@@ -172,7 +172,9 @@ struct Summary
 };
 
 // The summary of a year and period P (1 to 4) from the class lists, the
-// grade book and the plan. One pass over the grade book.
+// grade book and the plan. One pass over the grade book. An empty entry is
+// no entry; classes 10 and 11 count nothing at P = 1 and 3; a sheet the
+// class report refuses is not counted.
 Summary schoolSummary(const store::ClassListBook &classLists, const store::GradeBook &gradeBook,
                       const store::Plan &plan, const QString &year, int period);
 
