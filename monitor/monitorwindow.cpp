@@ -625,8 +625,12 @@ void MonitorWindow::openSummary()
     if (!m_summary) {
         m_summary = new summary::SummaryWindow(m_store, this);
         m_summary->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_summary, &summary::SummaryWindow::picked, this, [this](const QString &year, int period) {
+            m_summaryYear = year;
+            m_summaryPeriod = period;
+        });
     }
-    m_summary->open();
+    m_summary->open({m_summaryYear, m_summaryPeriod});
 }
 
 } // namespace monitor

@@ -121,6 +121,9 @@ private:
     QString m_namesYear; // the year whose names the teacher and subject lists hold
     QPushButton *m_summaryButton = nullptr;
     QPointer<summary::SummaryWindow> m_summary; // gone once closed
+    // The summary's year and period last counted, offered again by the next one.
+    QString m_summaryYear;
+    int m_summaryPeriod = 0;
     QGroupBox *m_frame1 = nullptr;
     QComboBox *m_year = nullptr;
     QComboBox *m_teacher = nullptr;

@@ -31,10 +31,13 @@ struct ReportChart
 QString reportDocumentHtml(const ShownReport &report);
 // A4 landscape with 12 mm margins.
 void setReportPageLayout(QPagedPaintDevice &device);
-// Prints the document on the device's pages as laid out, and the chart
-// under the text when the room left on its last page holds it at two
-// thirds of its size or more, else at full size on a page of its own. Only
-// the pages in the device's page ranges are printed.
+// Prints the document on the device's pages as laid out, each page of the
+// text under the title lines and the table under its header row; and the
+// chart under the text when the room left on its last page holds it at two
+// thirds of its size or more, else at full size on a page of its own. A
+// table without print widths gets them from its texts; header captions
+// break between words, a word wider than its column with a hyphen. Only the pages in the device's page ranges are
+// printed.
 void printReport(const ShownReport &report, QPagedPaintDevice &device, const ReportChart &chart = {});
 
 // Writes the report to `path`: CSV for a ".csv" name, else PDF. The file

@@ -72,6 +72,9 @@ QString reportHtmlTable(const ShownReport &report, bool forPrint)
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const bool header = r == 0;
         const bool totalRow = !report.totalRow.isEmpty() && r == rows.size() - 1;
+        // The header row repeats at the top of every printed page.
+        if (header && forPrint)
+            html += QStringLiteral("<thead>");
         html += QStringLiteral("<tr>");
         const ReportRow &cells = rows.at(r);
         for (qsizetype c = 0; c < cells.size(); ++c) {
@@ -83,7 +86,9 @@ QString reportHtmlTable(const ShownReport &report, bool forPrint)
             if (header && forPrint) {
                 const QString width =
                     column.printWidth > 0 ? QStringLiteral(" width=\"%1%\"").arg(column.printWidth) : QString();
-                html += QStringLiteral("<th style=\"font-size: 7pt\"%1>").arg(width) + text + QStringLiteral("</th>");
+                // Header lines broken for print stay as broken.
+                html += QStringLiteral("<th style=\"font-size: 7pt\"%1>").arg(width)
+                    + QString(text).replace(u'\n', QStringLiteral("<br>")) + QStringLiteral("</th>");
             } else if (header)
                 html += QStringLiteral("<th>") + text + QStringLiteral("</th>");
             else if (totalRow)
@@ -91,7 +96,10 @@ QString reportHtmlTable(const ShownReport &report, bool forPrint)
             else
                 html += open + text + QStringLiteral("</td>");
         }
-        html += QStringLiteral("</tr>\n");
+        html += QStringLiteral("</tr>");
+        if (header && forPrint)
+            html += QStringLiteral("</thead>");
+        html += u'\n';
     }
     html += QStringLiteral("</table>\n");
     return html;

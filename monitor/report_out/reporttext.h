@@ -18,7 +18,8 @@ QString exportedText(const ReportCell &cell);
 QString reportTsv(const ShownReport &report);
 // The same table in HTML, cells as exportedText, for pasting into
 // spreadsheets and word processors. For print it holds the window's texts,
-// spans the page and centres the numbers as the window does.
+// spans the page, centres the numbers as the window does, repeats the
+// header row on every page and breaks the header captions at their "\n".
 QString reportHtmlTable(const ShownReport &report, bool forPrint = false);
 // The table for the clipboard: as text and as HTML.
 QMimeData *reportMimeData(const ShownReport &report);

@@ -3,8 +3,12 @@
 #include "common/accessibility.h"
 #include "common/warningbox.h"
 #include "monitor/summary/planrecord.h"
+#include "monitor/summary/summary.h"
 #include "store/recordstore.h"
+#include "store/schoolyears.h"
 
+#include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +18,8 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace monitor::summary {
 
@@ -56,12 +62,14 @@ PlanWindow::PlanWindow(std::shared_ptr<const store::RecordStore> store, QString 
     setObjectName(QStringLiteral("PlanWindow"));
     setWindowTitle(QStringLiteral("Учебный план ") + m_year);
 
-    auto *heading = new QLabel(
-        QStringLiteral("Часы в неделю по предметам и классам, %1 учебный год. Пустая клетка: предмет в классе "
-                       "не преподаётся. В последней строке можно ввести новый предмет.")
-            .arg(m_year),
-        this);
-    heading->setWordWrap(true);
+    auto *yearLabel = new QLabel(QStringLiteral("Учебный год:"), this);
+    m_yearBox = new QComboBox(this);
+    m_yearBox->setObjectName(QStringLiteral("PlanYear"));
+    yearLabel->setBuddy(m_yearBox);
+    common::setAccessibleCaption(m_yearBox, QStringLiteral("Учебный год плана"));
+    connect(m_yearBox, &QComboBox::currentIndexChanged, this, &PlanWindow::switchYear);
+    m_heading = new QLabel(this);
+    m_heading->setWordWrap(true);
 
     m_table = new QTableWidget(0, 1 + kClassCount, this);
     m_table->setObjectName(QStringLiteral("PlanTable"));
@@ -109,8 +117,13 @@ PlanWindow::PlanWindow(std::shared_ptr<const store::RecordStore> store, QString 
     buttons->addStretch(1);
     buttons->addWidget(saveButton);
     buttons->addWidget(close);
+    auto *yearRow = new QHBoxLayout;
+    yearRow->addWidget(yearLabel);
+    yearRow->addWidget(m_yearBox);
+    yearRow->addStretch(1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
+    layout->addLayout(yearRow);
+    layout->addWidget(m_heading);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_note);
     layout->addLayout(buttons);
@@ -127,9 +140,47 @@ bool PlanWindow::load()
         return false;
     }
     m_plan = std::move(plan.book);
+    QStringList years = sheetYears(book.book);
+    for (const store::PlanLine &line : m_plan.lines)
+        years.append(line.year);
+    years.append(m_year);
+    years = store::yearItems(years, QDate::currentDate());
+    {
+        const QSignalBlocker block(m_yearBox);
+        m_yearBox->clear();
+        m_yearBox->addItems(years);
+        m_yearBox->setCurrentIndex(years.indexOf(m_year));
+    }
+    setWindowTitle(QStringLiteral("Учебный план ") + m_year);
+    m_heading->setText(QStringLiteral("Часы в неделю по предметам и классам, %1 учебный год. Пустая клетка: предмет "
+                                      "в классе не преподаётся. В последней строке можно ввести новый предмет.")
+                           .arg(m_year));
     fill(planSubjects(m_plan, book.book, m_year), m_plan.ofYear(m_year));
     m_modified = false;
     return true;
+}
+
+void PlanWindow::switchYear()
+{
+    const QString year = m_yearBox->currentText();
+    if (year == m_year)
+        return;
+    if (m_modified
+        && !common::askYesNo(this,
+                             QStringLiteral("Перейти к %1 учебному году без сохранения? Введённые часы будут "
+                                            "потеряны.")
+                                 .arg(year))) {
+        const QSignalBlocker block(m_yearBox);
+        m_yearBox->setCurrentIndex(m_yearBox->findText(m_year));
+        return;
+    }
+    const QString previous = std::exchange(m_year, year);
+    m_note->clear();
+    if (!load()) {
+        m_year = previous;
+        const QSignalBlocker block(m_yearBox);
+        m_yearBox->setCurrentIndex(m_yearBox->findText(m_year));
+    }
 }
 
 void PlanWindow::fill(const QStringList &subjects, const QList<store::PlanLine> &lines)
@@ -193,6 +244,12 @@ void PlanWindow::carryFromLastYear()
         m_note->setText(QStringLiteral("В учебном плане нет строк %1 учебного года.").arg(previous.value_or(m_year)));
         return;
     }
+    if (m_modified
+        && !common::askYesNo(this,
+                             QStringLiteral("Перенести часы %1 учебного года? Введённые и не сохранённые часы "
+                                            "этих предметов будут заменены.")
+                                 .arg(*previous)))
+        return;
     m_filling = true;
     for (const store::PlanLine &line : lines)
         m_table->item(rowOf(line.subject), line.classNumber - store::kPlanFirstClass + 1)

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QTableWidget;
 
@@ -30,10 +31,11 @@ public:
     bool isModified() const { return m_modified; }
 
     // Reads the plan and the year's sheets into the table; false, after
-    // saying why, when they cannot be read.
+    // saying why, when they cannot be read. The year box offers the years of
+    // the sheets and the plan, the current school year and the next.
     bool load();
-    // Fills the hours of the previous year into the table; typed hours of
-    // other subjects stay.
+    // Fills the hours of the previous year into the table, asking first when
+    // hours typed are not saved; typed hours of other subjects stay.
     void carryFromLastYear();
     // True once the table's plan is stored.
     bool save();
@@ -46,12 +48,17 @@ protected:
 
 private:
     void fill(const QStringList &subjects, const QList<store::PlanLine> &lines);
+    // Shows the plan of the year picked, asking first when hours typed are
+    // not saved.
+    void switchYear();
     // The row of the subject, appended when missing.
     int rowOf(const QString &subject);
 
     std::shared_ptr<const store::RecordStore> m_store;
     QString m_year;
     store::Plan m_plan;
+    QComboBox *m_yearBox = nullptr;
+    QLabel *m_heading = nullptr;
     QTableWidget *m_table = nullptr;
     QLabel *m_note = nullptr;
     bool m_modified = false;

@@ -3,7 +3,6 @@
 #include "monitor/class_report/grade.h"
 #include "monitor/class_report/indicators.h"
 #include "monitor/markstats.h"
-#include "monitor/numbertext.h"
 #include "store/codepage1251.h"
 #include "store/records.h"
 #include "store/schoolclass.h"
@@ -51,11 +50,21 @@ QString className(int classNumber)
     return QString::number(classNumber) + QStringLiteral(" класс");
 }
 
-std::optional<double> cutPercent(qsizetype part, qsizetype whole)
+// part / whole rounded half up to `places` decimals, in
+// whole numbers so that no half is lost to a binary fraction.
+std::optional<double> rounded(qsizetype part, qsizetype whole, int places)
 {
     if (whole == 0)
         return std::nullopt;
-    return cutInt(1000.0 * double(part) / double(whole)) / 10;
+    qsizetype scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    return double((2 * scale * part + whole) / (2 * whole)) / double(scale);
+}
+
+std::optional<double> roundedPercent(qsizetype part, qsizetype whole)
+{
+    return rounded(100 * part, whole, 1);
 }
 
 // The grade of one pupil's marks in a subject, as the class report
@@ -78,10 +87,9 @@ struct SubjectGrades
     QList<qsizetype> missed;
 };
 
-// A pupil has no entry where `emptyIsNone` and every entry is empty: in a
-// group's own sheet, the pupils of the other group.
+// An empty entry is no entry: a pupil who left, another group's pupil.
 SubjectGrades gradesOf(const QList<const TakenSheet *> &sheets, qsizetype pupils, std::optional<int> hours, int quarter,
-                       int classNumber, bool emptyIsNone = false)
+                       int classNumber)
 {
     SubjectGrades out;
     out.grades.resize(pupils);
@@ -92,7 +100,7 @@ SubjectGrades gradesOf(const QList<const TakenSheet *> &sheets, qsizetype pupils
         for (const TakenSheet *sheet : sheets) {
             if (k < sheet->lines.size()) {
                 marks += sheet->lines[k];
-                entry = entry || !emptyIsNone || !sheet->lines[k].isEmpty();
+                entry = entry || !sheet->lines[k].isEmpty();
             }
         }
         if (!entry)
@@ -102,6 +110,26 @@ SubjectGrades gradesOf(const QList<const TakenSheet *> &sheets, qsizetype pupils
         out.missed[k] = tally.absent;
     }
     return out;
+}
+
+// As the class report refuses a sheet: a pupil of two marks or more with
+// more entries than the lessons planned.
+bool moreEntriesThanLessons(const TakenSheet &sheet, int hours, int quarter, int classNumber)
+{
+    const double lessons = classreport::plannedLessons(hours, quarter, classNumber);
+    return std::any_of(sheet.lines.cbegin(), sheet.lines.cend(), [&](const QByteArray &line) {
+        const classreport::MarksTally tally = classreport::tallyMarks(line);
+        return tally.marks() >= 2 && double(tally.entries()) > lessons;
+    });
+}
+
+// "1 предмет", "3 предмета", "12 предметов".
+QString subjectCount(qsizetype n)
+{
+    const qsizetype last = n % 10;
+    const bool teens = n % 100 >= 11 && n % 100 <= 14;
+    const QString word = teens || last == 0 || last >= 5 ? u"предметов"_s : last == 1 ? u"предмет"_s : u"предмета"_s;
+    return QString::number(n) + u' ' + word;
 }
 
 GradeCounts countGrades(const QList<std::optional<Grade>> &grades)
@@ -281,42 +309,35 @@ void PupilCounts::complete()
 
 std::optional<double> successPercent(const PupilCounts &counts)
 {
-    return cutPercent(counts.excellent + counts.good + counts.fair, counts.counted);
+    return roundedPercent(counts.excellent + counts.good + counts.fair, counts.counted);
 }
 
 std::optional<double> qualityPercent(const PupilCounts &counts)
 {
-    return cutPercent(counts.excellent + counts.good, counts.counted);
+    return roundedPercent(counts.excellent + counts.good, counts.counted);
 }
 
 std::optional<double> successPercent(const GradeCounts &grades)
 {
-    return cutPercent(grades.of[5] + grades.of[4] + grades.of[3], grades.counted());
+    return roundedPercent(grades.of[5] + grades.of[4] + grades.of[3], grades.counted());
 }
 
 std::optional<double> qualityPercent(const GradeCounts &grades)
 {
-    return cutPercent(grades.of[5] + grades.of[4], grades.counted());
+    return roundedPercent(grades.of[5] + grades.of[4], grades.counted());
 }
 
 std::optional<double> learningDegree(const GradeCounts &grades)
 {
-    const qsizetype all = grades.counted();
-    if (all == 0)
-        return std::nullopt;
-    const double weighted = 100.0 * double(grades.of[5]) + 64.0 * double(grades.of[4]) + 36.0 * double(grades.of[3])
-        + 16.0 * double(grades.of[2]) + 7.0 * double(grades.of[kNotAssessed]);
-    return cutInt(10 * weighted / double(all)) / 10;
+    const qsizetype weighted =
+        100 * grades.of[5] + 64 * grades.of[4] + 36 * grades.of[3] + 16 * grades.of[2] + 7 * grades.of[kNotAssessed];
+    return rounded(weighted, grades.counted(), 1);
 }
 
 std::optional<double> averageGrade(const GradeCounts &grades)
 {
-    const qsizetype all = grades.graded();
-    if (all == 0)
-        return std::nullopt;
-    const double sum = 5.0 * double(grades.of[5]) + 4.0 * double(grades.of[4]) + 3.0 * double(grades.of[3])
-        + 2.0 * double(grades.of[2]);
-    return cutInt(100 * sum / double(all)) / 100;
+    const qsizetype sum = 5 * grades.of[5] + 4 * grades.of[4] + 3 * grades.of[3] + 2 * grades.of[2];
+    return rounded(sum, grades.graded(), 2);
 }
 
 Figures gradeFigures(const GradeCounts &grades)
@@ -341,8 +362,15 @@ Summary schoolSummary(const store::ClassListBook &classLists, const store::Grade
     std::map<QString, std::map<QString, QList<SubjectRow>>> teacherRows;
 
     for (int c = kFirstClass; c <= kLastClass; ++c) {
-        ClassRow row{c, !sheetQuarter(c, period), {}};
         const auto quarter = sheetQuarter(c, period);
+        ClassRow row{c, !quarter, {}};
+        // Classes 10 and 11 between their half-years: nothing counted, not
+        // even their lists.
+        if (!quarter) {
+            row.counts.complete();
+            summary.classes.append(row);
+            continue;
+        }
         const auto found = taken.find(c);
         const auto list = classLists.find(year, *store::SchoolClass::ofNumber(c));
         const QStringList names = list ? list->names : QStringList();
@@ -353,17 +381,16 @@ Summary schoolSummary(const store::ClassListBook &classLists, const store::Grade
                   [&](const SubjectSheets &a, const SubjectSheets &b) { return byName(a.subject, b.subject); });
 
         // The plan's subjects of the class without a sheet this period.
-        if (quarter) {
-            for (const store::PlanLine &line : plan.lines) {
-                if (line.year != year || line.classNumber != c)
-                    continue;
-                const bool hasSheet = std::any_of(subjects.cbegin(), subjects.cend(),
-                                                  [&](const SubjectSheets &s) { return s.subject == line.subject; });
-                if (!hasSheet)
-                    summary.checks.append({Check::Kind::NoSheet,
-                                           className(c) + QStringLiteral(", ") + line.subject
-                                               + QStringLiteral(": нет ведомости за период")});
-            }
+        bool classInPlan = false;
+        for (const store::PlanLine &line : plan.lines) {
+            if (line.year != year || line.classNumber != c)
+                continue;
+            classInPlan = true;
+            const bool hasSheet = std::any_of(subjects.cbegin(), subjects.cend(),
+                                              [&](const SubjectSheets &s) { return s.subject == line.subject; });
+            if (!hasSheet)
+                summary.checks.append(
+                    {Check::Kind::NoSheet, className(c) + u", "_s + line.subject + u": нет ведомости за период"_s});
         }
         if (!subjects.isEmpty() && !list) {
             summary.checks.append(
@@ -374,6 +401,12 @@ Summary schoolSummary(const store::ClassListBook &classLists, const store::Grade
             summary.classes.append(row);
             continue;
         }
+        // A class the plan lacks is told once, not per subject.
+        if (!classInPlan) {
+            summary.checks.append({Check::Kind::NoHours,
+                                   className(c) + u": нет часов в плане: "_s + subjectCount(subjects.size())
+                                       + u", оценки по среднему баллу"_s});
+        }
 
         ClassSheet sheet{c, {}, {}};
         sheet.pupils.resize(names.size());
@@ -383,7 +416,7 @@ Summary schoolSummary(const store::ClassListBook &classLists, const store::Grade
 
         for (const SubjectSheets &subject : subjects) {
             const auto hours = plan.hours(year, c, subject.subject);
-            if (!hours) {
+            if (!hours && classInPlan) {
                 summary.checks.append({Check::Kind::NoHours,
                                        className(c) + QStringLiteral(", ") + subject.subject
                                            + QStringLiteral(": нет часов в учебном плане, "
@@ -393,19 +426,42 @@ Summary schoolSummary(const store::ClassListBook &classLists, const store::Grade
             QList<const TakenSheet *> all;
             std::map<QString, QList<const TakenSheet *>> ofTeacher;
             for (const TakenSheet &taken : subject.sheets) {
+                // The class report refuses such a sheet; so does the summary.
+                if (hours && moreEntriesThanLessons(taken, *hours, *quarter, c)) {
+                    summary.checks.append({Check::Kind::TooManyEntries,
+                                           u"%1, %2, %3: записей больше, чем уроков при %4 ч в неделю — "
+                                           u"«Увеличьте количество часов!», ведомость не учтена"_s
+                                               .arg(className(c), subject.subject, taken.teacher)
+                                               .arg(*hours)});
+                    continue;
+                }
                 all.append(&taken);
                 if (!subjectTeachers.contains(taken.teacher))
                     subjectTeachers.append(taken.teacher);
                 ofTeacher[taken.teacher].append(&taken);
-                if (taken.lines.size() > names.size()) {
+            }
+            if (all.isEmpty())
+                continue;
+            const SubjectGrades grades = gradesOf(all, names.size(), hours, *quarter, c);
+            for (const TakenSheet *taken : all) {
+                if (taken->lines.size() > names.size()) {
                     summary.checks.append({Check::Kind::BeyondList,
                                            QStringLiteral("%1, %2, %3: записей %4, в списке %5, лишние не учтены")
-                                               .arg(className(c), subject.subject, taken.teacher)
-                                               .arg(taken.lines.size())
+                                               .arg(className(c), subject.subject, taken->teacher)
+                                               .arg(taken->lines.size())
                                                .arg(names.size())});
                 }
+                // The empty entries of pupils with no entry in the subject.
+                qsizetype empty = 0;
+                for (qsizetype k = 0; k < std::min(taken->lines.size(), names.size()); ++k)
+                    empty += taken->lines[k].isEmpty() && !grades.grades[k];
+                if (empty > 0) {
+                    summary.checks.append({Check::Kind::EmptyEntries,
+                                           u"%1, %2, %3: пустых записей %4, не учтены"_s
+                                               .arg(className(c), subject.subject, taken->teacher)
+                                               .arg(empty)});
+                }
             }
-            const SubjectGrades grades = gradesOf(all, names.size(), hours, *quarter, c);
             sheet.subjects.append(subject.subject);
             for (qsizetype k = 0; k < names.size(); ++k) {
                 sheet.pupils[k].grades.append(grades.grades[k]);
@@ -416,7 +472,7 @@ Summary schoolSummary(const store::ClassListBook &classLists, const store::Grade
             summary.subjects.append({c, subject.subject, subjectTeachers, countGrades(grades.grades)});
 
             for (const auto &[teacher, sheets] : ofTeacher) {
-                const SubjectGrades own = gradesOf(sheets, names.size(), hours, *quarter, c, ofTeacher.size() > 1);
+                const SubjectGrades own = gradesOf(sheets, names.size(), hours, *quarter, c);
                 teacherRows[teacher][subject.subject].append({c, subject.subject, {teacher}, countGrades(own.grades)});
             }
         }
@@ -491,6 +547,31 @@ QStringList sheetYears(const store::GradeBook &gradeBook)
         store::KeyMarking::None);
     std::sort(years.begin(), years.end());
     return years;
+}
+
+std::optional<int> latestPeriod(const store::GradeBook &gradeBook, const QString &year)
+{
+    const auto yearBytes = cp1251::encode(year);
+    if (!yearBytes)
+        return std::nullopt;
+    std::optional<int> latest;
+    gradeBook.forEachRecord(
+        [&](const store::SheetRecordView &record) {
+            if (record.key.isEmpty() || record.year != *yearBytes || record.quarter.size() != 1)
+                return;
+            const auto schoolClass = store::SchoolClass::fromCode(cp1251::decode(record.classCode));
+            if (!schoolClass)
+                return;
+            for (int p = 4; p > latest.value_or(0); --p) {
+                const auto quarter = sheetQuarter(schoolClass->number(), p);
+                if (quarter && record.quarter.at(0) == char('0' + *quarter)) {
+                    latest = p;
+                    return;
+                }
+            }
+        },
+        store::KeyMarking::None);
+    return latest;
 }
 
 } // namespace monitor::summary

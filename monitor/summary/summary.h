@@ -45,8 +45,8 @@ enum class Standing { Failing, NotAssessed, Excellent, Good, Fair, NoRecords };
 // How many of each grade a pupil has.
 Standing standing(const GradeCounts &grades);
 
-// The figures of a table row, each cut as the rest of the suite cuts;
-// nothing for a division by zero.
+// The figures of a table row, rounded half up: the percentages and СОУ to
+// one decimal, the average grade to two; nothing for a division by zero.
 struct Figures
 {
     std::optional<double> success;  // % успеваемости
@@ -83,8 +83,7 @@ struct PupilCounts
     friend bool operator==(const PupilCounts &, const PupilCounts &) = default;
 };
 
-// The figures, each cut as the rest of the suite cuts; nothing for a
-// division by zero.
+// The figures, rounded as Figures are; nothing for a division by zero.
 std::optional<double> successPercent(const PupilCounts &counts);
 std::optional<double> qualityPercent(const PupilCounts &counts);
 std::optional<double> successPercent(const GradeCounts &grades);
@@ -99,7 +98,7 @@ Figures gradeFigures(const GradeCounts &grades);
 struct ClassRow
 {
     int classNumber = 0;
-    bool byHalfYears = false; // classes 10 and 11 at P = 1 and 3: nothing counted
+    bool byHalfYears = false; // classes 10 and 11 at P = 1 and 3: nothing counted, not even the list
     PupilCounts counts;
     friend bool operator==(const ClassRow &, const ClassRow &) = default;
 };
@@ -120,7 +119,7 @@ struct SubjectRow
 struct SheetPupil
 {
     QString name;
-    QList<std::optional<Grade>> grades; // per subject of the class; nothing for no entry
+    QList<std::optional<Grade>> grades; // per subject of the class; nothing for no entry or an empty one
     qsizetype missed = 0;
     Standing standing = Standing::NoRecords;
     friend bool operator==(const SheetPupil &, const SheetPupil &) = default;
@@ -146,10 +145,12 @@ struct ListedPupil
     friend bool operator==(const ListedPupil &, const ListedPupil &) = default;
 };
 
-// What the summary could not count, or counted without the plan.
+// What the summary could not count, or counted without the plan: a sheet
+// with more entries than the plan's lessons is not counted, as the class
+// report refuses it; empty entries are told per sheet.
 struct Check
 {
-    enum class Kind { NoSheet, Repeated, NoHours, NoList, BeyondList, PlanLine };
+    enum class Kind { NoSheet, Repeated, NoHours, NoList, BeyondList, TooManyEntries, EmptyEntries, PlanLine };
     Kind kind = Kind::NoSheet;
     QString text;
     friend bool operator==(const Check &, const Check &) = default;
@@ -171,11 +172,17 @@ struct Summary
 };
 
 // The summary of a year and period P (1 to 4) from the class lists, the
-// grade book and the plan. One pass over the grade book.
+// grade book and the plan. One pass over the grade book. An empty entry is
+// no entry; classes 10 and 11 count nothing at P = 1 and 3; a sheet the
+// class report refuses is not counted.
 Summary schoolSummary(const store::ClassListBook &classLists, const store::GradeBook &gradeBook,
                       const store::Plan &plan, const QString &year, int period);
 
 // The school years of the grade book's sheets, each once, in ascending order.
 QStringList sheetYears(const store::GradeBook &gradeBook);
+
+// The latest period P of the year with a sheet the summary takes; nothing
+// when the year has none.
+std::optional<int> latestPeriod(const store::GradeBook &gradeBook, const QString &year);
 
 } // namespace monitor::summary

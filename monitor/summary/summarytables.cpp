@@ -148,6 +148,14 @@ void fillSheet(const Summary &s, int sheetClass, ShownReport &shown)
     shown.columns = columns(headers, 2);
     if (sheetClass > 0)
         shown.subjectLines.append(QStringLiteral("Класс: ") + QString::number(sheetClass));
+    const auto row = std::find_if(s.classes.cbegin(), s.classes.cend(),
+                                  [&](const ClassRow &c) { return c.classNumber == sheetClass; });
+    if (row != s.classes.cend() && row->byHalfYears) {
+        ReportRow cells(headers.size());
+        cells[1] = QStringLiteral("по полугодиям");
+        shown.rows.append(cells);
+        return;
+    }
     if (sheet == s.sheets.cend())
         return;
     for (qsizetype k = 0; k < sheet->pupils.size(); ++k) {

@@ -8,10 +8,13 @@
 #include "monitor/summary/planwindow.h"
 #include "store/plan.h"
 #include "store/recordstore.h"
+#include "store/schoolyears.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
@@ -63,6 +66,22 @@ protected:
         const QSize whole = QHeaderView::sectionSizeFromContents(logicalIndex);
         const int margin = whole.width() - fontMetrics().horizontalAdvance(text);
         return {lines.width() + std::max(margin, 8), std::max(whole.height(), lines.height() + 8)};
+    }
+};
+
+// Esc in an open drop-down belongs to the drop-down: taken as a shortcut
+// first, it would close the window.
+class DropDownEscape final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+            event->accept();
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -199,6 +218,10 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
     common::setAccessibleCaption(plan, QStringLiteral("Учебный план"),
                                  QStringLiteral("Часы в неделю по предметам и классам"));
 
+    auto *escape = new DropDownEscape(this);
+    for (QComboBox *box : {m_year, m_period, m_sheetClass})
+        box->view()->installEventFilter(escape);
+
     connect(m_year, &QComboBox::currentIndexChanged, this, &SummaryWindow::recount);
     connect(m_period, &QComboBox::currentIndexChanged, this, &SummaryWindow::recount);
     connect(m_sheetClass, &QComboBox::currentIndexChanged, this, &SummaryWindow::showTables);
@@ -207,7 +230,7 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
     resize(1240, 640);
 }
 
-void SummaryWindow::open()
+void SummaryWindow::open(const SummaryPicks &kept)
 {
     m_date = QDate::currentDate();
     const store::BookRead<store::GradeBook> book = m_store->gradeBook();
@@ -215,16 +238,22 @@ void SummaryWindow::open()
         common::showWarning(parentWidget() ? parentWidget() : this, book.error->message());
         return;
     }
-    const QString kept = m_year->currentText();
+    const bool shown = isVisible();
+    const QString keptYear = shown ? m_year->currentText() : kept.year;
     const QStringList years = sheetYears(book.book);
     {
         const QSignalBlocker blockYear(m_year);
         const QSignalBlocker blockPeriod(m_period);
         m_year->clear();
         m_year->addItems(years);
-        m_year->setCurrentIndex(years.contains(kept) ? years.indexOf(kept) : years.size() - 1);
-        if (!isVisible())
-            m_period->setCurrentIndex(periodOfDate(m_date) - 1);
+        m_year->setCurrentIndex(years.contains(keptYear) ? years.indexOf(keptYear) : years.size() - 1);
+        if (!shown) {
+            const bool keepPeriod = years.contains(kept.year) && kept.period >= 1 && kept.period <= 4;
+            const int period = keepPeriod
+                ? kept.period
+                : latestPeriod(book.book, m_year->currentText()).value_or(periodOfDate(m_date));
+            m_period->setCurrentIndex(period - 1);
+        }
     }
     // The grade book just read serves the count too.
     countWith(book);
@@ -257,6 +286,7 @@ void SummaryWindow::countWith(const store::BookRead<store::GradeBook> &book)
         return;
     }
     m_summary = schoolSummary(lists.book, book.book, plan.book, year, m_period->currentData().toInt());
+    Q_EMIT picked(year, m_summary->period);
     const qsizetype checks = m_summary->checks.size();
     m_note->setText(checks == 0 ? QString() : QStringLiteral("Замечаний: %1, они на вкладке «Проверьте».").arg(checks));
     showTables();
@@ -323,12 +353,10 @@ std::optional<ShownReport> SummaryWindow::shownTable() const
 
 void SummaryWindow::openPlan()
 {
+    // Before the first sheet of a year the plan window starts at the
+    // current school year.
     const QString year = m_year->currentText();
-    if (year.isEmpty()) {
-        common::showWarning(this, QStringLiteral("Выберите учебный год."));
-        return;
-    }
-    PlanWindow window(m_store, year, this);
+    PlanWindow window(m_store, year.isEmpty() ? store::schoolYearOf(QDate::currentDate()) : year, this);
     if (!window.load())
         return;
     connect(&window, &PlanWindow::saved, this, &SummaryWindow::recount);

@@ -23,6 +23,13 @@ class ExportCommands;
 
 namespace monitor::summary {
 
+// A year and period counted, to be offered again.
+struct SummaryPicks
+{
+    QString year;
+    int period = 0; // 0: none
+};
+
 // "Итоги четверти": the school's summary of a year and period in six
 // tables, each copied, saved and printed as a report.
 class SummaryWindow final : public QWidget
@@ -31,8 +38,10 @@ class SummaryWindow final : public QWidget
 public:
     explicit SummaryWindow(std::shared_ptr<const store::RecordStore> store, QWidget *parent = nullptr);
 
-    // Reads the files and offers their years; then counts.
-    void open();
+    // Reads the files and offers their years; then counts. A window not yet
+    // shown offers `kept` when its year has sheets, else the latest year and
+    // its latest period with sheets.
+    void open(const SummaryPicks &kept = {});
     // Counts the year and period picked, from the files as they are now.
     void recount();
 
@@ -41,6 +50,10 @@ public:
     std::optional<ShownReport> shownTable() const;
 
     void openPlan();
+
+Q_SIGNALS:
+    // Each count's year and period, for the next window to offer.
+    void picked(const QString &year, int period);
 
 private:
     void countWith(const store::BookRead<store::GradeBook> &book);
@@ -62,8 +75,8 @@ private:
 };
 
 // The period of the school year a date falls in, as the summary offers it
-// first: September and October 1, November and December 2, January to
-// March 3, April to August 4.
+// first for a year without sheets: September and October 1, November and
+// December 2, January to March 3, April to August 4.
 int periodOfDate(QDate date);
 
 } // namespace monitor::summary

@@ -401,6 +401,34 @@ private Q_SLOTS:
         QCOMPARE(body->scrollOffset(), 0);
     }
 
+    // The summary first offers the latest year and its latest period with
+    // sheets; opened again after closing, the year and period picked.
+    void summaryKeepsPicks()
+    {
+        const auto summaryBoxes = [this] {
+            auto *window = m_window->findChild<QWidget *>(QStringLiteral("SummaryWindow"));
+            return window ? std::pair(window->findChild<QComboBox *>(QStringLiteral("SummaryYear")),
+                                      window->findChild<QComboBox *>(QStringLiteral("SummaryPeriod")))
+                          : std::pair<QComboBox *, QComboBox *>();
+        };
+        m_window->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+        auto [year, period] = summaryBoxes();
+        QVERIFY(year && period);
+        QCOMPARE(year->currentText(), u"2011-2012"_s);
+        QCOMPARE(period->currentIndex(), 0);
+        year->setCurrentIndex(year->findText(u"2010-2011"_s));
+        period->setCurrentIndex(2);
+        year->window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!summaryBoxes().first);
+
+        m_window->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+        std::tie(year, period) = summaryBoxes();
+        QVERIFY(year && period);
+        QCOMPARE(year->currentText(), u"2010-2011"_s);
+        QCOMPARE(period->currentIndex(), 2);
+    }
+
     void signatureLine()
     {
         const QImage image = m_window->grab().toImage();

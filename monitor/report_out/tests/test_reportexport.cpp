@@ -194,6 +194,76 @@ private Q_SLOTS:
         QCOMPARE(embedded, 2); // regular and bold
     }
 
+    // Header captions break between words, or with a hyphen in a word wider
+    // than its column; every page holds the title and the header row.
+    void pdfHeaders_data()
+    {
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<bool>("hyphens");
+        QTest::newRow("room for the words") << QStringList{u"Класс"_s,
+                                                           u"По списку"_s,
+                                                           u"Учтено"_s,
+                                                           u"Отличники"_s,
+                                                           u"Хорошисты"_s,
+                                                           u"из них с одной «4»"_s,
+                                                           u"Троечники"_s,
+                                                           u"из них с одной «3»"_s,
+                                                           u"Неуспевающие"_s,
+                                                           u"из них с одной «2»"_s,
+                                                           u"Не аттестованы"_s,
+                                                           u"Без записей"_s,
+                                                           u"% успеваемости"_s,
+                                                           u"% качества"_s,
+                                                           u"СОУ"_s,
+                                                           u"Средний балл"_s,
+                                                           u"Пропущено уроков"_s}
+                                            << false;
+        QTest::newRow("words wider than the columns") << QStringList(24, u"Неуспевающие"_s) << true;
+    }
+    void pdfHeaders()
+    {
+        QFETCH(QStringList, headers);
+        QFETCH(bool, hyphens);
+        ShownReport report;
+        report.title = u"Итоги четверти: по классам"_s;
+        report.subjectLines = {u"Учебный год: 2011-2012"_s};
+        report.date = QDate(2012, 1, 10);
+        for (const QString &header : headers)
+            report.columns.append({header, 0, true});
+        for (int r = 0; r < 120; ++r)
+            report.rows.append(ReportRow(headers.size(), ReportCell(QString::number(r % 10), r % 10)));
+        const QString path = m_dir->filePath(u"headers.pdf"_s);
+        QCOMPARE(saveReport(report, path), std::nullopt);
+        if (!toolRuns(u"pdfinfo"_s) || !toolRuns(u"pdftotext"_s))
+            QSKIP("pdfinfo or pdftotext (poppler-utils) missing, or under Wine: their output never reaches the test");
+        const QRegularExpressionMatch pages =
+            QRegularExpression(u"Pages:\\s+(\\d+)\n"_s).match(runTool(u"pdfinfo"_s, {path}));
+        QVERIFY(pages.captured(1).toInt() >= 3);
+        QStringList longWords;
+        for (const QString &header : headers) {
+            for (const QString &word : header.split(u' ')) {
+                if (word.size() >= 6)
+                    longWords.append(word);
+            }
+        }
+        for (int page = 1; page <= pages.captured(1).toInt(); ++page) {
+            const QString number = QString::number(page);
+            const QString text =
+                runTool(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, number, u"-l"_s, number, path, u"-"_s});
+            QVERIFY2(text.contains(report.title) && text.contains(u"Учебный год: 2011-2012"_s), qPrintable(number));
+            const QStringList tokens = text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+            // No piece of a word without its hyphen.
+            for (const QString &token : tokens) {
+                for (const QString &word : longWords)
+                    QVERIFY2(token.size() < 3 || token == word || !word.startsWith(token), qPrintable(token));
+            }
+            QCOMPARE(tokens.contains(u"Неуспевающие"_s), !hyphens);
+            QCOMPARE(std::count_if(tokens.cbegin(), tokens.cend(), [](const QString &t) { return t.endsWith(u'-'); })
+                         >= 24,
+                     hyphens);
+        }
+    }
+
     // The chart goes under the table when the page has room for it at two
     // thirds of its size or more, else on a page of its own at full size.
     void chartPlacement_data()

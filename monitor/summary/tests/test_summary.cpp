@@ -1,5 +1,6 @@
 #include "monitor/class_report/classreport.h"
 #include "monitor/summary/summary.h"
+#include "monitor/summary/summarytables.h"
 #include "tests/support/summaryschool.h"
 #include "tests/support/testfiles.h"
 #include "tools/schoolgen.h"
@@ -51,7 +52,8 @@ private Q_SLOTS:
         QCOMPARE(standing(counts), expected);
     }
 
-    // The figures cut, never rounded; nothing where they would divide by zero.
+    // The figures rounded half up, the percentages and СОУ to one decimal,
+    // the average to two; nothing where they would divide by zero.
     void figures()
     {
         PupilCounts counts;
@@ -62,6 +64,10 @@ private Q_SLOTS:
         QCOMPARE(successPercent(counts), 57.1);
         QCOMPARE(qualityPercent(counts), 57.1);
         QCOMPARE(successPercent(PupilCounts{}), std::nullopt);
+        counts.counted = 19;
+        counts.excellent = 9;
+        counts.good = 0;
+        QCOMPARE(qualityPercent(counts), 47.4); // 47,36…
 
         const GradeCounts some = grades({5, 5, 5, 5, 5, 4, 4, 4, 4, 2, kNotAssessed, kNotAssessed, kNotAssessed});
         QCOMPARE(learningDegree(some), 61.0);
@@ -72,6 +78,11 @@ private Q_SLOTS:
         QCOMPARE(learningDegree(grades({kNotAssessed})), 7.0);
         QCOMPARE(learningDegree(GradeCounts{}), std::nullopt);
         QCOMPARE(averageGrade(grades({5, 4, 4})), 4.33);
+        QCOMPARE(averageGrade(grades({5, 5, 4})), 4.67);
+        QCOMPARE(learningDegree(grades({4, 4, 3})), 54.7); // 54,66…
+        // Halves go up.
+        QCOMPARE(averageGrade(grades({5, 4, 4, 4, 4, 4, 4, 4})), 4.13);
+        QCOMPARE(successPercent(grades({5, 5, 5, 5, 5, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2})), 31.3);
     }
 
     void periods_data()
@@ -204,7 +215,9 @@ private Q_SLOTS:
         for (int period = 1; period <= 4; ++period) {
             const Summary s = schoolSummary(store::ClassListBook(school.classLists), store::GradeBook(school.gradeBook),
                                             plan, year, period);
-            QVERIFY(s.checks.isEmpty());
+            // The generated school's pupils who left have empty entries.
+            for (const Check &check : s.checks)
+                QCOMPARE(check.kind, Check::Kind::EmptyEntries);
             for (const ClassSheet &sheet : s.sheets) {
                 for (const SubjectRow &row : s.subjects) {
                     if (row.classNumber != sheet.classNumber || row.teachers.size() != 1)
@@ -226,10 +239,11 @@ private Q_SLOTS:
                         QFAIL(qPrintable(
                             QStringLiteral("refused: %1").arg(int(std::get<monitor::Refusal>(result).reason))));
                     for (qsizetype k = 0; k < sheet.pupils.size(); ++k) {
-                        const auto &grade = report->pupils.value(k).grade;
-                        const Grade expected = grade.status == monitor::GradeStatus::Graded
-                            ? grade.text.front().digitValue()
-                            : kNotAssessed;
+                        const monitor::ClassPupilRow &pupil = report->pupils.value(k);
+                        const bool empty = pupil.tally.marks.marks() + pupil.tally.missed == 0;
+                        const std::optional<Grade> expected = empty ? std::nullopt
+                            : pupil.grade.graded()                  ? std::optional<Grade>(pupil.grade.number)
+                                                                    : kNotAssessed;
                         QCOMPARE(sheet.pupils[k].grades[column], expected);
                         ++compared;
                     }
@@ -251,15 +265,111 @@ private Q_SLOTS:
         QCOMPARE(sheetYears(store::GradeBook()), QStringList());
     }
 
-    // Classes 10 and 11 are counted by half-years: at P = 1 and 3 nothing.
+    // Classes 10 and 11 are counted by half-years: at P = 1 and 3 nothing,
+    // not even their lists, and their summary sheet says so.
     void halfYearsBetween()
     {
         const summaryschool::School school;
         const Summary s = schoolSummary(store::ClassListBook(school.lists), store::GradeBook(school.book), school.plan,
                                         "2011-2012", 1);
         QCOMPARE(s.classes[5].byHalfYears, true);
-        QCOMPARE(s.classes[5].counts.counted, 0);
+        QCOMPARE(s.classes[5].counts, PupilCounts{});
         QCOMPARE(s.classes[2].counts.failing, 2); // the quarter-1 sheet of class 7
+        QCOMPARE(s.groups[1], PupilCounts{});
+        QCOMPARE(s.groups[2].listed, 5);
+        QCOMPARE(s.groups[2].noRecords, 3);
+
+        const monitor::ShownReport sheet = summaryTable(s, Tab::Sheet, {}, 10);
+        QCOMPARE(sheet.rows.size(), 1);
+        QCOMPARE(sheet.rows[0].value(1).text, "по полугодиям");
+        QCOMPARE(summaryTable(s, Tab::Sheet, {}, 7).rows.size(), 5);
+    }
+
+    // An empty entry is no entry: the subject does not count for the pupil,
+    // and a pupil with no entry at all is without records; each sheet's
+    // empty entries are told. A sheet of more entries than the plan's
+    // lessons is not counted, as the class report refuses it.
+    void entriesNotCounted()
+    {
+        const QByteArray lists = cp(summaryschool::list("09", {"Анна", "Борис", "Вера"}));
+        const QByteArray book =
+            teacherbook::sheet("2011-2012", "Учитель А", "Математика", "2", "09", {"5555", "", "4444"})
+            + teacherbook::sheet("2011-2012", "Учитель Б", "История", "2", "09", {"", "", "5555"})
+            + teacherbook::sheet("2011-2012", "Учитель В", "Физика", "2", "09", {"55555555555555555", "4", "33"});
+        const store::Plan plan =
+            store::readPlan(cp(u"2011-2012|09|Математика|2|\r\n2011-2012|09|История|2|\r\n2011-2012|09|Физика|2|\r\n"));
+        const Summary s = schoolSummary(store::ClassListBook(lists), store::GradeBook(book), plan, "2011-2012", 2);
+
+        const PupilCounts &ninth = s.classes[4].counts;
+        QCOMPARE(ninth.listed, 3);
+        QCOMPARE(ninth.counted, 2);
+        QCOMPARE(ninth.excellent, 1);
+        QCOMPARE(ninth.good, 1);
+        QCOMPARE(ninth.notAssessed, 0);
+        QCOMPARE(ninth.noRecords, 1);
+        QCOMPARE(s.sheets.value(0).subjects, (QStringList{"История", "Математика"}));
+        QCOMPARE(s.sheets.value(0).pupils.value(1),
+                 (SheetPupil{"Борис", {std::nullopt, std::nullopt}, 0, Standing::NoRecords}));
+        QCOMPARE(s.subjects,
+                 (QList<SubjectRow>{{9, "История", {"Учитель Б"}, grades({5})},
+                                    {9, "Математика", {"Учитель А"}, grades({5, 4})}}));
+        QCOMPARE(s.teachers.size(), 2);
+        using List = ListedPupil::List;
+        QCOMPARE(s.lists,
+                 (QList<ListedPupil>{{List::Excellent, 9, "Анна", {}}, {List::OneFour, 9, "Вера", {"Математика"}}}));
+
+        QStringList checks;
+        for (const Check &check : s.checks)
+            checks.append(check.text);
+        QCOMPARE(checks,
+                 (QStringList{"9 класс, История, Учитель Б: пустых записей 2, не учтены",
+                              "9 класс, Математика, Учитель А: пустых записей 1, не учтены",
+                              "9 класс, Физика, Учитель В: записей больше, чем уроков при 2 ч в неделю — "
+                              "«Увеличьте количество часов!», ведомость не учтена"}));
+
+        // The class report refuses the same sheet.
+        const monitor::Selection physics{"2011-2012", "Учитель В", "Физика", u"9"_s, "2", "2", "Базовый", "1"};
+        const auto report = monitor::runClassReport(store::ClassListBook(lists), store::GradeBook(book), physics);
+        QVERIFY(std::holds_alternative<monitor::Refusal>(report));
+        QCOMPARE(std::get<monitor::Refusal>(report).reason, monitor::Refusal::Reason::TooManyEntries);
+    }
+
+    // Without a class's hours in the plan, one line for the class.
+    void classWithoutPlan()
+    {
+        const summaryschool::School school;
+        const Summary s = schoolSummary(store::ClassListBook(school.lists), store::GradeBook(school.book),
+                                        store::Plan{}, "2011-2012", 2);
+        QStringList noHours;
+        for (const Check &check : s.checks) {
+            if (check.kind == Check::Kind::NoHours)
+                noHours.append(check.text);
+        }
+        QCOMPARE(noHours,
+                 (QStringList{"7 класс: нет часов в плане: 3 предмета, оценки по среднему баллу",
+                              "10 класс: нет часов в плане: 1 предмет, оценки по среднему баллу"}));
+    }
+
+    // The period first offered: the latest of the year with a sheet.
+    void latestPeriods_data()
+    {
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<int>("period"); // 0: none
+
+        const auto sheet = [](const char *year, const char *quarter, const char *classCode) {
+            return teacherbook::sheet(year, "Учитель А", "Физика", quarter, classCode, {"5"});
+        };
+        QTest::newRow("quarters") << sheet("2011-2012", "3", "07") + sheet("2011-2012", "1", "07") << 3;
+        QTest::newRow("a half-year") << sheet("2011-2012", "1", "07") + sheet("2011-2012", "2", "11") << 4;
+        QTest::newRow("the first half-year") << sheet("2011-2012", "1", "10") << 2;
+        QTest::newRow("another year's") << sheet("2011-2012", "1", "07") + sheet("2012-2013", "4", "07") << 1;
+        QTest::newRow("none") << sheet("2012-2013", "2", "07") << 0;
+    }
+    void latestPeriods()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(int, period);
+        QCOMPARE(latestPeriod(store::GradeBook(book), "2011-2012").value_or(0), period);
     }
 };
 

@@ -1,9 +1,11 @@
 #include "monitor/summary/planwindow.h"
 #include "monitor/summary/summarywindow.h"
 #include "store/folderstore.h"
+#include "store/schoolyears.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/summaryschool.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -93,6 +95,61 @@ private Q_SLOTS:
         QCOMPARE(tableTexts(classes)[6].mid(0, 2), (QStringList{"10", "по полугодиям"}));
     }
 
+    // The period first offered is the latest of the year with sheets; a
+    // window given the year and period last counted offers them while the
+    // year has sheets.
+    void offersPeriods()
+    {
+        QTemporaryDir dir;
+        const summaryschool::School school;
+        QVERIFY(school.write(dir.path()));
+        const auto folder = std::make_shared<store::FolderStore>(dir.path());
+        SummaryPicks picks;
+        SummaryWindow window(folder);
+        connect(&window, &SummaryWindow::picked, this, [&](const QString &year, int period) {
+            picks = {year, period};
+        });
+        window.open();
+        auto *period = window.findChild<QComboBox *>("SummaryPeriod");
+        QCOMPARE(period->currentIndex(), 3); // class 10's second half-year
+        period->setCurrentIndex(1);
+        QCOMPARE(picks.year, "2011-2012");
+        QCOMPARE(picks.period, 2);
+
+        SummaryWindow again(folder);
+        again.open(picks);
+        QCOMPARE(again.findChild<QComboBox *>("SummaryPeriod")->currentIndex(), 1);
+        SummaryWindow other(folder);
+        other.open({"2015-2016", 1});
+        QCOMPARE(other.findChild<QComboBox *>("SummaryYear")->currentText(), "2011-2012");
+        QCOMPARE(other.findChild<QComboBox *>("SummaryPeriod")->currentIndex(), 3);
+    }
+
+    // Esc in an open drop-down closes the drop-down, not the window.
+    void escapeClosesDropDown()
+    {
+        QTemporaryDir dir;
+        const summaryschool::School school;
+        QVERIFY(school.write(dir.path()));
+        SummaryWindow window(std::make_shared<store::FolderStore>(dir.path()));
+        window.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char *name : {"SummaryYear", "SummaryPeriod", "SummarySheetClass"}) {
+            auto *box = window.findChild<QComboBox *>(name);
+            if (!box->isVisible())
+                window.findChild<QTabWidget *>("SummaryTabs")->setCurrentIndex(int(Tab::Sheet));
+            box->setFocus();
+            box->showPopup();
+            QWidget *popup = box->view()->window();
+            QVERIFY(QTest::qWaitForWindowExposed(popup));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!popup->isVisible());
+            QVERIFY2(window.isVisible(), name);
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
     // The plan window fills its table from the plan and the sheets, saves
     // what is typed, and keeps it when the save is refused.
     void planWindow()
@@ -130,6 +187,76 @@ private Q_SLOTS:
         // The year's malformed line goes with the year's old lines, into the journal.
         QVERIFY(!fileBytes(dir.filePath("plan.txt")).contains(cp(u"Химия")));
         QVERIFY(fileBytes(dir.filePath("zhurnal.txt")).contains(cp(u"2011-2012|07|Химия|9|")));
+    }
+
+    // The year box offers the current and the next school year before
+    // their first sheet; another year is shown after asking, when hours
+    // typed are not saved.
+    void planYears()
+    {
+        QTemporaryDir dir;
+        const summaryschool::School school;
+        QVERIFY(school.write(dir.path()));
+        MessageBoxCatcher boxes;
+        boxes.answer(QMessageBox::No);
+        const QString current = store::schoolYearOf(QDate::currentDate());
+        const QString next = store::schoolYearOf(QDate::currentDate().addYears(1));
+        PlanWindow window(std::make_shared<store::FolderStore>(dir.path()), current);
+        QVERIFY(window.load());
+        auto *years = window.findChild<QComboBox *>("PlanYear");
+        auto *table = window.findChild<QTableWidget *>("PlanTable");
+        QCOMPARE(years->currentText(), current);
+        QVERIFY(years->findText("2011-2012") >= 0);
+        QVERIFY(years->findText(next) >= 0);
+        QCOMPARE(table->rowCount(), 1); // no subjects yet: the empty row
+
+        table->item(0, 0)->setText("Астрономия");
+        years->setCurrentIndex(years->findText("2011-2012"));
+        QCOMPARE(boxes.takeQuestions().size(), 1);
+        QCOMPARE(years->currentText(), current);
+        QCOMPARE(table->item(0, 0)->text(), "Астрономия");
+
+        boxes.answer(QMessageBox::Yes);
+        years->setCurrentIndex(years->findText("2011-2012"));
+        QCOMPARE(boxes.takeQuestions().size(), 1);
+        QCOMPARE(window.windowTitle(), "Учебный план 2011-2012");
+        QCOMPARE(table->item(1, 3)->text(), "3"); // Математика, 7 класс
+        QVERIFY(!window.isModified());
+    }
+
+    // Carrying last year's hours over hours typed and not saved asks first.
+    void carryAsks()
+    {
+        QTemporaryDir dir;
+        const summaryschool::School school;
+        QVERIFY(school.write(dir.path()));
+        MessageBoxCatcher boxes;
+        PlanWindow window(std::make_shared<store::FolderStore>(dir.path()), "2012-2013");
+        QVERIFY(window.load());
+        auto *table = window.findChild<QTableWidget *>("PlanTable");
+        auto *carry = window.findChild<QPushButton *>("PlanCarry");
+        const auto mathsOfSeventh = [&] {
+            for (int r = 0; r < table->rowCount(); ++r) {
+                if (table->item(r, 0)->text() == "Математика")
+                    return table->item(r, 3);
+            }
+            return static_cast<QTableWidgetItem *>(nullptr);
+        };
+        boxes.answer(QMessageBox::No);
+        carry->click();
+        QCOMPARE(boxes.takeQuestions(), QStringList()); // nothing typed
+        QCOMPARE(mathsOfSeventh()->text(), "3");
+
+        mathsOfSeventh()->setText("5");
+        carry->click();
+        QCOMPARE(boxes.takeQuestions(),
+                 QStringList{"Перенести часы 2011-2012 учебного года? Введённые и не "
+                             "сохранённые часы этих предметов будут заменены."});
+        QCOMPARE(mathsOfSeventh()->text(), "5");
+        boxes.answer(QMessageBox::Yes);
+        carry->click();
+        QCOMPARE(boxes.takeQuestions().size(), 1);
+        QCOMPARE(mathsOfSeventh()->text(), "3");
     }
 
     // Closing with hours typed and not saved asks first; "Нет" keeps the window.
