@@ -41,11 +41,11 @@ public:
         return m_files.appendLine(copy, QString());
     }
 
-    WriteResult append(Records records, const QString &key, const QString &record) override
+    WriteResult append(const NewRecord &record) override
     {
         // Every file the test searches is read before any is searched: a
         // failed read is told even when another file holds the key.
-        const QList<QStringView> searched = searchedFiles(records);
+        const QList<QStringView> searched = searchedFiles(record.records);
         QList<QByteArray> texts;
         for (const QStringView name : searched) {
             ReadResult text = m_files.readWholeFile(name);
@@ -54,12 +54,12 @@ public:
             texts.append(std::move(text.bytes));
         }
         for (qsizetype i = 0; i < searched.size(); ++i) {
-            if (findKey(texts[i], key) >= 0)
+            if (findKey(texts[i], record.key) >= 0)
                 return {StoreError{StoreError::Kind::Duplicate, m_files.dataFilePath(searched[i]), {}}, {}};
         }
-        if (auto error = m_files.appendLine(FolderStore::fileName(records), record))
+        if (auto error = m_files.appendLine(FolderStore::fileName(record.records), record.text))
             return {error, {}};
-        return written(records);
+        return written(record.records);
     }
 
     WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) override

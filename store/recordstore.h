@@ -88,10 +88,10 @@ public:
     // is built and whatever comes of it; a store may keep a trace of it.
     virtual std::optional<StoreError> beginAppend(Records records) = 0;
 
-    // Appends the record unless one of `key` is stored already (Duplicate).
-    // A character windows-1251 lacks is refused before anything is written.
-    virtual WriteResult append(Records records, const QString &key, const QString &record) = 0;
-    WriteResult append(const NewRecord &record) { return append(record.records, record.key, record.text); }
+    // Appends the record unless one of its key is stored already
+    // (Duplicate). A character windows-1251 lacks is refused before
+    // anything is written.
+    virtual WriteResult append(const NewRecord &record) = 0;
 
     // Replaces or removes the record the correction names, every other
     // record as it was, with the journal's entry of the old record and the

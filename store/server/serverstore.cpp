@@ -181,12 +181,12 @@ public:
     // The server's uniqueness replaces the folder's copy of the grade book.
     std::optional<StoreError> beginAppend(Records) override { return std::nullopt; }
 
-    WriteResult append(Records records, const QString &key, const QString &record) override
+    WriteResult append(const NewRecord &record) override
     {
-        const QString file = fileOf(records);
-        const std::optional<QByteArray> encoded = cp1251::encode(record);
+        const QString file = fileOf(record.records);
+        const std::optional<QByteArray> encoded = cp1251::encode(record.text);
         if (!encoded)
-            return unrepresentable(record);
+            return unrepresentable(record.text);
         QString writer;
         QDeadlineTimer settleBy;
         QueryResult inserted;
@@ -195,7 +195,7 @@ public:
             settleBy = QDeadlineTimer(kSettleWithinMs);
             inserted = m_conn->exec(
                 sql::kInsertRow,
-                {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
+                {text(file), optionalBytes(cp1251::encode(record.key)), bytes(*encoded), flag(true), text(writer)});
         }
         if (inserted.sqlState == "23505")
             return {serverError(StoreError::Kind::Duplicate, where()), {}};

@@ -86,10 +86,10 @@ private Q_SLOTS:
         QVERIFY(write.session);
         QVERIFY(!write.session->beginAppend(records));
         QCOMPARE(fileBytes(copy), sheet ? QByteArray("\r\n") : QByteArray("<missing>"));
-        QVERIFY(!write.session->append(records, key, record).error);
+        QVERIFY(!write.session->append({records, key, record}).error);
         QCOMPARE(fileBytes(copy), sheet ? fileBytes(file(folder(), Records::GradeBook)) : QByteArray("<missing>"));
         QVERIFY(!write.session->beginAppend(records));
-        QCOMPARE(write.session->append(records, key, again).error->kind, StoreError::Kind::Duplicate);
+        QCOMPARE(write.session->append({records, key, again}).error->kind, StoreError::Kind::Duplicate);
         QCOMPARE(fileBytes(copy), sheet ? kBook + cp(record) + "\r\n\r\n" : QByteArray("<missing>"));
         QVERIFY(!QFile::exists(folder().filePath(u"zhurnal.txt"_s)));
     }
@@ -186,7 +186,7 @@ private Q_SLOTS:
             const QString big(8192, u'5');
             const store::RecordAt at{u"2011-2012|"_s, book.size() - kSecondSheet.size(), kSecondSheet};
             if (write == u"append") {
-                error = session.session->append(Records::GradeBook, u"2012-2013|"_s, big).error;
+                error = session.session->append({Records::GradeBook, u"2012-2013|"_s, big}).error;
             } else if (write == u"replace") {
                 error = session.session->replace(Records::GradeBook, at, big.toLatin1()).error;
             } else if (write == u"remove") {

@@ -317,7 +317,7 @@ private Q_SLOTS:
         const qsizetype end = kBook.indexOf("\r\n");
         const QByteArray old = kBook.left(end);
         if (append) {
-            result = session.session->append(Records::GradeBook, QStringLiteral("k"), QStringLiteral("новая"));
+            result = session.session->append({Records::GradeBook, QStringLiteral("k"), QStringLiteral("новая")});
             after = kBook + cp(u"новая\r\n");
         } else if (write == u"replace") {
             QVERIFY(!session.session->journal(Records::GradeBook, entryFor(old, QByteArray("x"))));
@@ -455,7 +455,7 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i) {
             const store::WriteStart write = first.beginWrite(0);
             QVERIFY(write.session);
-            QVERIFY(!write.session->append(Records::GradeBook, sheet.arg(i), sheet.arg(i)).error);
+            QVERIFY(!write.session->append({Records::GradeBook, sheet.arg(i), sheet.arg(i)}).error);
         }
         QVERIFY(second.beginWrite(0).session);
         QString output;
@@ -466,7 +466,7 @@ private Q_SLOTS:
                  qPrintable(output));
         const store::WriteStart write = first.beginWrite(0);
         QVERIFY2(write.session, qPrintable(write.error ? write.error->message() : QString()));
-        QVERIFY(!write.session->append(Records::GradeBook, sheet.arg(2), sheet.arg(2)).error);
+        QVERIFY(!write.session->append({Records::GradeBook, sheet.arg(2), sheet.arg(2)}).error);
         QCOMPARE(second.read(Records::GradeBook).bytes,
                  cp(QStringLiteral("%1\r\n%2\r\n%3\r\n").arg(sheet.arg(0), sheet.arg(1), sheet.arg(2))));
     }
