@@ -16,14 +16,6 @@
 // work in a session that holds the store's write lock.
 namespace store {
 
-// A record as a read in the session found it.
-struct RecordAt
-{
-    QString key;             // what it is found by: a sheet's key, a class list's "|" year ";" class code
-    qsizetype position = -1; // 0-based index of its first byte in the text read
-    QByteArray bytes;        // the whole record, without its line end
-};
-
 // What a write of a record came to.
 struct WriteResult
 {
@@ -98,22 +90,7 @@ public:
     // new: Changed, and nothing written, when the record no longer stands as
     // it was read; journalFailed when the journal refused the entry. A
     // change that fails after its entry is noted in the journal as not done.
-    virtual WriteResult change(const Correction &correction);
-
-    // Replaces the record `old` by `record`, every other record as it was.
-    virtual WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) = 0;
-
-    // Removes the record `old`, every other record as it was.
-    virtual WriteResult remove(Records records, const RecordAt &old) = 0;
-
-    // The journal's entry for a change of `records` about to be made; the
-    // store fills in `entry.file`.
-    virtual std::optional<StoreError> journal(Records records, const JournalEntry &entry) = 0;
-
-    // After a change that failed: the journal's note that `entry` was not
-    // carried out, and why.
-    virtual std::optional<StoreError> journalNotDone(Records records, const JournalEntry &entry,
-                                                     const QString &reason) = 0;
+    virtual WriteResult change(const Correction &correction) = 0;
 
 protected:
     WriteSession() = default;

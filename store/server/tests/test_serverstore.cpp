@@ -5,6 +5,7 @@
 // that keep a teacher's login from changing records outside the journal.
 // The cases every store meets are in test_serverrecordstore.
 #include "store/handleaccess_p.h"
+#include "store/plan.h"
 #include "store/server/serverstore.h"
 #include "store/tests/recordstorecases.h"
 #include "tests/support/schooldatabase.h"
@@ -18,6 +19,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+using namespace Qt::StringLiterals;
 using store::Records;
 using store::StoreError;
 using namespace recordstorecases;
@@ -56,20 +58,14 @@ private:
 // What a correction came to.
 enum class Outcome { Done, Changed, Refused, JournalRefused };
 
-// The entry change() wrote for `correction` between `from` and `to`, its
-// time to the second unknown.
-std::optional<QByteArray> journalFor(const store::Correction &correction, const QDateTime &from, const QDateTime &to,
-                                     const QByteArray &journal, const std::optional<QString> &notDone = {})
+// The entry a change of `records` wrote between `from` and `to`, showing
+// `before` and `after`, its time to the second unknown.
+std::optional<QByteArray> journalShowing(Records records, const QString &program, const QString &action,
+                                         const QByteArray &before, const std::optional<QByteArray> &after,
+                                         const QDateTime &from, const QDateTime &to, const QByteArray &journal,
+                                         const std::optional<QString> &notDone = {})
 {
-    store::JournalEntry entry{{},
-                              correction.program,
-                              store::loginName(),
-                              correction.action,
-                              fileOf(correction.records),
-                              store::detail::HandleAccess::bytes(correction.old),
-                              {}};
-    if (correction.replacement)
-        entry.after = cp(correction.replacement->text);
+    store::JournalEntry entry{{}, program, store::loginName(), action, fileOf(records), before, after};
     for (QDateTime when = from.addMSecs(-from.time().msec()); when <= to; when = when.addSecs(1)) {
         entry.when = when;
         QByteArray text = store::journalText(entry) + "\r\n";
@@ -79,6 +75,17 @@ std::optional<QByteArray> journalFor(const store::Correction &correction, const 
             return text;
     }
     return std::nullopt;
+}
+
+// The entry change() wrote for `correction`, the whole of its old and new record.
+std::optional<QByteArray> journalFor(const store::Correction &correction, const QDateTime &from, const QDateTime &to,
+                                     const QByteArray &journal, const std::optional<QString> &notDone = {})
+{
+    std::optional<QByteArray> after;
+    if (correction.replacement)
+        after = cp(correction.replacement->text);
+    return journalShowing(correction.records, correction.program, correction.action,
+                          store::detail::HandleAccess::bytes(correction.old), after, from, to, journal, notDone);
 }
 
 } // namespace
@@ -277,12 +284,13 @@ private Q_SLOTS:
     }
 
     // A write the server refuses with "try again" (serialization failure)
-    // is tried again, up to three times; past that it fails, nothing written.
+    // is tried again, up to three times; past that it fails, nothing written
+    // but the journal's note of a change that was not done.
     void retriesWhatTheServerAsksToRetry_data()
     {
         QTest::addColumn<QString>("write");
         QTest::addColumn<int>("refusals");
-        for (const char *write : {"append", "replace", "change"}) {
+        for (const char *write : {"append", "correction", "removal"}) {
             QTest::addRow("%s, refused twice", write) << QString::fromLatin1(write) << 2;
             QTest::addRow("%s, refused three times", write) << QString::fromLatin1(write) << 3;
         }
@@ -292,16 +300,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, write);
         QFETCH(int, refusals);
-        const bool append = write == u"append";
         QVERIFY(load({{Records::GradeBook, kBook}}));
         QString output;
         QVERIFY2(m_school->sql(QStringLiteral("CREATE SEQUENCE refusals;"
                                               "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql SECURITY "
                                               "DEFINER AS $$ BEGIN IF nextval('refusals') <= %1 THEN RAISE "
-                                              "EXCEPTION 'try again' USING ERRCODE = '40001'; END IF; RETURN NEW; "
-                                              "END $$;"
-                                              "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON records FOR EACH ROW "
-                                              "EXECUTE FUNCTION refuse();")
+                                              "EXCEPTION 'try again' USING ERRCODE = '40001'; END IF; IF TG_OP = "
+                                              "'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$;"
+                                              "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE OR DELETE ON records "
+                                              "FOR EACH ROW EXECUTE FUNCTION refuse();")
                                    .arg(refusals),
                                &output),
                  qPrintable(output));
@@ -312,23 +319,24 @@ private Q_SLOTS:
         const ServerStore server(settings());
         const store::WriteStart session = server.beginWrite(0);
         QVERIFY(session.session);
+        const std::optional<store::Sheet> sheet = session.session->gradeBook().book.sheet(historyKey(u"1"_s));
+        QVERIFY(sheet);
+        const store::Correction correction{
+            Records::GradeBook, sheet->handle,
+            write == u"correction" ? std::optional(store::NewRecord{Records::GradeBook, sheet->key.text(), u"x"_s})
+                                   : std::nullopt,
+            u"gradebook"_s, u"Исправлено."_s};
         store::WriteResult result;
         QByteArray after;
-        const qsizetype end = kBook.indexOf("\r\n");
-        const QByteArray old = kBook.left(end);
-        if (append) {
+        const QDateTime from = QDateTime::currentDateTime();
+        if (write == u"append") {
             result = session.session->append({Records::GradeBook, QStringLiteral("k"), QStringLiteral("новая")});
             after = kBook + cp(u"новая\r\n");
-        } else if (write == u"replace") {
-            QVERIFY(!session.session->journal(Records::GradeBook, entryFor(old, QByteArray("x"))));
-            result = session.session->replace(Records::GradeBook, {QStringLiteral("k"), 0, old}, QByteArray("x"));
-            after = QByteArray("x") + kBook.mid(end);
         } else {
-            result = session.session->change({Records::GradeBook, store::detail::HandleAccess::make(0, old),
-                                              store::NewRecord{Records::GradeBook, QString(), QStringLiteral("x")},
-                                              QStringLiteral("gradebook"), QStringLiteral("Исправлено.")});
-            after = QByteArray("x") + kBook.mid(end);
+            result = session.session->change(correction);
+            after = (correction.replacement ? QByteArray("x\r\n") : QByteArray()) + kSecondSheet + "\r\n";
         }
+        const QDateTime to = QDateTime::currentDateTime();
         if (refusals < 3) {
             QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
             QCOMPARE(server.read(Records::GradeBook).bytes, after);
@@ -337,8 +345,13 @@ private Q_SLOTS:
             QCOMPARE(result.error->kind, StoreError::Kind::WriteFailed);
             QCOMPARE(server.read(Records::GradeBook).bytes, kBook);
         }
-        // change() notes a change that failed after its entry.
-        QCOMPARE(journal().isEmpty(), append || (write == u"replace" && refusals >= 3));
+        if (write == u"append") {
+            QCOMPARE(journal(), QByteArray());
+            return;
+        }
+        const std::optional<QString> notDone =
+            result.error ? std::optional(result.error->message().simplified()) : std::nullopt;
+        QVERIFY2(journalFor(correction, from, to, journal(), notDone), journal().constData());
     }
 
     // A reader keeps the rows it read and brings them up to date: what
@@ -406,21 +419,47 @@ private Q_SLOTS:
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("A\r\nb\r\n"));
     }
 
-    // The curriculum is replaced whole, the first time too.
+    // The curriculum is replaced whole, the first time too, and the journal
+    // shows the lines of the year changed.
     void planReplacedWhole()
     {
         QVERIFY(load({}));
         const ServerStore server(settings());
-        const QByteArray plans[] = {cp(u"2011-2012;07;История;2\r\n"), cp(u"2011-2012;07;История;3\r\n")};
-        QByteArray before;
-        for (const QByteArray &plan : plans) {
+        struct Step
+        {
+            QString year;
+            int hours;
+            QByteArray text;   // the plan after it
+            QByteArray before; // the year's lines the journal shows
+            QByteArray after;
+        };
+        const QByteArray first = cp(u"2011-2012|07|История|2|");
+        const QByteArray second = cp(u"2012-2013|07|История|3|");
+        const QByteArray third = cp(u"2011-2012|07|История|4|");
+        const Step steps[] = {
+            {u"2011-2012"_s, 2, first + "\r\n", {}, first},
+            {u"2012-2013"_s, 3, first + "\r\n" + second + "\r\n", {}, second},
+            {u"2011-2012"_s, 4, second + "\r\n" + third + "\r\n", first, third},
+        };
+        for (const Step &step : steps) {
+            const QByteArray journalBefore = journal();
             const store::WriteStart write = server.beginWrite(0);
             QVERIFY(write.session);
-            QVERIFY(!write.session->journal(Records::Plan, entryFor(before, plan)));
-            const store::WriteResult result = write.session->replace(Records::Plan, {{}, 0, before}, plan);
+            const store::BookRead<store::Plan> plan = store::readPlan(*write.session);
+            QVERIFY(!plan.error);
+            const std::optional<store::Correction> correction =
+                store::planCorrection(plan.book, step.year, {{step.year, 7, u"История"_s, step.hours}});
+            QVERIFY(correction);
+            const QDateTime from = QDateTime::currentDateTime();
+            const store::WriteResult result = write.session->change(*correction);
+            const QDateTime to = QDateTime::currentDateTime();
             QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
-            QCOMPARE(server.read(Records::Plan).bytes, plan);
-            before = plan;
+            QCOMPARE(server.read(Records::Plan).bytes, step.text);
+            const QByteArray written = journal();
+            QVERIFY(written.startsWith(journalBefore));
+            QVERIFY2(journalShowing(Records::Plan, correction->program, correction->action, step.before, step.after,
+                                    from, to, written.sliced(journalBefore.size())),
+                     written.constData());
         }
     }
 
