@@ -119,8 +119,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<Records>("records");
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<qsizetype>("position");
-        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QString>("read");        // the list's class, or the sheet's quarter
+        QTest::addColumn<QByteArray>("old");      // the record read
         QTest::addColumn<QString>("replacement"); // null: removed
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("meanwhile"); // run by the admin once the record is read
@@ -131,47 +131,49 @@ private Q_SLOTS:
         const QString corrected = QStringLiteral("|2011-2012;0801Ким Ян,0802Ли Ан,|");
         const QString sheet = QStringLiteral("2011-2012|Учитель А|История|2\\07015\rокончание|");
         const QString sheetKey = QStringLiteral("2011-2012|Учитель А|История|2\\07");
-        const qsizetype second = kFirstSheet.size() + 2;
+        const QByteArray third = cp(u"2011-2012|Учитель А|История|3\\07013\rокончание|");
+        const QByteArray broken = cp(u"|2011-2012;0801Ким\r\nЯн,|");
         const QString unlogged = QStringLiteral("SET session_replication_role = replica; %1");
         const QString planText = QStringLiteral("2011-2012|07|История|2|\r\n");
         const QByteArray plan = cp(planText);
         const QString newPlan = QStringLiteral("2011-2012|07|История|3|\r\n2011-2012|08|История|2|\r\n");
 
-        QTest::newRow("a list corrected") << Records::ClassLists << kLists << qsizetype(kLists.indexOf(list)) << list
-                                          << corrected << QStringLiteral("|2011-2012;08") << QString() << Outcome::Done
-                                          << QByteArray(kLists).replace(list, cp(corrected));
-        QTest::newRow("a sheet corrected") << Records::GradeBook << kBook << second << kSecondSheet << sheet << sheetKey
+        QTest::newRow("a list corrected")
+            << Records::ClassLists << kLists << u"8"_s << list << corrected << QStringLiteral("|2011-2012;08")
+            << QString() << Outcome::Done << QByteArray(kLists).replace(list, cp(corrected));
+        QTest::newRow("a sheet corrected") << Records::GradeBook << kBook << u"2"_s << kSecondSheet << sheet << sheetKey
                                            << QString() << Outcome::Done << kFirstSheet + "\r\n" + cp(sheet) + "\r\n";
         QTest::newRow("a sheet removed with its line end")
-            << Records::GradeBook << kBook << qsizetype(0) << kFirstSheet << QString() << QString() << QString()
+            << Records::GradeBook << kBook << u"1"_s << kFirstSheet << QString() << QString() << QString()
             << Outcome::Done << kSecondSheet + "\r\n";
         QTest::newRow("a sheet removed from another's line")
-            << Records::GradeBook << kFirstSheet + kBook << kFirstSheet.size() << kFirstSheet << QString() << QString()
-            << QString() << Outcome::Done << kBook;
+            << Records::GradeBook << third + kBook << u"1"_s << kFirstSheet << QString() << QString() << QString()
+            << Outcome::Done << third + "\r\n" + kSecondSheet + "\r\n";
         QTest::newRow("a record across a line end")
-            << Records::GradeBook << QByteArray("a|b\r\nc|d\r\n") << qsizetype(2) << QByteArray("b\r\nc")
-            << QStringLiteral("B") << QString() << QString() << Outcome::Done << QByteArray("a|B|d\r\n");
-        QTest::newRow("changed meanwhile") << Records::GradeBook << kBook << second << kSecondSheet << sheet << sheetKey
+            << Records::ClassLists << kLists.left(kLists.indexOf(list)) + broken + "\r\n"
+            << u"8"_s << broken << QString::fromUtf8("|2011-2012;0801Ким Ян,|") << QStringLiteral("|2011-2012;08")
+            << QString() << Outcome::Done << kLists;
+        QTest::newRow("changed meanwhile") << Records::GradeBook << kBook << u"2"_s << kSecondSheet << sheet << sheetKey
                                            << unlogged.arg(u"UPDATE records SET bytes = 'x' WHERE seq = 2;")
                                            << Outcome::Changed << kFirstSheet + "\r\nx\r\n";
         QTest::newRow("removed meanwhile")
-            << Records::GradeBook << kBook << second << kSecondSheet << QString() << QString()
+            << Records::GradeBook << kBook << u"2"_s << kSecondSheet << QString() << QString()
             << unlogged.arg(u"DELETE FROM records WHERE seq = 2;") << Outcome::Changed << kFirstSheet + "\r\n";
-        QTest::newRow("another key") << Records::ClassLists << kLists << qsizetype(kLists.indexOf(list)) << list
+        QTest::newRow("another key") << Records::ClassLists << kLists << u"8"_s << list
                                      << QStringLiteral("|2011-2012;0901Ким Ян,|") << QStringLiteral("|2011-2012;09")
                                      << QString() << Outcome::Refused << kLists;
         QTest::newRow("the journal refuses")
-            << Records::GradeBook << kBook << second << kSecondSheet << sheet << sheetKey
+            << Records::GradeBook << kBook << u"2"_s << kSecondSheet << sheet << sheetKey
             << QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
                               "EXCEPTION 'no journal'; END $$; CREATE TRIGGER refuse BEFORE INSERT ON journal "
                               "FOR EACH ROW EXECUTE FUNCTION refuse();")
             << Outcome::JournalRefused << kBook;
-        QTest::newRow("the curriculum, the first time") << Records::Plan << QByteArray() << qsizetype(0) << QByteArray()
+        QTest::newRow("the curriculum, the first time") << Records::Plan << QByteArray() << QString() << QByteArray()
                                                         << planText << QString() << QString() << Outcome::Done << plan;
-        QTest::newRow("the curriculum replaced") << Records::Plan << plan << qsizetype(0) << plan << newPlan
-                                                 << QString() << QString() << Outcome::Done << cp(newPlan);
+        QTest::newRow("the curriculum replaced") << Records::Plan << plan << QString() << plan << newPlan << QString()
+                                                 << QString() << Outcome::Done << cp(newPlan);
         QTest::newRow("the curriculum changed meanwhile")
-            << Records::Plan << plan << qsizetype(0) << plan << newPlan << QString()
+            << Records::Plan << plan << QString() << plan << newPlan << QString()
             << unlogged.arg(u"UPDATE records SET bytes = 'x';") << Outcome::Changed << QByteArray("x");
     }
 
@@ -179,7 +181,7 @@ private Q_SLOTS:
     {
         QFETCH(Records, records);
         QFETCH(QByteArray, text);
-        QFETCH(qsizetype, position);
+        QFETCH(QString, read);
         QFETCH(QByteArray, old);
         QFETCH(QString, replacement);
         QFETCH(QString, key);
@@ -194,8 +196,21 @@ private Q_SLOTS:
         });
         const ServerStore server(settings());
         QCOMPARE(server.read(records).bytes, text);
-        store::Correction correction{records, store::detail::HandleAccess::make(position, old), std::nullopt,
-                                     QStringLiteral("gradebook"), QStringLiteral("Исправлено.")};
+        store::RecordHandle handle;
+        if (records == Records::ClassLists) {
+            const auto list = server.classLists().book.find(u"2011-2012", *store::SchoolClass::fromText(read));
+            QVERIFY(list);
+            handle = list->handle;
+        } else if (records == Records::GradeBook) {
+            const auto sheet = server.gradeBook().book.sheet(historyKey(read));
+            QVERIFY(sheet);
+            handle = sheet->handle;
+        } else {
+            handle = store::readPlan(server).book.handle;
+        }
+        QCOMPARE(store::detail::HandleAccess::bytes(handle), old);
+        store::Correction correction{records, handle, std::nullopt, QStringLiteral("gradebook"),
+                                     QStringLiteral("Исправлено.")};
         if (!replacement.isNull())
             correction.replacement = store::NewRecord{records, key, replacement};
         const store::WriteStart write = server.beginWrite(0);
@@ -253,8 +268,10 @@ private Q_SLOTS:
             m_school->sql(QStringLiteral("DROP TRIGGER IF EXISTS slow ON journal; DROP FUNCTION IF EXISTS slow();"));
         });
         const ServerStore server(settings());
-        const store::Correction correction{Records::GradeBook, store::detail::HandleAccess::make(0, kFirstSheet),
-                                           std::nullopt, QStringLiteral("gradebook"), QStringLiteral("Удалено.")};
+        const std::optional<store::Sheet> sheet = server.gradeBook().book.sheet(historyKey(u"1"_s));
+        QVERIFY(sheet);
+        const store::Correction correction{Records::GradeBook, sheet->handle, std::nullopt, QStringLiteral("gradebook"),
+                                           QStringLiteral("Удалено.")};
         const store::WriteStart write = server.beginWrite(0);
         QVERIFY(write.session);
         // The COMMIT waits in the trigger: its backend is ended then.
