@@ -401,7 +401,7 @@ void ServerAppends(benchmark::State &state)
             const QString key = QStringLiteral("2011-2012|Бенч|История|%1").arg(next);
             const store::WriteStart write = kept.beginWrite(1000);
             const store::WriteResult result = write.session
-                ? write.session->append(store::Records::GradeBook, key, key + QStringLiteral("\\0701545|"))
+                ? write.session->append({store::Records::GradeBook, key, key + QStringLiteral("\\0701545|")})
                 : store::WriteResult{write.error, {}};
             if (result.error) {
                 state.SkipWithError(qPrintable(result.error->message()));

@@ -1,6 +1,8 @@
 #include "store/folderstore.h"
 
+#include "store/codepage1251.h"
 #include "store/datacopy.h"
+#include "store/handleaccess_p.h"
 #include "store/journal.h"
 #include "store/recordkinds.h"
 #include "store/records.h"
@@ -41,11 +43,11 @@ public:
         return m_files.appendLine(copy, QString());
     }
 
-    WriteResult append(Records records, const QString &key, const QString &record) override
+    WriteResult append(const NewRecord &record) override
     {
         // Every file the test searches is read before any is searched: a
         // failed read is told even when another file holds the key.
-        const QList<QStringView> searched = searchedFiles(records);
+        const QList<QStringView> searched = searchedFiles(record.records);
         QList<QByteArray> texts;
         for (const QStringView name : searched) {
             ReadResult text = m_files.readWholeFile(name);
@@ -54,51 +56,70 @@ public:
             texts.append(std::move(text.bytes));
         }
         for (qsizetype i = 0; i < searched.size(); ++i) {
-            if (findKey(texts[i], key) >= 0)
+            if (findKey(texts[i], record.key) >= 0)
                 return {StoreError{StoreError::Kind::Duplicate, m_files.dataFilePath(searched[i]), {}}, {}};
         }
-        if (auto error = m_files.appendLine(FolderStore::fileName(records), record))
+        if (auto error = m_files.appendLine(FolderStore::fileName(record.records), record.text))
             return {error, {}};
-        return written(records);
+        return written(record.records);
     }
 
-    WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) override
+    // The journal's entry, then the record replaced or removed; a change
+    // that failed after it is noted as not done, if the disk lets it.
+    WriteResult change(const Correction &correction) override
     {
-        if (auto error = m_files.replaceBytes(FolderStore::fileName(records), old.position, old.bytes, record))
+        std::optional<QByteArray> after;
+        if (correction.replacement) {
+            after = cp1251::encode(correction.replacement->text);
+            if (!after) {
+                const QStringView bad = cp1251::firstUnrepresentableCharacter(correction.replacement->text);
+                return {StoreError{StoreError::Kind::Unrepresentable, {}, bad.toString()}, {}};
+            }
+        }
+        const JournalEntry entry = named(correction.records, journalEntry(correction, after));
+        if (auto error = m_files.appendBytes(kJournalFile, journalText(entry))) {
+            WriteResult refused{error, {}};
+            refused.journalFailed = true;
+            return refused;
+        }
+        const qsizetype position = detail::HandleAccess::position(correction.old);
+        const QByteArray &old = detail::HandleAccess::bytes(correction.old);
+        const WriteResult written =
+            after ? replace(correction.records, position, old, *after) : remove(correction.records, position, old);
+        if (written.error)
+            m_files.appendBytes(kJournalFile, journalFailureText(entry, written.error->message().simplified()));
+        return written;
+    }
+
+private:
+    // The record `old` read at `position` replaced by `record`, every other
+    // record as it was.
+    WriteResult replace(Records records, qsizetype position, const QByteArray &old, const QByteArray &record)
+    {
+        if (auto error = m_files.replaceBytes(FolderStore::fileName(records), position, old, record))
             return {error, {}};
         return written(records);
     }
 
-    WriteResult remove(Records records, const RecordAt &old) override
+    WriteResult remove(Records records, qsizetype position, const QByteArray &old)
     {
         const QStringView file = FolderStore::fileName(records);
         const ReadResult text = m_files.readWholeFile(file);
         if (text.error)
             return {text.error, {}};
         // The record's line end goes with it when the record has a line of its own.
-        QByteArray bytes = old.bytes;
-        const qsizetype end = old.position + bytes.size();
-        if (old.position >= 0 && end <= text.bytes.size()) {
-            const bool ownLine = old.position == 0 || text.bytes[old.position - 1] == '\n';
+        QByteArray bytes = old;
+        const qsizetype end = position + bytes.size();
+        if (position >= 0 && end <= text.bytes.size()) {
+            const bool ownLine = position == 0 || text.bytes[position - 1] == '\n';
             if (ownLine && QByteArrayView(text.bytes).sliced(end).startsWith("\r\n"))
                 bytes += "\r\n";
         }
-        if (auto error = m_files.replaceBytes(file, old.position, bytes, {}))
+        if (auto error = m_files.replaceBytes(file, position, bytes, {}))
             return {error, {}};
         return written(records);
     }
 
-    std::optional<StoreError> journal(Records records, const JournalEntry &entry) override
-    {
-        return m_files.appendBytes(kJournalFile, journalText(named(records, entry)));
-    }
-
-    std::optional<StoreError> journalNotDone(Records records, const JournalEntry &entry, const QString &reason) override
-    {
-        return m_files.appendBytes(kJournalFile, journalFailureText(named(records, entry), reason));
-    }
-
-private:
     static JournalEntry named(Records records, JournalEntry entry)
     {
         entry.file = FolderStore::fileName(records).toString();

@@ -1,6 +1,5 @@
 #include "store/recordstore.h"
 
-#include "store/codepage1251.h"
 #include "store/datastore.h"
 #include "store/handleaccess_p.h"
 #include "store/recordkinds.h"
@@ -80,31 +79,6 @@ JournalEntry WriteSession::journalEntry(const Correction &correction, const std:
     entry.before = correction.shownBefore.value_or(detail::HandleAccess::bytes(correction.old));
     entry.after = correction.shownAfter ? correction.shownAfter : after;
     return entry;
-}
-
-WriteResult WriteSession::change(const Correction &correction)
-{
-    using detail::HandleAccess;
-    std::optional<QByteArray> after;
-    if (correction.replacement) {
-        after = cp1251::encode(correction.replacement->text);
-        if (!after) {
-            const QStringView bad = cp1251::firstUnrepresentableCharacter(correction.replacement->text);
-            return {StoreError{StoreError::Kind::Unrepresentable, {}, bad.toString()}, {}};
-        }
-    }
-    const JournalEntry entry = journalEntry(correction, after);
-    if (auto error = journal(correction.records, entry)) {
-        WriteResult refused{error, {}};
-        refused.journalFailed = true;
-        return refused;
-    }
-    const RecordAt old{{}, HandleAccess::position(correction.old), HandleAccess::bytes(correction.old)};
-    const WriteResult written = after ? replace(correction.records, old, *after) : remove(correction.records, old);
-    // The journal's entry said it was done: told otherwise, if the store lets it.
-    if (written.error)
-        journalNotDone(correction.records, entry, written.error->message().simplified());
-    return written;
 }
 
 } // namespace store

@@ -16,14 +16,6 @@
 // work in a session that holds the store's write lock.
 namespace store {
 
-// A record as a read in the session found it.
-struct RecordAt
-{
-    QString key;             // what it is found by: a sheet's key, a class list's "|" year ";" class code
-    qsizetype position = -1; // 0-based index of its first byte in the text read
-    QByteArray bytes;        // the whole record, without its line end
-};
-
 // What a write of a record came to.
 struct WriteResult
 {
@@ -88,32 +80,17 @@ public:
     // is built and whatever comes of it; a store may keep a trace of it.
     virtual std::optional<StoreError> beginAppend(Records records) = 0;
 
-    // Appends the record unless one of `key` is stored already (Duplicate).
-    // A character windows-1251 lacks is refused before anything is written.
-    virtual WriteResult append(Records records, const QString &key, const QString &record) = 0;
-    WriteResult append(const NewRecord &record) { return append(record.records, record.key, record.text); }
+    // Appends the record unless one of its key is stored already
+    // (Duplicate). A character windows-1251 lacks is refused before
+    // anything is written.
+    virtual WriteResult append(const NewRecord &record) = 0;
 
     // Replaces or removes the record the correction names, every other
     // record as it was, with the journal's entry of the old record and the
     // new: Changed, and nothing written, when the record no longer stands as
     // it was read; journalFailed when the journal refused the entry. A
     // change that fails after its entry is noted in the journal as not done.
-    virtual WriteResult change(const Correction &correction);
-
-    // Replaces the record `old` by `record`, every other record as it was.
-    virtual WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) = 0;
-
-    // Removes the record `old`, every other record as it was.
-    virtual WriteResult remove(Records records, const RecordAt &old) = 0;
-
-    // The journal's entry for a change of `records` about to be made; the
-    // store fills in `entry.file`.
-    virtual std::optional<StoreError> journal(Records records, const JournalEntry &entry) = 0;
-
-    // After a change that failed: the journal's note that `entry` was not
-    // carried out, and why.
-    virtual std::optional<StoreError> journalNotDone(Records records, const JournalEntry &entry,
-                                                     const QString &reason) = 0;
+    virtual WriteResult change(const Correction &correction) = 0;
 
 protected:
     WriteSession() = default;

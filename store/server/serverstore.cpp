@@ -181,12 +181,12 @@ public:
     // The server's uniqueness replaces the folder's copy of the grade book.
     std::optional<StoreError> beginAppend(Records) override { return std::nullopt; }
 
-    WriteResult append(Records records, const QString &key, const QString &record) override
+    WriteResult append(const NewRecord &record) override
     {
-        const QString file = fileOf(records);
-        const std::optional<QByteArray> encoded = cp1251::encode(record);
+        const QString file = fileOf(record.records);
+        const std::optional<QByteArray> encoded = cp1251::encode(record.text);
         if (!encoded)
-            return unrepresentable(record);
+            return unrepresentable(record.text);
         QString writer;
         QDeadlineTimer settleBy;
         QueryResult inserted;
@@ -195,7 +195,7 @@ public:
             settleBy = QDeadlineTimer(kSettleWithinMs);
             inserted = m_conn->exec(
                 sql::kInsertRow,
-                {text(file), optionalBytes(cp1251::encode(key)), bytes(*encoded), flag(true), text(writer)});
+                {text(file), optionalBytes(cp1251::encode(record.key)), bytes(*encoded), flag(true), text(writer)});
         }
         if (inserted.sqlState == "23505")
             return {serverError(StoreError::Kind::Duplicate, where()), {}};
@@ -223,9 +223,12 @@ public:
             }
         }
         const JournalEntry entry = named(correction.records, journalEntry(correction, after));
-        const RecordAt old{
-            {}, detail::HandleAccess::position(correction.old), detail::HandleAccess::bytes(correction.old)};
-        const Change change{correction.records, old, after, key, journalText(entry) + "\r\n"};
+        const Change change{correction.records,
+                            detail::HandleAccess::position(correction.old),
+                            detail::HandleAccess::bytes(correction.old),
+                            after,
+                            key,
+                            journalText(entry) + "\r\n"};
         WriteResult result;
         for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
             m_retry = false;
@@ -240,31 +243,13 @@ public:
         return result;
     }
 
-    WriteResult replace(Records records, const RecordAt &old, const QByteArray &record) override
-    {
-        return replaceAt(records, old, record);
-    }
-
-    WriteResult remove(Records records, const RecordAt &old) override { return replaceAt(records, old, std::nullopt); }
-
-    // Kept until the change it announces, and written in its transaction.
-    std::optional<StoreError> journal(Records records, const JournalEntry &entry) override
-    {
-        m_pending += journalText(named(records, entry)) + "\r\n";
-        return std::nullopt;
-    }
-
-    std::optional<StoreError> journalNotDone(Records records, const JournalEntry &entry, const QString &reason) override
-    {
-        return insertJournal(std::exchange(m_pending, {}) + journalFailureText(named(records, entry), reason) + "\r\n");
-    }
-
 private:
     // A correction as the transaction makes it.
     struct Change
     {
         Records records;
-        RecordAt old;
+        qsizetype position = -1; // where the old record was read
+        QByteArray old;
         std::optional<QByteArray> record; // nothing: removed
         std::optional<QByteArray> key;    // the new record's key, when it has one
         QByteArray entry;                 // the journal's, with its line end
@@ -383,14 +368,14 @@ private:
     // removed with its line end when the record is the whole line.
     Outcome changeLine(const QString &file, const Change &change)
     {
-        const RecordAt &old = change.old;
-        const QueryResult line = m_conn->exec(sql::kLineAt, {text(file), text(QString::number(old.position))}, true);
+        const QByteArray &old = change.old;
+        const QueryResult line = m_conn->exec(sql::kLineAt, {text(file), text(QString::number(change.position))}, true);
         if (!line.ok())
             return failedWith(line, StoreError::Kind::ReadFailed);
         const QByteArray lineBytes = line.rows() == 1 ? line.value(0, 1) : QByteArray();
-        const qsizetype offset = line.rows() == 1 ? old.position - int8At(line, 0, 2) : -1;
-        if (offset < 0 || offset + old.bytes.size() > lineBytes.size()
-            || QByteArrayView(lineBytes).sliced(offset, old.bytes.size()) != old.bytes) {
+        const qsizetype offset = line.rows() == 1 ? change.position - int8At(line, 0, 2) : -1;
+        if (offset < 0 || offset + old.size() > lineBytes.size()
+            || QByteArrayView(lineBytes).sliced(offset, old.size()) != old) {
             // Only a record damaged across a line end stands in no single
             // line: the file's rows are written anew, as an import makes them.
             return changeAcrossLines(file, change);
@@ -403,11 +388,11 @@ private:
         }
         const QByteArray seq = QByteArray::number(int8At(line, 0, 0));
         QueryResult step;
-        if (!change.record && offset == 0 && old.bytes.size() == lineBytes.size()) {
+        if (!change.record && offset == 0 && old.size() == lineBytes.size()) {
             step = m_conn->exec(sql::kDeleteRow, {Param{seq}, bytes(lineBytes)});
         } else {
             const QByteArray changedLine =
-                QByteArray(lineBytes).replace(offset, old.bytes.size(), change.record.value_or(QByteArray()));
+                QByteArray(lineBytes).replace(offset, old.size(), change.record.value_or(QByteArray()));
             step = m_conn->exec(sql::kUpdateRow, {Param{seq}, bytes(lineBytes), bytes(changedLine), text(newWriter())});
         }
         if (!step.ok())
@@ -421,7 +406,7 @@ private:
         if (!rows.ok())
             return failedWith(rows, StoreError::Kind::ReadFailed);
         const std::optional<QByteArray> after =
-            replacedAt(textOf(rows), change.old.position, change.old.bytes, change.record.value_or(QByteArray()));
+            replacedAt(textOf(rows), change.position, change.old, change.record.value_or(QByteArray()));
         if (!after)
             return {std::nullopt, StoreError::Kind::WriteFailed, true};
         if (auto error = rewrite(change.records, *after))
@@ -438,7 +423,7 @@ private:
             return failedWith(rows, StoreError::Kind::ReadFailed);
         const QByteArray stored = textOf(rows);
         const std::optional<QByteArray> after =
-            replacedAt(stored, change.old.position, change.old.bytes, change.record.value_or(QByteArray()));
+            replacedAt(stored, change.position, change.old, change.record.value_or(QByteArray()));
         if (!after)
             return {std::nullopt, StoreError::Kind::WriteFailed, true};
         QueryResult step;
@@ -459,83 +444,6 @@ private:
             if (!step.ok())
                 return failedWith(step);
         }
-        return {};
-    }
-
-    WriteResult replaceAt(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
-    {
-        WriteResult result;
-        for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
-            m_retry = false;
-            result = replaceOnce(records, old, record);
-            if (!m_retry)
-                break;
-        }
-        return result;
-    }
-
-    // The journal's entries kept by journal() go in the change's transaction.
-    WriteResult replaceOnce(Records records, const RecordAt &old, const std::optional<QByteArray> &record)
-    {
-        const QString file = fileOf(records);
-        const auto failed = [&](StoreError::Kind kind, const QueryResult &result) -> WriteResult {
-            m_retry = worthRetrying(result);
-            if (!result.connectionLost)
-                m_conn->exec(sql::kRollback);
-            return {failure(kind, result, where()), {}};
-        };
-        const auto changed = [&]() -> WriteResult {
-            m_conn->exec(sql::kRollback);
-            return {serverError(StoreError::Kind::Changed, where()), {}};
-        };
-        QueryResult step = m_conn->exec(sql::kBegin);
-        if (!step.ok())
-            return failed(StoreError::Kind::WriteFailed, step);
-        if (!m_pending.isEmpty()) {
-            step = m_conn->exec(sql::kInsertJournal, {bytes(m_pending), text(newWriter())});
-            if (!step.ok())
-                return failed(StoreError::Kind::WriteFailed, step);
-        }
-        const QByteArray inserted = record.value_or(QByteArray());
-        const QueryResult line = m_conn->exec(sql::kLineAt, {text(file), text(QString::number(old.position))}, true);
-        if (!line.ok())
-            return failed(StoreError::Kind::ReadFailed, line);
-        const QByteArray lineBytes = line.rows() == 1 ? line.value(0, 1) : QByteArray();
-        const qsizetype offset = line.rows() == 1 ? old.position - int8At(line, 0, 2) : -1;
-        if (offset >= 0 && offset + old.bytes.size() <= lineBytes.size()
-            && QByteArrayView(lineBytes).sliced(offset, old.bytes.size()) == old.bytes) {
-            const QByteArray seq = QByteArray::number(int8At(line, 0, 0));
-            const bool wholeLine = offset == 0 && old.bytes.size() == lineBytes.size();
-            if (!record && wholeLine) {
-                step = m_conn->exec(sql::kDeleteRow, {Param{seq}, bytes(lineBytes)});
-            } else {
-                const QByteArray changedLine = QByteArray(lineBytes).replace(offset, old.bytes.size(), inserted);
-                step = m_conn->exec(sql::kUpdateRow,
-                                    {Param{seq}, bytes(lineBytes), bytes(changedLine), text(newWriter())});
-            }
-            if (!step.ok())
-                return failed(StoreError::Kind::WriteFailed, step);
-            if (step.affected() != 1)
-                return changed();
-        } else {
-            // Across a line end, or in a file yet empty: the text is rewritten.
-            const ReadResult whole = readRecords(*m_conn, records);
-            if (whole.error) {
-                m_conn->exec(sql::kRollback);
-                return {whole.error, {}};
-            }
-            const std::optional<QByteArray> text = replacedAt(whole.bytes, old.position, old.bytes, inserted);
-            if (!text)
-                return changed();
-            if (auto error = rewrite(records, *text))
-                return failed(StoreError::Kind::WriteFailed, *error);
-        }
-        step = m_conn->exec(sql::kCommit);
-        if (!step.ok()) {
-            m_retry = worthRetrying(step);
-            return {failure(StoreError::Kind::WriteFailed, step, where()), {}};
-        }
-        m_pending.clear();
         return {};
     }
 
@@ -561,7 +469,6 @@ private:
     bool m_reused = false;
     bool m_locked = false;
     std::unique_ptr<PgConnection> m_conn;
-    QByteArray m_pending; // journal entries for replace() and remove() to come
     bool m_retry = false; // the last change failed in a way worth trying again
 };
 

@@ -31,17 +31,6 @@ inline store::SheetKey historyKey(const QString &quarter)
     return {u"2011-2012"_s, u"Учитель А"_s, u"История"_s, quarter, *store::SchoolClass::ofNumber(7)};
 }
 
-inline store::JournalEntry entryFor(const QByteArray &before, const std::optional<QByteArray> &after)
-{
-    return store::JournalEntry{QDateTime(QDate(2024, 5, 31), QTime(14, 2, 11)),
-                               u"gradebook"_s,
-                               u"ivanova"_s,
-                               u"Исправлено."_s,
-                               QString(),
-                               before,
-                               after};
-}
-
 // A second append of a key is refused and writes nothing.
 inline void appendOncePerKeyData()
 {
@@ -57,40 +46,94 @@ inline void appendOncePerKeyData()
                                  << u"2011-2012|Учитель А|История|3\\07014\rокончание|"_s;
 }
 
-// A correction or removal after its journal entry leaves every other byte;
-// one whose old record no longer stands there is refused as Changed.
-inline void changesAfterTheJournalData()
+// A correction of a record read from its book leaves every other byte; one
+// whose record no longer stands as read is refused as Changed.
+inline void changeData()
 {
     QTest::addColumn<Records>("records");
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<qsizetype>("position");
-    QTest::addColumn<QByteArray>("old");
-    QTest::addColumn<std::optional<QByteArray>>("record"); // nothing: removed
-    QTest::addColumn<QByteArray>("after");                 // empty: refused as Changed
+    QTest::addColumn<QString>("read");                       // the list's class, or the sheet's quarter
+    QTest::addColumn<QByteArray>("old");                     // the record read
+    QTest::addColumn<QByteArray>("meanwhile");               // the text by the time of the change; empty: `text`
+    QTest::addColumn<std::optional<QString>>("replacement"); // nothing: removed
+    QTest::addColumn<QByteArray>("after");                   // empty: refused as Changed
 
     const QByteArray list = cp(u"|2011-2012;0801Ким Ян,|");
-    const QByteArray corrected = cp(u"|2011-2012;0801Ким Ян,0802Ли Ан,|");
-    const QByteArray sheet = cp(u"2011-2012|Учитель А|История|2\\07015\rокончание|");
-    const qsizetype second = kFirstSheet.size() + 2;
-
-    QTest::newRow("a list corrected") << Records::ClassLists << kLists << qsizetype(kLists.indexOf(list)) << list
-                                      << std::optional<QByteArray>(corrected)
-                                      << QByteArray(kLists).replace(list, corrected);
-    QTest::newRow("a sheet corrected") << Records::GradeBook << kBook << second << kSecondSheet
-                                       << std::optional<QByteArray>(sheet) << kFirstSheet + "\r\n" + sheet + "\r\n";
-    QTest::newRow("a sheet removed with its line end") << Records::GradeBook << kBook << qsizetype(0) << kFirstSheet
-                                                       << std::optional<QByteArray>() << kSecondSheet + "\r\n";
-    QTest::newRow("the last sheet, without a line end, removed")
-        << Records::GradeBook << kFirstSheet + "\r\n" + kSecondSheet << second << kSecondSheet
-        << std::optional<QByteArray>() << kFirstSheet + "\r\n";
+    const QString corrected = u"|2011-2012;0801Ким Ян,0802Ли Ан,|"_s;
+    const QString sheet = u"2011-2012|Учитель А|История|2\\07015\rокончание|"_s;
+    const QByteArray changed = kFirstSheet + "\r\n" + cp(sheet) + "\r\n";
     // Typed on the line of another by hand: the line end stays for that one.
+    const QByteArray third = cp(u"2011-2012|Учитель А|История|3\\07013\rокончание|");
+    // clang-format off
+    QTest::newRow("a list corrected") << Records::ClassLists << kLists << u"8"_s << list << QByteArray()
+                                      << std::optional<QString>(corrected)
+                                      << QByteArray(kLists).replace(list, cp(corrected));
+    QTest::newRow("a sheet corrected") << Records::GradeBook << kBook << u"2"_s << kSecondSheet << QByteArray()
+                                       << std::optional<QString>(sheet) << changed;
+    QTest::newRow("a sheet removed with its line end") << Records::GradeBook << kBook << u"1"_s << kFirstSheet
+                                                       << QByteArray() << std::optional<QString>()
+                                                       << kSecondSheet + "\r\n";
+    QTest::newRow("the last sheet, without a line end, removed")
+        << Records::GradeBook << kFirstSheet + "\r\n" + kSecondSheet << u"2"_s << kSecondSheet << QByteArray()
+        << std::optional<QString>() << kFirstSheet + "\r\n";
     QTest::newRow("a sheet removed from another's line")
-        << Records::GradeBook << kFirstSheet + kBook << kFirstSheet.size() << kFirstSheet << std::optional<QByteArray>()
-        << kBook;
-    QTest::newRow("changed meanwhile") << Records::GradeBook << kBook << second << sheet
-                                       << std::optional<QByteArray>(kSecondSheet) << QByteArray();
-    QTest::newRow("removed meanwhile") << Records::GradeBook << kBook << second << sheet << std::optional<QByteArray>()
-                                       << QByteArray();
+        << Records::GradeBook << third + kBook << u"1"_s << kFirstSheet << QByteArray() << std::optional<QString>()
+        << third + "\r\n" + kSecondSheet + "\r\n";
+    QTest::newRow("a sheet changed meanwhile") << Records::GradeBook << kBook << u"2"_s << kSecondSheet << changed
+                                               << std::optional<QString>(sheet) << QByteArray();
+    QTest::newRow("a sheet removed meanwhile") << Records::GradeBook << kBook << u"2"_s << kSecondSheet
+                                               << kFirstSheet + "\r\n" << std::optional<QString>()
+                                               << QByteArray();
+    QTest::newRow("a list moved meanwhile") << Records::ClassLists << kLists << u"8"_s << list
+                                            << cp(u"|2011-2012;0901Ли Ан,|\r\n") + kLists
+                                            << std::optional<QString>(corrected) << QByteArray();
+    // clang-format on
+}
+
+// A record as read from its book: what a correction names, and the key of
+// a record that replaces it.
+struct ReadRecord
+{
+    store::RecordHandle handle;
+    QString key;
+};
+
+// The list of 2011-2012 of the class `read` ("8"), or the history sheet of
+// the quarter `read`; nothing when there is none, whole.
+inline std::optional<ReadRecord> readRecord(const store::RecordStore &store, Records records, const QString &read)
+{
+    if (records == Records::ClassLists) {
+        const auto list = store.classLists().book.find(u"2011-2012", *store::SchoolClass::fromText(read));
+        if (!list || !list->whole)
+            return std::nullopt;
+        return ReadRecord{list->handle, u"|2011-2012;"_s + list->schoolClass.code()};
+    }
+    const auto sheet = store.gradeBook().book.sheet(historyKey(read));
+    if (!sheet || !sheet->whole)
+        return std::nullopt;
+    return ReadRecord{sheet->handle, sheet->key.text()};
+}
+
+// The correction of `read` by `replacement`, or its removal.
+inline store::Correction correctionOf(Records records, const ReadRecord &read,
+                                      const std::optional<QString> &replacement)
+{
+    std::optional<store::NewRecord> record;
+    if (replacement)
+        record = store::NewRecord{records, read.key, *replacement};
+    return {records, read.handle, record, u"roster"_s, u"Исправлено."_s};
+}
+
+// The entry of a change of `records` from `before` to `after` that stands
+// at the start of `journal`, its time as its heading gives it.
+inline store::JournalEntry entryWritten(QByteArrayView journal, Records records, const QByteArray &before,
+                                        const std::optional<QByteArray> &after)
+{
+    const QDateTime when = journal.size() < 24
+        ? QDateTime()
+        : QDateTime::fromString(QString::fromLatin1(journal.sliced(5, 19)), u"yyyy-MM-dd HH:mm:ss"_s);
+    return {when,   u"roster"_s, store::loginName(), u"Исправлено."_s, store::FolderStore::fileName(records).toString(),
+            before, after};
 }
 
 // The journal's entry of a change, as it stands in zhurnal.txt.

@@ -40,9 +40,6 @@ protected:
     // whether the error may name a file.
     virtual QString duplicatePlace(store::Records records) const = 0;
     virtual bool namesFiles() const = 0;
-    // The journal's entry goes in the change's transaction: a change
-    // refused leaves none of it, only the note that it was not done.
-    virtual bool journalsInTheChange() const = 0;
 
 private Q_SLOTS:
     // The records read as books, the same in a write session; no record yet
@@ -123,90 +120,11 @@ private Q_SLOTS:
         QCOMPARE(journal(), QByteArray());
     }
 
-    // The journal's entry, then the record replaced or removed, every other
-    // byte as it was; one no longer there is refused as Changed, and the
-    // journal then tells that the change was not done.
-    void changesAfterTheJournal_data() { recordstorecases::changesAfterTheJournalData(); }
-
-    void changesAfterTheJournal()
-    {
-        using namespace recordstorecases;
-        QFETCH(Records, records);
-        QFETCH(QByteArray, text);
-        QFETCH(qsizetype, position);
-        QFETCH(QByteArray, old);
-        QFETCH(std::optional<QByteArray>, record);
-        QFETCH(QByteArray, after);
-
-        const auto store = holding({{records, text}});
-        QVERIFY(store);
-        QCOMPARE(store->read(records).bytes, text);
-        const store::WriteStart write = store->beginWrite(0);
-        QVERIFY(write.session);
-        const store::JournalEntry entry = entryFor(old, record);
-        QVERIFY(!write.session->journal(records, entry));
-
-        const store::RecordAt at{u"2011-2012|"_s, position, old};
-        const store::WriteResult result =
-            record ? write.session->replace(records, at, *record) : write.session->remove(records, at);
-        QVERIFY(!result.warning);
-        QByteArray expected = journalOf(entry, records);
-        if (after.isEmpty()) {
-            QVERIFY(result.error);
-            QCOMPARE(result.error->kind, store::StoreError::Kind::Changed);
-            QCOMPARE(store->read(records).bytes, text);
-            QCOMPARE(journal(), journalsInTheChange() ? QByteArray() : expected);
-            QVERIFY(!write.session->journalNotDone(records, entry, u"изменилась"_s));
-            store::JournalEntry named = entry;
-            named.file = store::FolderStore::fileName(records).toString();
-            expected += store::journalFailureText(named, u"изменилась"_s) + "\r\n";
-            QCOMPARE(journal(), expected);
-            return;
-        }
-        QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
-        QCOMPARE(store->read(records).bytes, after);
-        QCOMPARE(journal(), expected);
-    }
-
     // One call for a correction of a record read from its book: the journal
-    // entry with when, who and what, then the record replaced or removed;
-    // a record no longer standing as read is Changed, noted as not done.
-    void change_data()
-    {
-        using namespace recordstorecases;
-        QTest::addColumn<Records>("records");
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("read");                       // the list's class, or the sheet's quarter
-        QTest::addColumn<QByteArray>("old");                     // the record read
-        QTest::addColumn<QByteArray>("meanwhile");               // the text by the time of the change; empty: `text`
-        QTest::addColumn<std::optional<QString>>("replacement"); // nothing: removed
-        QTest::addColumn<QByteArray>("after");                   // empty: refused as Changed
-
-        const QByteArray list = cp(u"|2011-2012;0801Ким Ян,|");
-        const QString corrected = u"|2011-2012;0801Ким Ян,0802Ли Ан,|"_s;
-        const QString sheet = u"2011-2012|Учитель А|История|2\\07015\rокончание|"_s;
-        const QByteArray changed = kFirstSheet + "\r\n" + cp(sheet) + "\r\n";
-        // clang-format off
-        QTest::newRow("a list corrected") << Records::ClassLists << kLists << u"8"_s << list << QByteArray()
-                                          << std::optional<QString>(corrected)
-                                          << QByteArray(kLists).replace(list, cp(corrected));
-        QTest::newRow("a sheet corrected") << Records::GradeBook << kBook << u"2"_s << kSecondSheet << QByteArray()
-                                           << std::optional<QString>(sheet) << changed;
-        QTest::newRow("a sheet removed") << Records::GradeBook << kBook << u"1"_s << kFirstSheet << QByteArray()
-                                         << std::optional<QString>() << kSecondSheet + "\r\n";
-        QTest::newRow("the last sheet, without a line end, removed")
-            << Records::GradeBook << kFirstSheet + "\r\n" + kSecondSheet << u"2"_s << kSecondSheet << QByteArray()
-            << std::optional<QString>() << kFirstSheet + "\r\n";
-        QTest::newRow("a sheet changed meanwhile") << Records::GradeBook << kBook << u"2"_s << kSecondSheet << changed
-                                                   << std::optional<QString>(sheet) << QByteArray();
-        QTest::newRow("a sheet removed meanwhile") << Records::GradeBook << kBook << u"2"_s << kSecondSheet
-                                                   << kFirstSheet + "\r\n" << std::optional<QString>()
-                                                   << QByteArray();
-        QTest::newRow("a list moved meanwhile") << Records::ClassLists << kLists << u"8"_s << list
-                                                << cp(u"|2011-2012;0901Ли Ан,|\r\n") + kLists
-                                                << std::optional<QString>(corrected) << QByteArray();
-        // clang-format on
-    }
+    // entry with when, who and what, then the record replaced or removed,
+    // every other byte as it was; a record no longer standing as read is
+    // Changed, noted as not done.
+    void change_data() { recordstorecases::changeData(); }
 
     void change()
     {
@@ -221,19 +139,8 @@ private Q_SLOTS:
 
         std::unique_ptr<store::RecordStore> store = holding({{records, text}});
         QVERIFY(store);
-        store::RecordHandle handle;
-        QString key;
-        if (records == Records::ClassLists) {
-            const auto list = store->classLists().book.find(u"2011-2012", *store::SchoolClass::fromText(read));
-            QVERIFY(list && list->whole);
-            handle = list->handle;
-            key = u"|2011-2012;"_s + list->schoolClass.code();
-        } else {
-            const auto sheet = store->gradeBook().book.sheet(historyKey(read));
-            QVERIFY(sheet && sheet->whole);
-            handle = sheet->handle;
-            key = sheet->key.text();
-        }
+        const std::optional<ReadRecord> found = readRecord(*store, records, read);
+        QVERIFY(found);
         if (!meanwhile.isEmpty()) {
             store = holding({{records, meanwhile}});
             QVERIFY(store);
@@ -242,25 +149,17 @@ private Q_SLOTS:
 
         const store::WriteStart write = store->beginWrite(0);
         QVERIFY(write.session);
-        std::optional<store::NewRecord> record;
-        if (replacement)
-            record = store::NewRecord{records, key, *replacement};
         const QDateTime start = QDateTime::currentDateTime().addMSecs(-999);
-        const store::WriteResult result =
-            write.session->change({records, handle, record, u"roster"_s, u"Исправлено."_s});
+        const store::WriteResult result = write.session->change(correctionOf(records, *found, replacement));
         const QDateTime end = QDateTime::currentDateTime();
         QVERIFY(!result.warning);
         QVERIFY(!result.journalFailed);
 
         // The entry's heading holds the time of the change.
         const QByteArray written = journal();
-        const QDateTime when = QDateTime::fromString(QString::fromLatin1(written.mid(5, 19)), u"yyyy-MM-dd HH:mm:ss"_s);
-        QVERIFY2(when >= start && when <= end, written.constData());
-        store::JournalEntry entry{
-            when, u"roster"_s, store::loginName(), u"Исправлено."_s, store::FolderStore::fileName(records).toString(),
-            old,  std::nullopt};
-        if (replacement)
-            entry.after = cp(*replacement);
+        const store::JournalEntry entry = entryWritten(
+            written, records, old, replacement ? std::optional<QByteArray>(cp(*replacement)) : std::nullopt);
+        QVERIFY2(entry.when >= start && entry.when <= end, written.constData());
         QByteArray expected = journalOf(entry, records);
         if (after.isEmpty()) {
             QVERIFY(result.error);

@@ -131,7 +131,7 @@ private Q_SLOTS:
                 QVERIFY(write.session);
                 QVERIFY(!write.warning);
                 ++n;
-                QVERIFY(!write.session->append(Records::ClassLists, classList(n).left(13), classList(n)).error);
+                QVERIFY(!write.session->append({Records::ClassLists, classList(n).left(13), classList(n)}).error);
             }
             const QString copy = archive + QLatin1Char('/') + day.toString(kDay);
             const QMap<QString, QByteArray> expected{{QStringLiteral("zhurnal.txt"), "\r\n"}};
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(write.warning);
         QCOMPARE(write.warning->path, dir.filePath(QStringLiteral("arhiv")));
         QVERIFY(store::dailyCopyWarning(*write.warning).startsWith(QStringLiteral("Записано, но копию данных")));
-        QVERIFY(!write.session->append(Records::ClassLists, classList(8).left(13), classList(8)).error);
+        QVERIFY(!write.session->append({Records::ClassLists, classList(8).left(13), classList(8)}).error);
         QCOMPARE(fileBytes(dir.filePath(QStringLiteral("spisok.txt"))),
                  cp(classList(7)) + "\r\n" + cp(classList(8)) + "\r\n");
     }

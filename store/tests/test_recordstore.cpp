@@ -63,7 +63,6 @@ protected:
         return records == Records::GradeBook ? u"uhet1.txt"_s : store::FolderStore::fileName(records).toString();
     }
     bool namesFiles() const override { return true; }
-    bool journalsInTheChange() const override { return false; }
 
 private Q_SLOTS:
     void cleanup() { m_folders.clear(); }
@@ -86,33 +85,35 @@ private Q_SLOTS:
         QVERIFY(write.session);
         QVERIFY(!write.session->beginAppend(records));
         QCOMPARE(fileBytes(copy), sheet ? QByteArray("\r\n") : QByteArray("<missing>"));
-        QVERIFY(!write.session->append(records, key, record).error);
+        QVERIFY(!write.session->append({records, key, record}).error);
         QCOMPARE(fileBytes(copy), sheet ? fileBytes(file(folder(), Records::GradeBook)) : QByteArray("<missing>"));
         QVERIFY(!write.session->beginAppend(records));
-        QCOMPARE(write.session->append(records, key, again).error->kind, StoreError::Kind::Duplicate);
+        QCOMPARE(write.session->append({records, key, again}).error->kind, StoreError::Kind::Duplicate);
         QCOMPARE(fileBytes(copy), sheet ? kBook + cp(record) + "\r\n\r\n" : QByteArray("<missing>"));
         QVERIFY(!QFile::exists(folder().filePath(u"zhurnal.txt"_s)));
     }
 
     // A change of the grade book is copied to uhet1.txt; a refused one and
     // a change of the lists leave it be.
-    void changeKeepsTheCopy_data() { changesAfterTheJournalData(); }
+    void changeKeepsTheCopy_data() { changeData(); }
 
     void changeKeepsTheCopy()
     {
         QFETCH(Records, records);
         QFETCH(QByteArray, text);
-        QFETCH(qsizetype, position);
-        QFETCH(QByteArray, old);
-        QFETCH(std::optional<QByteArray>, record);
+        QFETCH(QString, read);
+        QFETCH(QByteArray, meanwhile);
+        QFETCH(std::optional<QString>, replacement);
         QFETCH(QByteArray, after);
 
-        const auto folderStore = holding({{records, text}});
+        auto folderStore = holding({{records, text}});
+        const std::optional<ReadRecord> found = readRecord(*folderStore, records, read);
+        QVERIFY(found);
+        if (!meanwhile.isEmpty())
+            folderStore = holding({{records, meanwhile}});
         const store::WriteStart write = folderStore->beginWrite(0);
         QVERIFY(write.session);
-        const store::RecordAt at{u"2011-2012|"_s, position, old};
-        const store::WriteResult result =
-            record ? write.session->replace(records, at, *record) : write.session->remove(records, at);
+        const store::WriteResult result = write.session->change(correctionOf(records, *found, replacement));
         QCOMPARE(result.error.has_value(), after.isEmpty());
         const bool copied = records == Records::GradeBook && !after.isEmpty();
         QCOMPARE(fileBytes(folder().filePath(u"uhet1.txt"_s)), copied ? after : QByteArray("<missing>"));
@@ -135,23 +136,40 @@ private Q_SLOTS:
     }
 
     // A write the disk refuses: an error naming the file, and every file of
-    // the folder as it was.
+    // the folder as it was, but for the journal of a change that failed
+    // after its entry: the entry stands there, noted as not done.
     void failedWriteKeepsTheFiles_data()
     {
         QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("read"); // the quarter of the sheet changed
+        QTest::addColumn<std::optional<QString>>("replacement");
         QTest::addColumn<QString>("names");
-        QTest::newRow("an append on a full disk") << u"append"_s << u"uhet.txt"_s;
-        QTest::newRow("a correction on a full disk") << u"replace"_s << u"uhet.txt"_s;
-        QTest::newRow("a removal on a full disk") << u"remove"_s << u"uhet.txt"_s;
-        QTest::newRow("the journal on a full disk") << u"journal"_s << u"zhurnal.txt"_s;
-        QTest::newRow("a change whose journal is refused") << u"change"_s << u"zhurnal.txt"_s;
-        QTest::newRow("a session in a read-only folder") << u"session"_s << u"zapis.lock"_s;
+        QTest::addColumn<bool>("noted"); // the journal holds the change's entry and its note
+
+        const QString small = u"2011-2012|Учитель А|История|2\\07015\rокончание|"_s;
+        const QString big(8192, u'5');
+        QTest::newRow("an append on a full disk")
+            << u"append"_s << QString() << std::optional<QString>(big) << u"uhet.txt"_s << false;
+        QTest::newRow("a correction on a full disk")
+            << u"change"_s << u"2"_s << std::optional<QString>(small) << u"uhet.txt"_s << true;
+        QTest::newRow("a removal on a full disk")
+            << u"change"_s << u"2"_s << std::optional<QString>() << u"uhet.txt"_s << true;
+        // An entry longer than the journal's page has room for.
+        QTest::newRow("a correction whose journal is refused")
+            << u"change"_s << u"2"_s << std::optional<QString>(big) << u"zhurnal.txt"_s << false;
+        QTest::newRow("a removal whose journal is refused")
+            << u"change"_s << u"3"_s << std::optional<QString>() << u"zhurnal.txt"_s << false;
+        QTest::newRow("a session in a read-only folder")
+            << u"session"_s << QString() << std::optional<QString>() << u"zapis.lock"_s << false;
     }
 
     void failedWriteKeepsTheFiles()
     {
         QFETCH(QString, write);
+        QFETCH(QString, read);
+        QFETCH(std::optional<QString>, replacement);
         QFETCH(QString, names);
+        QFETCH(bool, noted);
 
         QTemporaryDir tmp;
         Tmpfs disk(tmp.filePath(u"disk"_s), 64);
@@ -161,6 +179,7 @@ private Q_SLOTS:
         QByteArray book;
         for (int n = 0; book.size() < 6000; ++n)
             book += cp(u"2010-2011|Учитель %1|История|1\\07015\rокончание|\r\n"_s.arg(n));
+        book += cp(u"2011-2012|Учитель А|История|3\\0701"_s + QString(5000, u'4') + u"\rокончание|\r\n"_s);
         book += kSecondSheet;
         QVERIFY(writeBytes(disk.filePath(u"spisok.txt"_s), kLists));
         QVERIFY(writeBytes(disk.filePath(u"uhet.txt"_s), book));
@@ -172,38 +191,41 @@ private Q_SLOTS:
 
         const store::FolderStore folder(disk.path());
         std::optional<StoreError> error;
+        std::optional<store::JournalEntry> entry;
         if (write == u"session") {
             QVERIFY(disk.remountReadOnly());
             const store::WriteStart refused = folder.beginWrite(0);
             QVERIFY(!refused.session);
             error = refused.error;
         } else {
-            const auto sheet = folder.gradeBook().book.sheet(historyKey(u"2"_s));
-            QVERIFY(sheet);
+            const std::optional<ReadRecord> found =
+                write == u"change" ? readRecord(folder, Records::GradeBook, read) : ReadRecord{};
+            QVERIFY(found);
             const store::WriteStart session = folder.beginWrite(0);
             QVERIFY(session.session);
             disk.fill();
-            const QString big(8192, u'5');
-            const store::RecordAt at{u"2011-2012|"_s, book.size() - kSecondSheet.size(), kSecondSheet};
             if (write == u"append") {
-                error = session.session->append(Records::GradeBook, u"2012-2013|"_s, big).error;
-            } else if (write == u"replace") {
-                error = session.session->replace(Records::GradeBook, at, big.toLatin1()).error;
-            } else if (write == u"remove") {
-                error = session.session->remove(Records::GradeBook, at).error;
-            } else if (write == u"journal") {
-                error = session.session->journal(Records::GradeBook, entryFor(big.toLatin1(), std::nullopt));
+                error = session.session->append({Records::GradeBook, u"2012-2013|"_s, *replacement}).error;
             } else {
-                const store::NewRecord record{Records::GradeBook, sheet->key.text(), big};
-                const store::WriteResult changed = session.session->change(
-                    {Records::GradeBook, sheet->handle, record, u"gradebook"_s, u"Исправлено."_s});
-                QVERIFY(changed.journalFailed);
+                const store::WriteResult changed =
+                    session.session->change(correctionOf(Records::GradeBook, *found, replacement));
+                QCOMPARE(changed.journalFailed, !noted);
                 error = changed.error;
+                if (noted) {
+                    const QByteArray journal = fileBytes(disk.filePath(u"zhurnal.txt"_s));
+                    entry = entryWritten(QByteArrayView(journal).sliced(before.last().size()), Records::GradeBook,
+                                         kSecondSheet,
+                                         replacement ? std::optional<QByteArray>(cp(*replacement)) : std::nullopt);
+                }
             }
         }
         QVERIFY(error);
         QCOMPARE(error->kind, StoreError::Kind::WriteFailed);
         QVERIFY2(error->message().contains(names), qPrintable(error->message()));
+        if (entry) {
+            before.last() += journalOf(*entry, Records::GradeBook)
+                + store::journalFailureText(*entry, error->message().simplified()) + "\r\n";
+        }
         for (qsizetype i = 0; i < kFiles.size(); ++i)
             QCOMPARE(fileBytes(disk.filePath(kFiles[i])), before[i]);
         QCOMPARE(QDir(disk.path()).entryList({u"*.txt.*"_s}, QDir::Files | QDir::Hidden), QStringList());

@@ -367,8 +367,8 @@ int appendLoop(const store::RecordStore &store, int writer, int count)
             continue;
         }
         const store::WriteResult written =
-            start.session->append(store::Records::GradeBook, QStringLiteral("k %1 %2").arg(writer).arg(i),
-                                  reliability::numberedRecord(writer, i));
+            start.session->append({store::Records::GradeBook, QStringLiteral("k %1 %2").arg(writer).arg(i),
+                                   reliability::numberedRecord(writer, i)});
         using Lost = store::WriteResult::Lost;
         QString outcome = written.error ? QStringLiteral("notrecorded") : QStringLiteral("recorded");
         if (written.lost == Lost::Unknown)

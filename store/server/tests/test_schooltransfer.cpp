@@ -131,7 +131,7 @@ private Q_SLOTS:
                                                     QStringLiteral("ivanova")};
         const auto append = [&](const QString &key) {
             const store::WriteStart write = store::server::ServerStore(teacher).beginWrite(0);
-            return write.session && !write.session->append(store::Records::GradeBook, key, key).error;
+            return write.session && !write.session->append({store::Records::GradeBook, key, key}).error;
         };
         QVERIFY(append(QStringLiteral("2024-2025|после копии|История|1")));
         const QString copy = copies.filePath(kept.last());

@@ -64,7 +64,6 @@ protected:
         return u"сервере школы "_s + store::server::connectionParams(m_school->settings()).where;
     }
     bool namesFiles() const override { return false; }
-    bool journalsInTheChange() const override { return true; }
 
 private Q_SLOTS:
     void initTestCase()

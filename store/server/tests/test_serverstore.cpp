@@ -5,6 +5,7 @@
 // that keep a teacher's login from changing records outside the journal.
 // The cases every store meets are in test_serverrecordstore.
 #include "store/handleaccess_p.h"
+#include "store/plan.h"
 #include "store/server/serverstore.h"
 #include "store/tests/recordstorecases.h"
 #include "tests/support/schooldatabase.h"
@@ -18,6 +19,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+using namespace Qt::StringLiterals;
 using store::Records;
 using store::StoreError;
 using namespace recordstorecases;
@@ -56,20 +58,14 @@ private:
 // What a correction came to.
 enum class Outcome { Done, Changed, Refused, JournalRefused };
 
-// The entry change() wrote for `correction` between `from` and `to`, its
-// time to the second unknown.
-std::optional<QByteArray> journalFor(const store::Correction &correction, const QDateTime &from, const QDateTime &to,
-                                     const QByteArray &journal, const std::optional<QString> &notDone = {})
+// The entry a change of `records` wrote between `from` and `to`, showing
+// `before` and `after`, its time to the second unknown.
+std::optional<QByteArray> journalShowing(Records records, const QString &program, const QString &action,
+                                         const QByteArray &before, const std::optional<QByteArray> &after,
+                                         const QDateTime &from, const QDateTime &to, const QByteArray &journal,
+                                         const std::optional<QString> &notDone = {})
 {
-    store::JournalEntry entry{{},
-                              correction.program,
-                              store::loginName(),
-                              correction.action,
-                              fileOf(correction.records),
-                              store::detail::HandleAccess::bytes(correction.old),
-                              {}};
-    if (correction.replacement)
-        entry.after = cp(correction.replacement->text);
+    store::JournalEntry entry{{}, program, store::loginName(), action, fileOf(records), before, after};
     for (QDateTime when = from.addMSecs(-from.time().msec()); when <= to; when = when.addSecs(1)) {
         entry.when = when;
         QByteArray text = store::journalText(entry) + "\r\n";
@@ -79,6 +75,17 @@ std::optional<QByteArray> journalFor(const store::Correction &correction, const 
             return text;
     }
     return std::nullopt;
+}
+
+// The entry change() wrote for `correction`, the whole of its old and new record.
+std::optional<QByteArray> journalFor(const store::Correction &correction, const QDateTime &from, const QDateTime &to,
+                                     const QByteArray &journal, const std::optional<QString> &notDone = {})
+{
+    std::optional<QByteArray> after;
+    if (correction.replacement)
+        after = cp(correction.replacement->text);
+    return journalShowing(correction.records, correction.program, correction.action,
+                          store::detail::HandleAccess::bytes(correction.old), after, from, to, journal, notDone);
 }
 
 } // namespace
@@ -112,8 +119,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<Records>("records");
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<qsizetype>("position");
-        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QString>("read");        // the list's class, or the sheet's quarter
+        QTest::addColumn<QByteArray>("old");      // the record read
         QTest::addColumn<QString>("replacement"); // null: removed
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("meanwhile"); // run by the admin once the record is read
@@ -124,47 +131,49 @@ private Q_SLOTS:
         const QString corrected = QStringLiteral("|2011-2012;0801Ким Ян,0802Ли Ан,|");
         const QString sheet = QStringLiteral("2011-2012|Учитель А|История|2\\07015\rокончание|");
         const QString sheetKey = QStringLiteral("2011-2012|Учитель А|История|2\\07");
-        const qsizetype second = kFirstSheet.size() + 2;
+        const QByteArray third = cp(u"2011-2012|Учитель А|История|3\\07013\rокончание|");
+        const QByteArray broken = cp(u"|2011-2012;0801Ким\r\nЯн,|");
         const QString unlogged = QStringLiteral("SET session_replication_role = replica; %1");
         const QString planText = QStringLiteral("2011-2012|07|История|2|\r\n");
         const QByteArray plan = cp(planText);
         const QString newPlan = QStringLiteral("2011-2012|07|История|3|\r\n2011-2012|08|История|2|\r\n");
 
-        QTest::newRow("a list corrected") << Records::ClassLists << kLists << qsizetype(kLists.indexOf(list)) << list
-                                          << corrected << QStringLiteral("|2011-2012;08") << QString() << Outcome::Done
-                                          << QByteArray(kLists).replace(list, cp(corrected));
-        QTest::newRow("a sheet corrected") << Records::GradeBook << kBook << second << kSecondSheet << sheet << sheetKey
+        QTest::newRow("a list corrected")
+            << Records::ClassLists << kLists << u"8"_s << list << corrected << QStringLiteral("|2011-2012;08")
+            << QString() << Outcome::Done << QByteArray(kLists).replace(list, cp(corrected));
+        QTest::newRow("a sheet corrected") << Records::GradeBook << kBook << u"2"_s << kSecondSheet << sheet << sheetKey
                                            << QString() << Outcome::Done << kFirstSheet + "\r\n" + cp(sheet) + "\r\n";
         QTest::newRow("a sheet removed with its line end")
-            << Records::GradeBook << kBook << qsizetype(0) << kFirstSheet << QString() << QString() << QString()
+            << Records::GradeBook << kBook << u"1"_s << kFirstSheet << QString() << QString() << QString()
             << Outcome::Done << kSecondSheet + "\r\n";
         QTest::newRow("a sheet removed from another's line")
-            << Records::GradeBook << kFirstSheet + kBook << kFirstSheet.size() << kFirstSheet << QString() << QString()
-            << QString() << Outcome::Done << kBook;
+            << Records::GradeBook << third + kBook << u"1"_s << kFirstSheet << QString() << QString() << QString()
+            << Outcome::Done << third + "\r\n" + kSecondSheet + "\r\n";
         QTest::newRow("a record across a line end")
-            << Records::GradeBook << QByteArray("a|b\r\nc|d\r\n") << qsizetype(2) << QByteArray("b\r\nc")
-            << QStringLiteral("B") << QString() << QString() << Outcome::Done << QByteArray("a|B|d\r\n");
-        QTest::newRow("changed meanwhile") << Records::GradeBook << kBook << second << kSecondSheet << sheet << sheetKey
+            << Records::ClassLists << kLists.left(kLists.indexOf(list)) + broken + "\r\n"
+            << u"8"_s << broken << QString::fromUtf8("|2011-2012;0801Ким Ян,|") << QStringLiteral("|2011-2012;08")
+            << QString() << Outcome::Done << kLists;
+        QTest::newRow("changed meanwhile") << Records::GradeBook << kBook << u"2"_s << kSecondSheet << sheet << sheetKey
                                            << unlogged.arg(u"UPDATE records SET bytes = 'x' WHERE seq = 2;")
                                            << Outcome::Changed << kFirstSheet + "\r\nx\r\n";
         QTest::newRow("removed meanwhile")
-            << Records::GradeBook << kBook << second << kSecondSheet << QString() << QString()
+            << Records::GradeBook << kBook << u"2"_s << kSecondSheet << QString() << QString()
             << unlogged.arg(u"DELETE FROM records WHERE seq = 2;") << Outcome::Changed << kFirstSheet + "\r\n";
-        QTest::newRow("another key") << Records::ClassLists << kLists << qsizetype(kLists.indexOf(list)) << list
+        QTest::newRow("another key") << Records::ClassLists << kLists << u"8"_s << list
                                      << QStringLiteral("|2011-2012;0901Ким Ян,|") << QStringLiteral("|2011-2012;09")
                                      << QString() << Outcome::Refused << kLists;
         QTest::newRow("the journal refuses")
-            << Records::GradeBook << kBook << second << kSecondSheet << sheet << sheetKey
+            << Records::GradeBook << kBook << u"2"_s << kSecondSheet << sheet << sheetKey
             << QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
                               "EXCEPTION 'no journal'; END $$; CREATE TRIGGER refuse BEFORE INSERT ON journal "
                               "FOR EACH ROW EXECUTE FUNCTION refuse();")
             << Outcome::JournalRefused << kBook;
-        QTest::newRow("the curriculum, the first time") << Records::Plan << QByteArray() << qsizetype(0) << QByteArray()
+        QTest::newRow("the curriculum, the first time") << Records::Plan << QByteArray() << QString() << QByteArray()
                                                         << planText << QString() << QString() << Outcome::Done << plan;
-        QTest::newRow("the curriculum replaced") << Records::Plan << plan << qsizetype(0) << plan << newPlan
-                                                 << QString() << QString() << Outcome::Done << cp(newPlan);
+        QTest::newRow("the curriculum replaced") << Records::Plan << plan << QString() << plan << newPlan << QString()
+                                                 << QString() << Outcome::Done << cp(newPlan);
         QTest::newRow("the curriculum changed meanwhile")
-            << Records::Plan << plan << qsizetype(0) << plan << newPlan << QString()
+            << Records::Plan << plan << QString() << plan << newPlan << QString()
             << unlogged.arg(u"UPDATE records SET bytes = 'x';") << Outcome::Changed << QByteArray("x");
     }
 
@@ -172,7 +181,7 @@ private Q_SLOTS:
     {
         QFETCH(Records, records);
         QFETCH(QByteArray, text);
-        QFETCH(qsizetype, position);
+        QFETCH(QString, read);
         QFETCH(QByteArray, old);
         QFETCH(QString, replacement);
         QFETCH(QString, key);
@@ -187,8 +196,21 @@ private Q_SLOTS:
         });
         const ServerStore server(settings());
         QCOMPARE(server.read(records).bytes, text);
-        store::Correction correction{records, store::detail::HandleAccess::make(position, old), std::nullopt,
-                                     QStringLiteral("gradebook"), QStringLiteral("Исправлено.")};
+        store::RecordHandle handle;
+        if (records == Records::ClassLists) {
+            const auto list = server.classLists().book.find(u"2011-2012", *store::SchoolClass::fromText(read));
+            QVERIFY(list);
+            handle = list->handle;
+        } else if (records == Records::GradeBook) {
+            const auto sheet = server.gradeBook().book.sheet(historyKey(read));
+            QVERIFY(sheet);
+            handle = sheet->handle;
+        } else {
+            handle = store::readPlan(server).book.handle;
+        }
+        QCOMPARE(store::detail::HandleAccess::bytes(handle), old);
+        store::Correction correction{records, handle, std::nullopt, QStringLiteral("gradebook"),
+                                     QStringLiteral("Исправлено.")};
         if (!replacement.isNull())
             correction.replacement = store::NewRecord{records, key, replacement};
         const store::WriteStart write = server.beginWrite(0);
@@ -246,8 +268,10 @@ private Q_SLOTS:
             m_school->sql(QStringLiteral("DROP TRIGGER IF EXISTS slow ON journal; DROP FUNCTION IF EXISTS slow();"));
         });
         const ServerStore server(settings());
-        const store::Correction correction{Records::GradeBook, store::detail::HandleAccess::make(0, kFirstSheet),
-                                           std::nullopt, QStringLiteral("gradebook"), QStringLiteral("Удалено.")};
+        const std::optional<store::Sheet> sheet = server.gradeBook().book.sheet(historyKey(u"1"_s));
+        QVERIFY(sheet);
+        const store::Correction correction{Records::GradeBook, sheet->handle, std::nullopt, QStringLiteral("gradebook"),
+                                           QStringLiteral("Удалено.")};
         const store::WriteStart write = server.beginWrite(0);
         QVERIFY(write.session);
         // The COMMIT waits in the trigger: its backend is ended then.
@@ -277,12 +301,13 @@ private Q_SLOTS:
     }
 
     // A write the server refuses with "try again" (serialization failure)
-    // is tried again, up to three times; past that it fails, nothing written.
+    // is tried again, up to three times; past that it fails, nothing written
+    // but the journal's note of a change that was not done.
     void retriesWhatTheServerAsksToRetry_data()
     {
         QTest::addColumn<QString>("write");
         QTest::addColumn<int>("refusals");
-        for (const char *write : {"append", "replace", "change"}) {
+        for (const char *write : {"append", "correction", "removal"}) {
             QTest::addRow("%s, refused twice", write) << QString::fromLatin1(write) << 2;
             QTest::addRow("%s, refused three times", write) << QString::fromLatin1(write) << 3;
         }
@@ -292,16 +317,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, write);
         QFETCH(int, refusals);
-        const bool append = write == u"append";
         QVERIFY(load({{Records::GradeBook, kBook}}));
         QString output;
         QVERIFY2(m_school->sql(QStringLiteral("CREATE SEQUENCE refusals;"
                                               "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql SECURITY "
                                               "DEFINER AS $$ BEGIN IF nextval('refusals') <= %1 THEN RAISE "
-                                              "EXCEPTION 'try again' USING ERRCODE = '40001'; END IF; RETURN NEW; "
-                                              "END $$;"
-                                              "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON records FOR EACH ROW "
-                                              "EXECUTE FUNCTION refuse();")
+                                              "EXCEPTION 'try again' USING ERRCODE = '40001'; END IF; IF TG_OP = "
+                                              "'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$;"
+                                              "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE OR DELETE ON records "
+                                              "FOR EACH ROW EXECUTE FUNCTION refuse();")
                                    .arg(refusals),
                                &output),
                  qPrintable(output));
@@ -312,23 +336,24 @@ private Q_SLOTS:
         const ServerStore server(settings());
         const store::WriteStart session = server.beginWrite(0);
         QVERIFY(session.session);
+        const std::optional<store::Sheet> sheet = session.session->gradeBook().book.sheet(historyKey(u"1"_s));
+        QVERIFY(sheet);
+        const store::Correction correction{
+            Records::GradeBook, sheet->handle,
+            write == u"correction" ? std::optional(store::NewRecord{Records::GradeBook, sheet->key.text(), u"x"_s})
+                                   : std::nullopt,
+            u"gradebook"_s, u"Исправлено."_s};
         store::WriteResult result;
         QByteArray after;
-        const qsizetype end = kBook.indexOf("\r\n");
-        const QByteArray old = kBook.left(end);
-        if (append) {
-            result = session.session->append(Records::GradeBook, QStringLiteral("k"), QStringLiteral("новая"));
+        const QDateTime from = QDateTime::currentDateTime();
+        if (write == u"append") {
+            result = session.session->append({Records::GradeBook, QStringLiteral("k"), QStringLiteral("новая")});
             after = kBook + cp(u"новая\r\n");
-        } else if (write == u"replace") {
-            QVERIFY(!session.session->journal(Records::GradeBook, entryFor(old, QByteArray("x"))));
-            result = session.session->replace(Records::GradeBook, {QStringLiteral("k"), 0, old}, QByteArray("x"));
-            after = QByteArray("x") + kBook.mid(end);
         } else {
-            result = session.session->change({Records::GradeBook, store::detail::HandleAccess::make(0, old),
-                                              store::NewRecord{Records::GradeBook, QString(), QStringLiteral("x")},
-                                              QStringLiteral("gradebook"), QStringLiteral("Исправлено.")});
-            after = QByteArray("x") + kBook.mid(end);
+            result = session.session->change(correction);
+            after = (correction.replacement ? QByteArray("x\r\n") : QByteArray()) + kSecondSheet + "\r\n";
         }
+        const QDateTime to = QDateTime::currentDateTime();
         if (refusals < 3) {
             QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
             QCOMPARE(server.read(Records::GradeBook).bytes, after);
@@ -337,8 +362,13 @@ private Q_SLOTS:
             QCOMPARE(result.error->kind, StoreError::Kind::WriteFailed);
             QCOMPARE(server.read(Records::GradeBook).bytes, kBook);
         }
-        // change() notes a change that failed after its entry.
-        QCOMPARE(journal().isEmpty(), append || (write == u"replace" && refusals >= 3));
+        if (write == u"append") {
+            QCOMPARE(journal(), QByteArray());
+            return;
+        }
+        const std::optional<QString> notDone =
+            result.error ? std::optional(result.error->message().simplified()) : std::nullopt;
+        QVERIFY2(journalFor(correction, from, to, journal(), notDone), journal().constData());
     }
 
     // A reader keeps the rows it read and brings them up to date: what
@@ -406,21 +436,47 @@ private Q_SLOTS:
         QCOMPARE(reader.read(Records::GradeBook).bytes, QByteArray("A\r\nb\r\n"));
     }
 
-    // The curriculum is replaced whole, the first time too.
+    // The curriculum is replaced whole, the first time too, and the journal
+    // shows the lines of the year changed.
     void planReplacedWhole()
     {
         QVERIFY(load({}));
         const ServerStore server(settings());
-        const QByteArray plans[] = {cp(u"2011-2012;07;История;2\r\n"), cp(u"2011-2012;07;История;3\r\n")};
-        QByteArray before;
-        for (const QByteArray &plan : plans) {
+        struct Step
+        {
+            QString year;
+            int hours;
+            QByteArray text;   // the plan after it
+            QByteArray before; // the year's lines the journal shows
+            QByteArray after;
+        };
+        const QByteArray first = cp(u"2011-2012|07|История|2|");
+        const QByteArray second = cp(u"2012-2013|07|История|3|");
+        const QByteArray third = cp(u"2011-2012|07|История|4|");
+        const Step steps[] = {
+            {u"2011-2012"_s, 2, first + "\r\n", {}, first},
+            {u"2012-2013"_s, 3, first + "\r\n" + second + "\r\n", {}, second},
+            {u"2011-2012"_s, 4, second + "\r\n" + third + "\r\n", first, third},
+        };
+        for (const Step &step : steps) {
+            const QByteArray journalBefore = journal();
             const store::WriteStart write = server.beginWrite(0);
             QVERIFY(write.session);
-            QVERIFY(!write.session->journal(Records::Plan, entryFor(before, plan)));
-            const store::WriteResult result = write.session->replace(Records::Plan, {{}, 0, before}, plan);
+            const store::BookRead<store::Plan> plan = store::readPlan(*write.session);
+            QVERIFY(!plan.error);
+            const std::optional<store::Correction> correction =
+                store::planCorrection(plan.book, step.year, {{step.year, 7, u"История"_s, step.hours}});
+            QVERIFY(correction);
+            const QDateTime from = QDateTime::currentDateTime();
+            const store::WriteResult result = write.session->change(*correction);
+            const QDateTime to = QDateTime::currentDateTime();
             QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
-            QCOMPARE(server.read(Records::Plan).bytes, plan);
-            before = plan;
+            QCOMPARE(server.read(Records::Plan).bytes, step.text);
+            const QByteArray written = journal();
+            QVERIFY(written.startsWith(journalBefore));
+            QVERIFY2(journalShowing(Records::Plan, correction->program, correction->action, step.before, step.after,
+                                    from, to, written.sliced(journalBefore.size())),
+                     written.constData());
         }
     }
 
@@ -455,7 +511,7 @@ private Q_SLOTS:
         for (int i = 0; i < 2; ++i) {
             const store::WriteStart write = first.beginWrite(0);
             QVERIFY(write.session);
-            QVERIFY(!write.session->append(Records::GradeBook, sheet.arg(i), sheet.arg(i)).error);
+            QVERIFY(!write.session->append({Records::GradeBook, sheet.arg(i), sheet.arg(i)}).error);
         }
         QVERIFY(second.beginWrite(0).session);
         QString output;
@@ -466,7 +522,7 @@ private Q_SLOTS:
                  qPrintable(output));
         const store::WriteStart write = first.beginWrite(0);
         QVERIFY2(write.session, qPrintable(write.error ? write.error->message() : QString()));
-        QVERIFY(!write.session->append(Records::GradeBook, sheet.arg(2), sheet.arg(2)).error);
+        QVERIFY(!write.session->append({Records::GradeBook, sheet.arg(2), sheet.arg(2)}).error);
         QCOMPARE(second.read(Records::GradeBook).bytes,
                  cp(QStringLiteral("%1\r\n%2\r\n%3\r\n").arg(sheet.arg(0), sheet.arg(1), sheet.arg(2))));
     }
