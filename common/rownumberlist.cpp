@@ -26,10 +26,13 @@ void RowNumberList::alignRows(int firstHeading, int headingHeight, int rowHeight
             item(row)->setSizeHint(QSize(0, height));
             changed = true;
         }
-        const bool hidden = row >= 2 && row - 2 < firstLine;
-        if (isRowHidden(row) != hidden) {
-            setRowHidden(row, hidden);
-            changed = true;
+        // The rows after the heading number the lines shown, from the first.
+        if (row >= 2) {
+            const QString number = QString::number(firstLine + row - 1).rightJustified(2, u' ');
+            if (item(row)->text() != number) {
+                item(row)->setText(number);
+                changed = true;
+            }
         }
     }
     if (changed)

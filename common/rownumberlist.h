@@ -6,8 +6,9 @@ namespace common {
 
 // The row numbers beside the lines of a text box: its first two rows head
 // the column and fill the space above the box's top line shown; every other
-// row is one line high, and the numbers start at that line, so that they
-// move with the box when it scrolls.
+// row is one line high and numbers a line shown, from the top one (" 1" to
+// "15" when the box is not scrolled), so that they follow the box when it
+// scrolls.
 class RowNumberList final : public QListWidget
 {
     Q_OBJECT

@@ -1381,8 +1381,8 @@ private Q_SLOTS:
                 const int pupilTop =
                     inWindow(pupils, pupils->contentsRect().top() - pupils->scrollOffset() + line * pupils->lineStep());
                 QCOMPARE(pupilTop, marksTop);
-                if (line < 15) {
-                    QListWidgetItem *row = numbers->item(line + 2);
+                if (line - first < 15) {
+                    QListWidgetItem *row = numbers->item(line - first + 2);
                     QCOMPARE(row->text().trimmed(), QString::number(line + 1));
                     QCOMPARE(inWindow(numbers->viewport(), numbers->visualItemRect(row).top()), marksTop);
                 }
@@ -1485,14 +1485,13 @@ private Q_SLOTS:
             const int pupilTop =
                 inWindow(pupils, pupils->contentsRect().top() - pupils->scrollOffset() + line * pupils->lineStep());
             QCOMPARE(pupilTop, marksTop);
-            if (line < 15) {
-                QListWidgetItem *row = numbers->item(line + 2);
-                QVERIFY(!numbers->isRowHidden(line + 2));
+            // The number rows number the lines shown, from the top one.
+            if (line - first < 15) {
+                QListWidgetItem *row = numbers->item(line - first + 2);
+                QCOMPARE(row->text(), QString::number(line + 1).rightJustified(2, u' '));
                 QCOMPARE(inWindow(numbers->viewport(), numbers->visualItemRect(row).top()), marksTop);
             }
         }
-        for (int line = 0; line < std::min(first, 15); ++line)
-            QVERIFY(numbers->isRowHidden(line + 2));
     }
 
     // Refusals the teacher can mend: the marks and Запись stay, no sheet is

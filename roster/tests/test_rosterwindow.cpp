@@ -1,3 +1,4 @@
+#include "roster/namesedit.h"
 #include "roster/rosterwindow.h"
 
 #include "common/appsetup.h"
@@ -309,20 +310,20 @@ private Q_SLOTS:
             QApplication::sendEvent(text->viewport(), &wheel);
         }
 
+        // Each number row stands beside the line it numbers, from the top line shown.
         auto *numbers = form.control<QListWidget>("NumberList");
-        int shown = 0;
-        for (int n = 1; n <= 15; ++n) {
+        const int first = qobject_cast<roster::NamesEdit *>(text)->firstVisibleLine();
+        QCOMPARE(first > 0, action != u"Ctrl+Home");
+        for (int row = 2; row < numbers->count(); ++row) {
+            const int n = first + row - 1;
+            QCOMPARE(numbers->item(row)->text(), QString::number(n).rightJustified(2, u' '));
             const QRect line = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(n - 1)));
-            const bool above = line.top() < 0;
-            QCOMPARE(numbers->isRowHidden(n + 1), above);
-            if (above)
-                continue;
-            ++shown;
-            const QRect row = numbers->visualItemRect(numbers->item(n + 1));
-            QCOMPARE(numbers->viewport()->mapTo(&form.window, row.topLeft()).y(),
+            if (line.top() >= text->viewport()->height())
+                break;
+            const QRect shown = numbers->visualItemRect(numbers->item(row));
+            QCOMPARE(numbers->viewport()->mapTo(&form.window, shown.topLeft()).y(),
                      text->viewport()->mapTo(&form.window, line.topLeft()).y());
         }
-        QCOMPARE(shown < 15, action != u"Ctrl+Home");
     }
 
     // The worked record from three typed lines, byte for byte.
