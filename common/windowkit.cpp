@@ -3,7 +3,9 @@
 #include "common/accessibility.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace common {
@@ -24,6 +26,12 @@ QFont makeFont(const QString &family, qreal pointSize, bool bold)
     font.setBold(bold);
     font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
+}
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 void setBackground(QWidget *widget, const QColor &colour)

@@ -23,6 +23,10 @@ QString uiFamily(const QString &family);
 // parent's spacing.
 QFont makeFont(const QString &family, qreal pointSize, bool bold = false);
 
+// The folder a file dialog starts in: the user's Documents, else the home
+// folder.
+QString documentsFolder();
+
 // Fills the widget with the colour, whatever its kind draws with (window,
 // button or edit background); the Fusion style shows it on buttons too.
 void setBackground(QWidget *widget, const QColor &colour);
