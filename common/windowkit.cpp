@@ -28,6 +28,14 @@ QFont makeFont(const QString &family, qreal pointSize, bool bold)
     return font;
 }
 
+QFont interfaceFont(qreal pointSize)
+{
+    QFont font = makeFont(QStringLiteral("MS Sans Serif"), pointSize);
+    font.setFamilies({uiFamily(QStringLiteral("MS Sans Serif")), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    return font;
+}
+
 QString documentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

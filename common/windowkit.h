@@ -27,6 +27,12 @@ QFont makeFont(const QString &family, qreal pointSize, bool bold = false);
 // folder.
 QString documentsFolder();
 
+// The suite's interface font for windows laid out by Qt (the summary, the
+// new year): "MS Sans Serif" as uiFamily names it, then faces that hold
+// Cyrillic, so that no platform's dialog font (Wine's draws «И» wrongly)
+// takes its place. Set on a window, its controls take it too.
+QFont interfaceFont(qreal pointSize = 8.25);
+
 // Fills the widget with the colour, whatever its kind draws with (window,
 // button or edit background); the Fusion style shows it on buttons too.
 void setBackground(QWidget *widget, const QColor &colour);
