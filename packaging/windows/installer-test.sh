@@ -43,6 +43,18 @@ for f in roster.exe gradebook.exe monitor.exe uninstall.exe README.txt Qt6Core.d
     [ -f "$folder/$f" ] || fail "not installed: $f"
 done
 [ -d "$folder/basa/copi" ] || fail "no basa\\copi"
+# The guide as every Notepad shows it: UTF-8 with a byte-order mark, CR LF
+# line ends; it tells of the installer and of a server's settings.
+python3 -c '
+import sys
+text = open(sys.argv[1], "rb").read()
+sys.exit(not text.startswith(b"\xef\xbb\xbf") or text.count(b"\n") != text.count(b"\r\n"))' "$folder/README.txt" ||
+    fail "README.txt is not UTF-8 with a byte-order mark and CR LF line ends"
+for words in "программу установки" 'в папку basa рядом с программами файл server.txt' \
+             '%APPDATA%\postgresql\pgpass.conf'; do
+    tr -d '\r' < "$folder/README.txt" | tr '\n' ' ' | sed 's/  */ /g' | grep -qF "$words" ||
+        fail "README.txt does not tell of \"$words\""
+done
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Школьный мониторинг знаний"
 for entry in "Списки классов" "Успеваемость и посещаемость" "Мониторинг знаний учащихся" "Удалить программы"; do
     [ -f "$menu/$entry.lnk" ] || fail "no Start-menu entry \"$entry\""
