@@ -4,8 +4,9 @@
 # runtime, Start-menu entries, the uninstall entry), each installed program
 # started from there with nothing else on the Wine path, on the windows
 # platform under Xvfb, its icon on its window, a screenshot of each
-# (<build>/installed-<program>.png; monitor's on the sample school), and a
-# silent uninstall that keeps basa\copi and its files. Called by scripts/windows.sh.
+# (<build>/installed-<program>.png; monitor's on the sample school), the
+# installer's own window (<build>/installer-window.png), and a silent
+# uninstall that keeps basa\copi and its files. Called by scripts/windows.sh.
 #   installer-test.sh <setup.exe> <build folder>
 set -euo pipefail
 setup=$(realpath "$1")
@@ -144,6 +145,26 @@ for program in roster:список gradebook:"Успеваемость и пос
     xwd -silent -id "$id" | xwdtopnm 2>/dev/null | pnmtopng > "$build/installed-$name.png"
     echo "  screenshot: $build/installed-$name.png"
 done
+wineserver -k
+wineserver -w
+
+echo "== the installer's window"
+# Its title in Russian, its icon the suite's.
+missing=$(icon_images "$top/packaging/icons/school-monitor.ico" "$setup")
+[ -z "$missing" ] || fail "the installer lacks the suite's icon's images of" $missing "pixels"
+title="Установка программы «Школьный мониторинг знаний»"
+wine "$setup" >"$work/setup.log" 2>&1 &
+pids+=($!)
+# xdotool matches its pattern byte by byte: any bytes stand for « and ».
+id=$(timeout 60 xdotool search --sync --onlyvisible --name "^${title//[«»]/.*}\$" 2>/dev/null | head -n 1) || true
+if [ -z "$id" ]; then
+    fail "the installer shows no window \"$title\""
+    sed "s/^/  /" "$work/setup.log"
+else
+    sleep 2
+    xwd -silent -id "$id" | xwdtopnm 2>/dev/null | pnmtopng > "$build/installer-window.png"
+    echo "  screenshot: $build/installer-window.png"
+fi
 wineserver -k
 wineserver -w
 
