@@ -24,6 +24,27 @@ void addFontsFrom(const QString &directory, const QStringList &files)
     }
 }
 
+// The words of Qt's file dialogs that its Russian catalogue lacks: the Type
+// of a folder or a drive.
+class FileTypeWords final : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Folder") == 0 || qstrcmp(sourceText, "File Folder") == 0)
+            return QStringLiteral("Папка");
+        if (qstrcmp(sourceText, "Drive") == 0)
+            return QStringLiteral("Диск");
+        return {};
+    }
+};
+
 // Qt's own texts (file and print dialogs, the menus of text boxes) in
 // Russian whatever the user's locale, as the suite's own texts are: from a
 // translations folder beside the programs (a Windows folder carries one),
@@ -36,10 +57,12 @@ void loadQtTranslation(QApplication &app)
     for (const QString &folder : folders) {
         if (translator->load(QStringLiteral("qtbase_ru"), folder)) {
             app.installTranslator(translator);
-            return;
+            break;
         }
     }
-    delete translator;
+    if (translator->isEmpty())
+        delete translator;
+    app.installTranslator(new FileTypeWords(&app));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "store/schoolyears.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace common {
@@ -25,6 +27,20 @@ QFont makeFont(const QString &family, qreal pointSize, bool bold)
     font.setBold(bold);
     font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
+}
+
+QFont interfaceFont(qreal pointSize)
+{
+    QFont font = makeFont(QStringLiteral("MS Sans Serif"), pointSize);
+    font.setFamilies({uiFamily(QStringLiteral("MS Sans Serif")), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    return font;
+}
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 void setBackground(QWidget *widget, const QColor &colour)

@@ -24,6 +24,16 @@ QString uiFamily(const QString &family);
 // parent's spacing.
 QFont makeFont(const QString &family, qreal pointSize, bool bold = false);
 
+// The folder a file dialog starts in: the user's Documents, else the home
+// folder.
+QString documentsFolder();
+
+// The suite's interface font for windows laid out by Qt (the summary, the
+// new year): "MS Sans Serif" as uiFamily names it, then faces that hold
+// Cyrillic, so that no platform's dialog font (Wine's draws «И» wrongly)
+// takes its place. Set on a window, its controls take it too.
+QFont interfaceFont(qreal pointSize = 8.25);
+
 // Fills the widget with the colour, whatever its kind draws with (window,
 // button or edit background); the Fusion style shows it on buttons too.
 void setBackground(QWidget *widget, const QColor &colour);

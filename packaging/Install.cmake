@@ -31,7 +31,19 @@ install(TARGETS monitor gradebook roster RUNTIME DESTINATION ${SCHOOL_FOLDER})
 # project set-up would give $ORIGIN/../lib, that is /opt/lib for the package.
 set_target_properties(monitor gradebook roster PROPERTIES INSTALL_RPATH "")
 install(DIRECTORY DESTINATION ${SCHOOL_FOLDER}/basa/copi)
-install(FILES ${school_packaging}/README.txt DESTINATION ${SCHOOL_FOLDER})
+if(WIN32)
+    # Every Notepad reads the guide as UTF-8 when it starts with a byte-order
+    # mark, and breaks its lines only at CR LF.
+    file(READ ${school_packaging}/README.txt guide)
+    string(REPLACE "\r\n" "\n" guide "${guide}")
+    string(REPLACE "\n" "\r\n" guide "${guide}")
+    string(ASCII 239 187 191 bom)
+    file(WRITE ${CMAKE_BINARY_DIR}/packaging/README.txt "${bom}${guide}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${school_packaging}/README.txt)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/README.txt DESTINATION ${SCHOOL_FOLDER})
+else()
+    install(FILES ${school_packaging}/README.txt DESTINATION ${SCHOOL_FOLDER})
+endif()
 
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     # windeployqt runs only on Windows: from a Linux host the folder gets

@@ -2,6 +2,7 @@
 
 #include "common/accessibility.h"
 #include "common/warningbox.h"
+#include "common/windowkit.h"
 #include "roster/namesedit.h"
 #include "roster/namesimport.h"
 #include "store/records.h"
@@ -45,6 +46,7 @@ NewYearWindow::NewYearWindow(std::shared_ptr<const store::RecordStore> store, QW
 {
     setObjectName(QStringLiteral("NewYearWindow"));
     setWindowTitle(QStringLiteral("Новый учебный год"));
+    setFont(common::interfaceFont());
     resize(760, 600);
 
     auto *fromLabel = new QLabel(QStringLiteral("Из учебного года:"), this);

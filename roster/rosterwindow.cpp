@@ -108,6 +108,7 @@ QString askCopyFolder(QWidget *parent)
     dialog.setObjectName(QStringLiteral("SaveCopyDialog"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(common::documentsFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -446,8 +447,9 @@ void RosterWindow::openList()
 
 void RosterWindow::chooseImportFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Список из таблицы"), QString(),
-                                                      QStringLiteral("Таблицы CSV (*.csv *.txt);;Все файлы (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Список из таблицы"), common::documentsFolder(),
+                                     QStringLiteral("Таблицы CSV (*.csv *.txt);;Все файлы (*)"));
     if (!path.isEmpty())
         importFile(path);
 }

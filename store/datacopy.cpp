@@ -246,7 +246,7 @@ SavedCopy saveDataCopy(const DataStore &files, const QString &target, QDate toda
 
     QString copy;
     for (int n = 1; copy.isEmpty() || QFileInfo::exists(copy) || QFileInfo::exists(copy + kPartSuffix); ++n) {
-        copy = into + QStringLiteral("/copi-") + dailyCopyName(today);
+        copy = QDir(into).filePath(QStringLiteral("copi-") + dailyCopyName(today));
         if (n > 1)
             copy += QStringLiteral("-%1").arg(n);
     }

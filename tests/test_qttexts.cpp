@@ -1,5 +1,6 @@
-// Qt's own texts in the three programs' windows: the save dialog, the print
-// preview and the menus of the text boxes speak Russian on an English desktop.
+// Qt's own texts in the three programs' windows: the save dialog (the Type of
+// a folder too), the print preview and the menus of the text boxes speak
+// Russian on an English desktop.
 #include "common/appsetup.h"
 #include "gradebook/gradebookwindow.h"
 #include "monitor/monitorwindow.h"
@@ -10,7 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -108,9 +111,11 @@ private Q_SLOTS:
     void saveDialog()
     {
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"копии"_s));
         QString path = u"not asked"_s;
         QStringList labels;
         QStringList buttons;
+        QString folderType;
         whileOpen<QFileDialog>(
             [&] {
                 path = monitor::askSavePath(nullptr, u"SaveReportDialog"_s, u"Сохранить отчёт"_s,
@@ -121,9 +126,16 @@ private Q_SLOTS:
                     labels.append(dialog->findChild<QLabel *>(QLatin1String(name))->text());
                 for (const QPushButton *button : dialog->findChildren<QPushButton *>())
                     buttons.append(button->text());
+                // The Type column of a folder, once the dialog has looked at it.
+                auto *model = dialog->findChild<QFileSystemModel *>();
+                QVERIFY(model);
+                const QModelIndex folder = model->index(dir.filePath(u"копии"_s));
+                QTRY_VERIFY(!model->type(folder).isEmpty());
+                folderType = model->type(folder);
             });
         QCOMPARE(labels, QStringList({u"Перейти к:"_s, u"&Имя файла:"_s, u"Типы файлов:"_s}));
         QCOMPARE(buttons, QStringList({u"&Сохранить"_s, u"Отмена"_s}));
+        QCOMPARE(folderType, u"Папка"_s);
         QVERIFY(path.isEmpty());
     }
 

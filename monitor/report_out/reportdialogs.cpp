@@ -1,5 +1,6 @@
 #include "monitor/report_out/reportdialogs.h"
 
+#include "common/windowkit.h"
 #include "monitor/report_out/reportdocument.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace monitor {
 
@@ -22,8 +22,7 @@ QString saveFolder(const QString &lastUsed)
 {
     if (!lastUsed.isEmpty())
         return lastUsed;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return common::documentsFolder();
 }
 
 QString askSavePath(QWidget *parent, const QString &objectName, const QString &title, const QStringList &filters,

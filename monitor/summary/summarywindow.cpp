@@ -2,6 +2,7 @@
 
 #include "common/accessibility.h"
 #include "common/warningbox.h"
+#include "common/windowkit.h"
 #include "monitor/report_out/exportcommands.h"
 #include "monitor/report_out/reportdocument.h"
 #include "monitor/report_out/reporttext.h"
@@ -105,6 +106,7 @@ SummaryWindow::SummaryWindow(std::shared_ptr<const store::RecordStore> store, QW
 {
     setObjectName(QStringLiteral("SummaryWindow"));
     setWindowTitle(QStringLiteral("Итоги четверти"));
+    setFont(common::interfaceFont());
 
     auto *yearLabel = new QLabel(QStringLiteral("Учебный год:"), this);
     m_year = new QComboBox(this);

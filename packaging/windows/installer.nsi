@@ -1,4 +1,4 @@
-; The Windows installer of the suite, built by NSIS (makensis) from the
+; The Windows installer of the suite, built by makensis from the
 ; folder that `cmake --install` lays out:
 ;   makensis -DVERSION=<version> -DFOLDER=<installed folder> -DOUTFILE=<setup.exe> installer.nsi
 ; It installs for the whole computer into a folder its users can write to
@@ -14,14 +14,20 @@ Target amd64-unicode
 !define PRODUCT "Школьный мониторинг знаний"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\school-monitoring"
 
-Name "${PRODUCT}"
+; The name as the installer's sentences take it: "Установка программы «…»".
+Name "программы «${PRODUCT}»"
 OutFile "${OUTFILE}"
+BrandingText " "
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 ShowInstDetails show
 ShowUninstDetails show
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "../icons/school-monitor.ico"
+!define MUI_UNICON "../icons/school-monitor.ico"
+!define MUI_FINISHPAGE_TITLE "Установка завершена"
+!define MUI_FINISHPAGE_TEXT "Программы установлены в папку $INSTDIR. Они в меню «Пуск», в папке «${PRODUCT}», вместе с руководством."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Программы и их папка данных basa\copi будут установлены в эту папку. Выберите папку, в которую могут записывать все пользователи компьютера, а не Program Files: там папка данных была бы открыта только для чтения."
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -70,11 +76,11 @@ Section
 
     ; Each program's shortcut shows the icon the program carries.
     CreateDirectory "$SMPROGRAMS\${PRODUCT}"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Списки классов.lnk" "$INSTDIR\roster.exe" "" "$INSTDIR\roster.exe" 0 SW_SHOWNORMAL "" "roster: запись списков учащихся класса на учебный год"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Успеваемость и посещаемость.lnk" "$INSTDIR\gradebook.exe" "" "$INSTDIR\gradebook.exe" 0 SW_SHOWNORMAL "" "gradebook: запись оценок и пропусков за четверть или полугодие"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Мониторинг знаний учащихся.lnk" "$INSTDIR\monitor.exe" "" "$INSTDIR\monitor.exe" 0 SW_SHOWNORMAL "" "monitor: отчёты по классу и по учителю"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Руководство.lnk" "$INSTDIR\README.txt"
-    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Удалить программы.lnk" "$INSTDIR\uninstall.exe"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Списки классов.lnk" "$INSTDIR\roster.exe" "" "$INSTDIR\roster.exe" 0 SW_SHOWNORMAL "" "Запись списков учащихся класса на учебный год"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Успеваемость и посещаемость.lnk" "$INSTDIR\gradebook.exe" "" "$INSTDIR\gradebook.exe" 0 SW_SHOWNORMAL "" "Запись оценок и пропусков за четверть или полугодие"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Мониторинг знаний учащихся.lnk" "$INSTDIR\monitor.exe" "" "$INSTDIR\monitor.exe" 0 SW_SHOWNORMAL "" "Отчёты по классу и по учителю, итоги четверти по школе"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Руководство.lnk" "$INSTDIR\README.txt" "" "" 0 SW_SHOWNORMAL "" "Руководство пользователя"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\Удалить программы.lnk" "$INSTDIR\uninstall.exe" "" "" 0 SW_SHOWNORMAL "" "Удаление программ; данные в basa\copi остаются"
 
     WriteUninstaller "$INSTDIR\uninstall.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"

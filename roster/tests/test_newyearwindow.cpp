@@ -6,6 +6,7 @@
 #include "tests/support/messageboxes.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/typing.h"
+#include "tests/support/uifaces.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +49,15 @@ class TestNewYearWindow final : public QObject
 private Q_SLOTS:
     void initTestCase() { common::setupApplication(*qApp); }
     void cleanup() { QCOMPARE(m_warnings.oddBoxes(), QStringList()); }
+
+    // Its controls in the suite's family, not in the platform's.
+    void controlsInTheSuitesFamily()
+    {
+        QTemporaryDir dir;
+        const QStringList families = controlFamilies(
+            [&] { return std::make_unique<roster::NewYearWindow>(std::make_shared<store::FolderStore>(dir.path())); });
+        QCOMPARE(families, QStringList{kSansSerifFamily});
+    }
 
     // The administrator's way: Command4, ticks, newcomers, Записать.
     void carriesTheYearThroughTheWindow()

@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -892,6 +894,37 @@ private Q_SLOTS:
         QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList({"spisok.txt", "zapis.lock"}).mid(0, pick == u"stick" ? 2 : 1));
         QCOMPARE(fileBytes(data + QStringLiteral("/spisok.txt")), kWorkedBytes);
+    }
+
+    // Импорт… and Сохранить копию… open in the user's Documents.
+    void fileDialogsStartInDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::newRow("Импорт…") << QByteArray("Command5");
+        QTest::newRow("Сохранить копию…") << QByteArray("Command6");
+    }
+    void fileDialogsStartInDocuments()
+    {
+        QFETCH(QByteArray, button);
+#ifndef Q_OS_WIN
+        // Documents in a home of the test's own.
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Documents")));
+#endif
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QFileInfo(documents).isDir());
+        Form form(m_dir->path());
+        QString shown;
+        QTimer::singleShot(50, this, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                shown = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        QTest::mouseClick(form.control<QPushButton>(button), Qt::LeftButton);
+        QCOMPARE(shown, QDir(documents).absolutePath());
     }
 
     // Выход and the close button ask before names typed and not recorded

@@ -7,9 +7,15 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using namespace Qt::StringLiterals;
 using store::Records;
 
 Q_DECLARE_METATYPE(QList<QDate>)
@@ -210,6 +216,49 @@ private Q_SLOTS:
         QCOMPARE(again.folder, stick.filePath(QStringLiteral("copi-2024-05-14-2")));
         QCOMPARE(tree(again.folder), expected);
         QCOMPARE(folders(stick.path()), QStringList({"copi-2024-05-14", "copi-2024-05-14-2"}));
+    }
+
+    // A drive's root as the target: the copy's folder straight in it, one
+    // separator between them. The drive is a folder given a letter, or under
+    // Wine (which gives folders no letters) the C: of the tests' own prefix.
+    void saveDataCopyToADriveRoot()
+    {
+#ifdef Q_OS_WIN
+        QTemporaryDir data;
+        QTemporaryDir stick;
+        fillDataFolder(data.path());
+        const DWORD used = GetLogicalDrives();
+        wchar_t drive[] = L"?:";
+        for (wchar_t letter = L'Z'; letter > L'D' && drive[0] == L'?'; --letter) {
+            if (!(used & (1u << (letter - L'A'))))
+                drive[0] = letter;
+        }
+        QVERIFY(drive[0] != L'?');
+        const std::wstring target = QDir::toNativeSeparators(stick.path()).toStdWString();
+        const bool defined = DefineDosDeviceW(0, drive, target.c_str());
+        const auto undefine = qScopeGuard([&] {
+            if (defined)
+                DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, drive, target.c_str());
+        });
+        QString root = QString::fromWCharArray(drive) + u'/';
+        if (!defined || GetFileAttributesW(drive) == INVALID_FILE_ATTRIBUTES) {
+            if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+                QSKIP("no drive letter can be given to a folder here");
+            root = u"C:/"_s;
+        }
+        const store::SavedCopy saved = store::FolderStore(data.path()).saveCopy(root, QDate(2027, 1, 5));
+        const auto removeCopy = qScopeGuard([&] {
+            if (root == u"C:/" && !saved.folder.isEmpty())
+                QDir(saved.folder).removeRecursively();
+        });
+        QVERIFY2(!saved.error, qPrintable(saved.message()));
+        QCOMPARE(saved.folder, root + u"copi-2027-01-05"_s);
+        QVERIFY2(saved.message().contains(QDir::toNativeSeparators(root) + u"copi-2027-01-05\n"_s),
+                 qPrintable(saved.message()));
+        QCOMPARE(tree(saved.folder), tree(data.path()));
+#else
+        QSKIP("a folder is given a drive of its own on Windows only");
+#endif
     }
 
     // Refused before anything is written, with the data as they were and

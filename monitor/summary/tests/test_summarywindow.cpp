@@ -4,6 +4,7 @@
 #include "store/schoolyears.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/summaryschool.h"
+#include "tests/support/uifaces.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -49,6 +50,15 @@ class TestSummaryWindow final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Its controls in the suite's family, not in the platform's.
+    void controlsInTheSuitesFamily()
+    {
+        QTemporaryDir dir;
+        const QStringList families = controlFamilies(
+            [&] { return std::make_unique<SummaryWindow>(std::make_shared<store::FolderStore>(dir.path())); });
+        QCOMPARE(families, QStringList{kSansSerifFamily});
+    }
+
     // The year and period picked through the controls; the table shown and
     // the one copied agree cell by cell, numbers with a decimal comma.
     void countsAndCopies()
