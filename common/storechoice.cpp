@@ -29,7 +29,8 @@ bool checkStore(QWidget *window, const store::OpenedStore &opened, store::DataAc
     if (!error)
         return true;
     const QString warning = error->message();
-    QTimer::singleShot(0, window, [window, warning] { showWarning(window, warning); });
+    const QString details = error->details();
+    QTimer::singleShot(0, window, [window, warning, details] { showWarning(window, warning, details); });
     return false;
 }
 

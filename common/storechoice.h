@@ -21,7 +21,8 @@ std::optional<QString> askServerPassword(const QString &where);
 
 // The start-up check, called in main() before anything is written: the
 // folder's (checkDataDirectory), or whether the server answers. A problem
-// is told over `window` once the event loop runs. Returns whether the
+// is told over `window` once the event loop runs, the server's own words
+// under the box's details. Returns whether the
 // records can be used.
 bool checkStore(QWidget *window, const store::OpenedStore &opened, store::DataAccess access,
                 const QList<QStringView> &writtenFiles = {});

@@ -183,8 +183,21 @@ private Q_SLOTS:
                                                 answering(QStringLiteral("not the password"), &asked));
         const store::ReadResult read = server.read(store::Records::ClassLists);
         QVERIFY(read.error);
-        QVERIFY2(read.error->message().contains(u"password authentication failed"), qPrintable(read.error->message()));
+        QVERIFY2(read.error->message().contains(u"Неверный пароль"), qPrintable(read.error->message()));
+        QVERIFY2(!read.error->message().contains(u"password"), qPrintable(read.error->message()));
+        QVERIFY2(read.error->details().contains(u"password authentication failed"),
+                 qPrintable(read.error->details()));
         QVERIFY(asked >= 1);
+    }
+
+    // A server that wants a password the program has no way to ask for.
+    void noPasswordGiven()
+    {
+        const store::server::ServerStore server(settingsFor(env("SCHOOL_TEST_PGADMIN")));
+        const std::optional<store::StoreError> error = server.unreachable();
+        QVERIFY(error);
+        QVERIFY2(error->message().contains(u"Сервер просит пароль, а он не введён."), qPrintable(error->message()));
+        QVERIFY2(error->details().contains(u"no password supplied"), qPrintable(error->details()));
     }
 
     // A refused connect is told at once, not when the connect deadline ends.
