@@ -91,6 +91,22 @@ private Q_SLOTS:
         QVERIFY(!watch.m_seen[0].text.contains(u"Connection refused"_s));
         QCOMPARE(watch.m_seen[0].details, refused);
     }
+
+    void passwordPromptNamesTheLogin_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("text");
+        const QString asked = u"Пароль пользователя «ivanova» для базы данных «school» на сервере srv:5432:"_s;
+        QTest::newRow("first") << false << asked;
+        QTest::newRow("after a wrong one") << true << u"Пароль не подошёл, введите его ещё раз.\n"_s + asked;
+    }
+
+    void passwordPromptNamesTheLogin()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, text);
+        QCOMPARE(common::passwordPromptText({u"srv:5432"_s, u"ivanova"_s, u"school"_s, refused}), text);
+    }
 };
 
 QTEST_MAIN(TestWarningBox)

@@ -27,6 +27,8 @@ constexpr int kCancelGraceMs = 1000;
 // A connect this soon after a request was lost unanswered goes on the
 // same wait.
 constexpr int kLossFollowsMs = 1000;
+// Password boxes for one connect: the first, and again when it was wrong.
+constexpr int kPasswordTries = 3;
 // A COPY's rows may take longer than a statement's deadline; this
 // transaction's own statement_timeout is lifted for it.
 constexpr char kNoStatementTimeout[] = "SELECT set_config('statement_timeout', '0', true)";
@@ -34,6 +36,14 @@ constexpr char kNoStatementTimeout[] = "SELECT set_config('statement_timeout', '
 int remaining(QDeadlineTimer deadline)
 {
     return int(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+// Whether a refused login was refused for its password: the server's own
+// words, in English or Russian.
+bool passwordRefused(pg_conn *conn, const QString &error)
+{
+    return PQconnectionUsedPassword(conn)
+        && (error.contains(u"password authentication failed"_s) || error.contains(u"(по паролю)"_s));
 }
 
 // PQcancel waits until the server has taken the request, which a frozen
@@ -137,15 +147,17 @@ std::optional<QString> PgConnection::open(int timeoutMs)
         return QStringLiteral("Сервер ещё отвечает на предыдущий запрос.");
     bool needsPassword = false;
     std::optional<QString> error = connectOnce(&needsPassword, timeoutMs);
-    if (error && needsPassword && m_access->askPassword) {
-        // Asked once per run; a wrong one is forgotten and asked again.
+    // Asked once per run; a wrong one is forgotten and asked again, saying so.
+    for (int asked = 0; error && needsPassword && m_access->askPassword && asked < kPasswordTries; ++asked) {
         m_access->password.reset();
-        if (const std::optional<QString> typed = m_access->askPassword(where())) {
-            m_access->password = typed->toUtf8();
-            error = connectOnce(&needsPassword, timeoutMs);
-            if (error && needsPassword)
-                m_access->password.reset();
-        }
+        const std::optional<QString> typed =
+            m_access->askPassword(PasswordRequest{where(), m_login, m_database, m_access->passwordRefused});
+        if (!typed)
+            break;
+        m_access->password = typed->toUtf8();
+        error = connectOnce(&needsPassword, timeoutMs);
+        if (error && needsPassword)
+            m_access->password.reset();
     }
     return error;
 }
@@ -204,6 +216,8 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
     m_busy = false;
     if (!m_conn)
         return QStringLiteral("Не хватает памяти для соединения.");
+    m_login = QString::fromUtf8(PQuser(m_conn));
+    m_database = QString::fromUtf8(PQdb(m_conn));
     if (error.isEmpty() && PQstatus(m_conn) == CONNECTION_OK) {
         PQsetnonblocking(m_conn, 1);
         ++m_connections;
@@ -212,7 +226,8 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
     }
     if (error.isEmpty())
         error = pgMessage(PQerrorMessage(m_conn));
-    *needsPassword = PQconnectionNeedsPassword(m_conn) || PQconnectionUsedPassword(m_conn);
+    m_access->passwordRefused = passwordRefused(m_conn, error);
+    *needsPassword = PQconnectionNeedsPassword(m_conn) || m_access->passwordRefused;
     close();
     return error;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/passwordprompt.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDeadlineTimer>
@@ -33,8 +35,8 @@ struct ConnectionParams
     int requestTimeoutMs = kRequestTimeoutMs;
 };
 
-// Asks the user for the password of `where`; nothing when they decline.
-using PasswordPrompt = std::function<std::optional<QString>(const QString &where)>;
+using store::PasswordPrompt;
+using store::PasswordRequest;
 
 // What every connection of one store shares: its parameters and the
 // password, once asked, for the rest of the run.
@@ -43,6 +45,7 @@ struct ServerAccess
     ConnectionParams params;
     PasswordPrompt askPassword;
     std::optional<QByteArray> password;
+    bool passwordRefused = false; // the last one typed
 };
 
 // A query's parameter: bytes in binary form (bytea, bool) or text.
@@ -113,6 +116,8 @@ private:
     std::optional<QString> connectOnce(bool *needsPassword, int timeoutMs);
     // Waits until the socket is ready or the deadline passes (false).
     bool waitSocket(Wait wait, int timeoutMs);
+    // Sends what libpq holds; false with `error` empty when the deadline
+    // passed first.
     bool flush(QString *error, QDeadlineTimer deadline);
     QueryResult collect(QDeadlineTimer deadline, bool cancellable);
     QueryResult lost(const QString &reason);
@@ -125,6 +130,8 @@ private:
     pg_conn *m_conn = nullptr;
     bool m_busy = false;
     int m_connections = 0;
+    QString m_login;             // whom the last connect logged in as
+    QString m_database;          // and to which database
     QElapsedTimer m_requestSent; // the request waited for
     QElapsedTimer m_unanswered;  // since a request lost unanswered was sent
     QElapsedTimer m_lostAt;      // when that loss was known

@@ -119,7 +119,7 @@ private Q_SLOTS:
         int asked = 0;
         const store::OpenedStore opened =
             store::openStore(program.path(), daily ? store::FolderCopies::Daily : store::FolderCopies::None,
-                             [&asked](const QString &) -> std::optional<QString> {
+                             [&asked](const store::PasswordRequest &) -> std::optional<QString> {
                                  ++asked;
                                  return std::nullopt;
                              });
