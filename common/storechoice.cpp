@@ -7,14 +7,22 @@
 #include <QLineEdit>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace common {
 
-std::optional<QString> askServerPassword(const QString &where)
+QString passwordPromptText(const store::PasswordRequest &request)
+{
+    const QString asked = u"Пароль пользователя «%1» для базы данных «%2» на сервере %3:"_s.arg(
+        request.login, request.database, request.where);
+    return request.refused ? u"Пароль не подошёл, введите его ещё раз.\n"_s + asked : asked;
+}
+
+std::optional<QString> askServerPassword(const store::PasswordRequest &request)
 {
     bool ok = false;
-    const QString typed =
-        QInputDialog::getText(nullptr, QStringLiteral("Сервер данных"),
-                              QStringLiteral("Пароль для сервера %1:").arg(where), QLineEdit::Password, {}, &ok);
+    const QString typed = QInputDialog::getText(nullptr, QStringLiteral("Сервер данных"), passwordPromptText(request),
+                                                QLineEdit::Password, {}, &ok);
     if (!ok)
         return std::nullopt;
     return typed;
@@ -29,7 +37,8 @@ bool checkStore(QWidget *window, const store::OpenedStore &opened, store::DataAc
     if (!error)
         return true;
     const QString warning = error->message();
-    QTimer::singleShot(0, window, [window, warning] { showWarning(window, warning); });
+    const QString details = error->details();
+    QTimer::singleShot(0, window, [window, warning, details] { showWarning(window, warning, details); });
     return false;
 }
 

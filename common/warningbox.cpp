@@ -7,8 +7,15 @@ namespace common {
 
 void showWarning(QWidget *parent, const QString &text)
 {
+    showWarning(parent, text, {});
+}
+
+void showWarning(QWidget *parent, const QString &text, const QString &details)
+{
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Сообщение"), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("WarningBox"));
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.exec();
 }
 

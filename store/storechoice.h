@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/folderstore.h"
+#include "store/passwordprompt.h"
 #include "store/recordstore.h"
 
 #include <QString>
@@ -16,10 +17,6 @@ namespace store {
 // Whether the data folder makes the day's copy before the first write of a
 // day (the recording programs) or not.
 enum class FolderCopies { None, Daily };
-
-// Asks the user for the password of the server `where`; nothing when they
-// decline.
-using PasswordPrompt = std::function<std::optional<QString>(const QString &where)>;
 
 struct OpenedStore
 {

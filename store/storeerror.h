@@ -29,7 +29,11 @@ struct StoreError
     bool onServer = false;
 
     // Full text for a warning box: what failed and on which file or server.
+    // A server's reason is said in Russian where its words are known.
     QString message() const;
+    // The server's own words that message() says otherwise, for the box's
+    // details; empty when the message holds them, as a folder's always does.
+    QString details() const;
     friend bool operator==(const StoreError &, const StoreError &) = default;
 };
 

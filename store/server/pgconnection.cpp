@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -13,12 +14,54 @@
 #include <poll.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace store::server {
 
 namespace {
 
 // libpq enforces connect_timeout only when it blocks; here the wait does.
 constexpr int kConnectTimeoutMs = 5000;
+// How long a cancelled request's answer is waited for.
+constexpr int kCancelGraceMs = 1000;
+// A connect this soon after a request was lost unanswered goes on the
+// same wait.
+constexpr int kLossFollowsMs = 1000;
+// Password boxes for one connect: the first, and again when it was wrong.
+constexpr int kPasswordTries = 3;
+// A COPY's rows may take longer than a statement's deadline; this
+// transaction's own statement_timeout is lifted for it.
+constexpr char kNoStatementTimeout[] = "SELECT set_config('statement_timeout', '0', true)";
+
+int remaining(QDeadlineTimer deadline)
+{
+    return int(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+// Whether a refused login was refused for its password: the server's own
+// words, in English or Russian.
+bool passwordRefused(pg_conn *conn, const QString &error)
+{
+    return PQconnectionUsedPassword(conn)
+        && (error.contains(u"password authentication failed"_s) || error.contains(u"(по паролю)"_s));
+}
+
+// PQcancel waits until the server has taken the request, which a frozen
+// server never does: it is sent from a thread of its own, left to itself.
+bool sendCancel(pg_conn *conn)
+{
+    PGcancel *cancel = PQgetCancel(conn);
+    if (!cancel)
+        return false;
+    QThread *thread = QThread::create([cancel] {
+        char error[256];
+        PQcancel(cancel, error, int(sizeof error));
+        PQfreeCancel(cancel);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return true;
+}
 
 QString pgMessage(const char *text)
 {
@@ -104,15 +147,17 @@ std::optional<QString> PgConnection::open(int timeoutMs)
         return QStringLiteral("Сервер ещё отвечает на предыдущий запрос.");
     bool needsPassword = false;
     std::optional<QString> error = connectOnce(&needsPassword, timeoutMs);
-    if (error && needsPassword && m_access->askPassword) {
-        // Asked once per run; a wrong one is forgotten and asked again.
+    // Asked once per run; a wrong one is forgotten and asked again, saying so.
+    for (int asked = 0; error && needsPassword && m_access->askPassword && asked < kPasswordTries; ++asked) {
         m_access->password.reset();
-        if (const std::optional<QString> typed = m_access->askPassword(where())) {
-            m_access->password = typed->toUtf8();
-            error = connectOnce(&needsPassword, timeoutMs);
-            if (error && needsPassword)
-                m_access->password.reset();
-        }
+        const std::optional<QString> typed =
+            m_access->askPassword(PasswordRequest{where(), m_login, m_database, m_access->passwordRefused});
+        if (!typed)
+            break;
+        m_access->password = typed->toUtf8();
+        error = connectOnce(&needsPassword, timeoutMs);
+        if (error && needsPassword)
+            m_access->password.reset();
     }
     return error;
 }
@@ -130,6 +175,15 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
         keys.append("password");
         values.append(*m_access->password);
     }
+    // The server ends a statement a second after the client stops waiting.
+    const QByteArray statementTimeout =
+        "-c statement_timeout=" + QByteArray::number(m_access->params.requestTimeoutMs + 1000);
+    if (const qsizetype options = keys.indexOf("options"); options >= 0)
+        values[options] += ' ' + statementTimeout;
+    else {
+        keys.append("options");
+        values.append(statementTimeout);
+    }
     std::vector<const char *> keywords;
     std::vector<const char *> texts;
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -142,6 +196,10 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
     m_busy = true;
     m_conn = PQconnectStartParams(keywords.data(), texts.data(), 0);
     const QDeadlineTimer deadline(timeoutMs);
+    // Straight after a request lost unanswered, the same wait goes on.
+    QElapsedTimer waited = m_unanswered;
+    if (!m_unanswered.isValid() || !m_lostAt.isValid() || m_lostAt.elapsed() >= kLossFollowsMs)
+        waited.start();
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     QString error;
     while (m_conn && PQstatus(m_conn) != CONNECTION_BAD) {
@@ -149,8 +207,8 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
             break;
         if (polling == PGRES_POLLING_FAILED)
             break;
-        if (!waitSocket(polling == PGRES_POLLING_READING ? Wait::Read : Wait::Write, int(deadline.remainingTime()))) {
-            error = QStringLiteral("Сервер не ответил за %1 с.").arg((timeoutMs + 999) / 1000);
+        if (!waitSocket(polling == PGRES_POLLING_READING ? Wait::Read : Wait::Write, remaining(deadline))) {
+            error = noAnswer(waited);
             break;
         }
         polling = PQconnectPoll(m_conn);
@@ -158,14 +216,18 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
     m_busy = false;
     if (!m_conn)
         return QStringLiteral("Не хватает памяти для соединения.");
+    m_login = QString::fromUtf8(PQuser(m_conn));
+    m_database = QString::fromUtf8(PQdb(m_conn));
     if (error.isEmpty() && PQstatus(m_conn) == CONNECTION_OK) {
         PQsetnonblocking(m_conn, 1);
         ++m_connections;
+        m_unanswered.invalidate();
         return std::nullopt;
     }
     if (error.isEmpty())
         error = pgMessage(PQerrorMessage(m_conn));
-    *needsPassword = PQconnectionNeedsPassword(m_conn) || PQconnectionUsedPassword(m_conn);
+    m_access->passwordRefused = passwordRefused(m_conn, error);
+    *needsPassword = PQconnectionNeedsPassword(m_conn) || m_access->passwordRefused;
     close();
     return error;
 }
@@ -228,6 +290,7 @@ bool PgConnection::waitSocket(Wait wait, int timeoutMs)
 #endif
     QTimer timer;
     if (timeoutMs >= 0) {
+        timer.setTimerType(Qt::PreciseTimer);
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(timeoutMs);
@@ -244,12 +307,41 @@ QueryResult PgConnection::lost(const QString &reason)
         result.error = QStringLiteral("Соединение с сервером прервано.");
     result.connectionLost = PQstatus(m_conn) != CONNECTION_OK;
     m_busy = false;
-    if (result.connectionLost)
+    if (result.connectionLost) {
+        m_unanswered = m_requestSent;
+        m_lostAt.start();
         close();
+    }
     return result;
 }
 
-bool PgConnection::flush(QString *error)
+QString PgConnection::noAnswer(const QElapsedTimer &waitedFrom)
+{
+    return u"Сервер не ответил за %1 с."_s.arg((waitedFrom.elapsed() + 500) / 1000);
+}
+
+QueryResult PgConnection::unanswered(bool cancellable)
+{
+    const QString told = noAnswer(m_requestSent);
+    if (cancellable && sendCancel(m_conn)) {
+        QueryResult result = collect(QDeadlineTimer(kCancelGraceMs), false);
+        if (result.sqlState == "57014")
+            result.error = told + u" Запрос отменён.\n"_s + result.error;
+        return result;
+    }
+    // Whatever the server does with it once it wakes, no answer will come
+    // on this connection.
+    QueryResult result;
+    result.error = told;
+    result.connectionLost = true;
+    m_busy = false;
+    m_unanswered = m_requestSent;
+    m_lostAt.start();
+    close();
+    return result;
+}
+
+bool PgConnection::flush(QString *error, QDeadlineTimer deadline)
 {
     for (;;) {
         const int left = PQflush(m_conn);
@@ -259,15 +351,19 @@ bool PgConnection::flush(QString *error)
             *error = pgMessage(PQerrorMessage(m_conn));
             return false;
         }
+        if (deadline.hasExpired()) {
+            error->clear();
+            return false;
+        }
         // Read what the server sends meanwhile, or it may never take more.
-        if (!waitSocket(Wait::Write, 50) && !PQconsumeInput(m_conn)) {
+        if (!waitSocket(Wait::Write, std::min(50, remaining(deadline))) && !PQconsumeInput(m_conn)) {
             *error = pgMessage(PQerrorMessage(m_conn));
             return false;
         }
     }
 }
 
-QueryResult PgConnection::collect()
+QueryResult PgConnection::collect(QDeadlineTimer deadline, bool cancellable)
 {
     QueryResult last;
     bool any = false;
@@ -277,7 +373,11 @@ QueryResult PgConnection::collect()
         while (PQisBusy(m_conn)) {
             if (!PQconsumeInput(m_conn))
                 return lost({});
-            if (PQisBusy(m_conn) && (!waitSocket(Wait::Read, -1) || !PQconsumeInput(m_conn)))
+            if (!PQisBusy(m_conn))
+                break;
+            if (!waitSocket(Wait::Read, remaining(deadline)))
+                return unanswered(cancellable);
+            if (!PQconsumeInput(m_conn))
                 return lost({});
         }
         pg_result *result = PQgetResult(m_conn);
@@ -295,6 +395,7 @@ QueryResult PgConnection::collect()
     if (PQstatus(m_conn) != CONNECTION_OK)
         return lost(last.error);
     m_busy = false;
+    m_unanswered.invalidate();
     return last;
 }
 
@@ -320,37 +421,57 @@ QueryResult PgConnection::exec(const char *sql, const QList<Param> &params, bool
         formats.push_back(param.binary ? 1 : 0);
     }
     m_busy = true;
+    m_requestSent.start();
+    const QDeadlineTimer deadline(m_access->params.requestTimeoutMs);
     if (!PQsendQueryParams(m_conn, sql, int(params.size()), nullptr, values.data(), lengths.data(), formats.data(),
                            binaryResult ? 1 : 0))
         return lost({});
     QString error;
-    if (!flush(&error))
-        return lost(error);
-    return collect();
+    if (!flush(&error, deadline))
+        return error.isEmpty() ? unanswered(false) : lost(error);
+    // Only a SELECT is cancelled: what may have written is left for the
+    // store to settle.
+    return collect(deadline, qstrncmp(sql, "SELECT", 6) == 0);
 }
 
 QueryResult PgConnection::copyIn(const char *sql, const QByteArray &data)
 {
+    const QueryResult unlimited = exec(kNoStatementTimeout);
+    if (!unlimited.ok())
+        return unlimited;
     QueryResult started = exec(sql);
     if (!started.ok())
         return started;
     m_busy = true;
+    const int timeoutMs = m_access->params.requestTimeoutMs;
     constexpr qsizetype kChunk = 1 << 20;
     for (qsizetype at = 0; at < data.size(); at += kChunk) {
         const qsizetype size = std::min(kChunk, data.size() - at);
+        m_requestSent.start();
+        const QDeadlineTimer deadline(timeoutMs);
         int put = 0;
-        while ((put = PQputCopyData(m_conn, data.constData() + at, int(size))) == 0)
-            waitSocket(Wait::Write, 50);
+        while ((put = PQputCopyData(m_conn, data.constData() + at, int(size))) == 0) {
+            if (deadline.hasExpired())
+                return unanswered(false);
+            waitSocket(Wait::Write, std::min(50, remaining(deadline)));
+        }
         if (put < 0)
             return lost({});
     }
+    m_requestSent.start();
+    const QDeadlineTimer deadline(timeoutMs);
     int ended = 0;
-    while ((ended = PQputCopyEnd(m_conn, nullptr)) == 0)
-        waitSocket(Wait::Write, 50);
+    while ((ended = PQputCopyEnd(m_conn, nullptr)) == 0) {
+        if (deadline.hasExpired())
+            return unanswered(false);
+        waitSocket(Wait::Write, std::min(50, remaining(deadline)));
+    }
     QString error;
-    if (ended < 0 || !flush(&error))
-        return lost(error);
-    return collect();
+    if (ended < 0)
+        return lost({});
+    if (!flush(&error, deadline))
+        return error.isEmpty() ? unanswered(false) : lost(error);
+    return collect(deadline, false);
 }
 
 } // namespace store::server

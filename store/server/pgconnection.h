@@ -1,7 +1,11 @@
 #pragma once
 
+#include "store/passwordprompt.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -18,15 +22,21 @@ struct pg_result;
 // request starts on the same connection.
 namespace store::server {
 
+// How long a request waits for its answer unless the settings say.
+inline constexpr int kRequestTimeoutMs = 15000;
+
 // What a connection is opened with: libpq's keywords and values.
 struct ConnectionParams
 {
     QList<std::pair<QByteArray, QByteArray>> values;
     QString where; // "host:port", for messages
+    // A request's deadline; the server's statement_timeout a second more,
+    // so that a statement no one waits for any longer ends there too.
+    int requestTimeoutMs = kRequestTimeoutMs;
 };
 
-// Asks the user for the password of `where`; nothing when they decline.
-using PasswordPrompt = std::function<std::optional<QString>(const QString &where)>;
+using store::PasswordPrompt;
+using store::PasswordRequest;
 
 // What every connection of one store shares: its parameters and the
 // password, once asked, for the rest of the run.
@@ -35,6 +45,7 @@ struct ServerAccess
     ConnectionParams params;
     PasswordPrompt askPassword;
     std::optional<QByteArray> password;
+    bool passwordRefused = false; // the last one typed
 };
 
 // A query's parameter: bytes in binary form (bytea, bool) or text.
@@ -89,9 +100,15 @@ public:
     int connections() const { return m_connections; }
     QString where() const { return m_access->params.where; }
 
-    // One statement; results in binary form when `binaryResult`.
+    // One statement; results in binary form when `binaryResult`. Its
+    // answer is waited for until the request's deadline: a SELECT past it
+    // is cancelled, and when the server does not even answer that, or the
+    // statement may write, the connection is given up (connectionLost),
+    // for the store to settle what became of a write.
     QueryResult exec(const char *sql, const QList<Param> &params = {}, bool binaryResult = false);
-    // COPY ... FROM STDIN with `data` in COPY's text form.
+    // COPY ... FROM STDIN with `data` in COPY's text form, inside a
+    // transaction: no statement_timeout for it, each part of the data
+    // taken within the deadline.
     QueryResult copyIn(const char *sql, const QByteArray &data);
 
 private:
@@ -99,14 +116,25 @@ private:
     std::optional<QString> connectOnce(bool *needsPassword, int timeoutMs);
     // Waits until the socket is ready or the deadline passes (false).
     bool waitSocket(Wait wait, int timeoutMs);
-    bool flush(QString *error);
-    QueryResult collect();
+    // Sends what libpq holds; false with `error` empty when the deadline
+    // passed first.
+    bool flush(QString *error, QDeadlineTimer deadline);
+    QueryResult collect(QDeadlineTimer deadline, bool cancellable);
     QueryResult lost(const QString &reason);
+    // The request unanswered by its deadline.
+    QueryResult unanswered(bool cancellable);
+    // "Сервер не ответил за N с.", the seconds since `waitedFrom`.
+    static QString noAnswer(const QElapsedTimer &waitedFrom);
 
     std::shared_ptr<ServerAccess> m_access;
     pg_conn *m_conn = nullptr;
     bool m_busy = false;
     int m_connections = 0;
+    QString m_login;             // whom the last connect logged in as
+    QString m_database;          // and to which database
+    QElapsedTimer m_requestSent; // the request waited for
+    QElapsedTimer m_unanswered;  // since a request lost unanswered was sent
+    QElapsedTimer m_lostAt;      // when that loss was known
 };
 
 } // namespace store::server

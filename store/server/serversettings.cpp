@@ -33,8 +33,14 @@ SettingsRead parseServerSettings(QByteArrayView text)
             settings.database = value;
         } else if (name == u"user") {
             settings.user = value;
+        } else if (name == u"timeout") {
+            // Not below the longest wait for the write lock, which is one request.
+            bool ok = false;
+            settings.timeoutSeconds = value.toInt(&ok);
+            if (!ok || settings.timeoutSeconds < 15 || settings.timeoutSeconds > 600)
+                return wrong(QStringLiteral("timeout — число секунд от 15 до 600."));
         } else {
-            return wrong(QStringLiteral("неизвестное имя «%1»; бывают host, port, database, user.").arg(name));
+            return wrong(QStringLiteral("неизвестное имя «%1»; бывают host, port, database, user, timeout.").arg(name));
         }
     }
     if (settings.host.isEmpty() || settings.database.isEmpty())
@@ -55,6 +61,7 @@ ConnectionParams connectionParams(const ServerSettings &settings)
 {
     ConnectionParams params;
     params.where = QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
+    params.requestTimeoutMs = settings.timeoutSeconds * 1000;
     params.values = {
         {"host", settings.host.toUtf8()},
         {"port", QByteArray::number(settings.port)},

@@ -21,6 +21,7 @@ struct ServerSettings
     int port = 5432;
     QString database;
     QString user;
+    int timeoutSeconds = kRequestTimeoutMs / 1000;
     friend bool operator==(const ServerSettings &, const ServerSettings &) = default;
 };
 

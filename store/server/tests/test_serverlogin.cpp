@@ -33,10 +33,13 @@ store::server::ServerSettings settingsFor(const QString &user)
     return {QStringLiteral("127.0.0.1"), env("SCHOOL_TEST_PGPORT").toInt(), env("SCHOOL_TEST_PGDATABASE"), user};
 }
 
-store::server::PasswordPrompt answering(const QString &password, int *asked)
+store::server::PasswordPrompt answering(const QString &password, int *asked,
+                                        QList<store::PasswordRequest> *requests = nullptr)
 {
-    return [password, asked](const QString &) -> std::optional<QString> {
+    return [password, asked, requests](const store::PasswordRequest &request) -> std::optional<QString> {
         ++*asked;
+        if (requests)
+            requests->append(request);
         return password;
     };
 }
@@ -176,15 +179,40 @@ private Q_SLOTS:
         QCOMPARE(shown[0], shown[1]);
     }
 
+    // The box names the login and the database, and says when the one
+    // typed was wrong; after three it is told in Russian, the server's
+    // words under the details.
     void wrongPasswordRefused()
     {
         int asked = 0;
-        const store::server::ServerStore server(settingsFor(env("SCHOOL_TEST_PGADMIN")),
-                                                answering(QStringLiteral("not the password"), &asked));
+        QList<store::PasswordRequest> requests;
+        const store::server::ServerSettings admin = settingsFor(env("SCHOOL_TEST_PGADMIN"));
+        const store::server::ServerStore server(admin,
+                                                answering(QStringLiteral("not the password"), &asked, &requests));
         const store::ReadResult read = server.read(store::Records::ClassLists);
         QVERIFY(read.error);
-        QVERIFY2(read.error->message().contains(u"password authentication failed"), qPrintable(read.error->message()));
-        QVERIFY(asked >= 1);
+        QVERIFY2(read.error->message().contains(u"Неверный пароль"), qPrintable(read.error->message()));
+        QVERIFY2(!read.error->message().contains(u"password"), qPrintable(read.error->message()));
+        QVERIFY2(read.error->details().contains(u"password authentication failed"), qPrintable(read.error->details()));
+        QCOMPARE(asked, 3);
+        const QString where = QStringLiteral("127.0.0.1:%1").arg(admin.port);
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            const store::PasswordRequest &request = requests[i];
+            QCOMPARE(request.where, where);
+            QCOMPARE(request.login, admin.user);
+            QCOMPARE(request.database, admin.database);
+            QCOMPARE(request.refused, i > 0);
+        }
+    }
+
+    // A server that wants a password the program has no way to ask for.
+    void noPasswordGiven()
+    {
+        const store::server::ServerStore server(settingsFor(env("SCHOOL_TEST_PGADMIN")));
+        const std::optional<store::StoreError> error = server.unreachable();
+        QVERIFY(error);
+        QVERIFY2(error->message().contains(u"Сервер просит пароль, а он не введён."), qPrintable(error->message()));
+        QVERIFY2(error->details().contains(u"no password supplied"), qPrintable(error->details()));
     }
 
     // A refused connect is told at once, not when the connect deadline ends.

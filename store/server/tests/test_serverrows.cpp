@@ -68,16 +68,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("error"); // empty: read as below
         QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("timeoutMs");
         QTest::newRow("all four") << QByteArray(
             "# школа\nhost = 10.0.0.5\nport=5433\ndatabase = school\nuser = ivanova\n")
-                                  << QString() << "10.0.0.5:5433";
-        QTest::newRow("the default port") << QByteArray("host=srv\r\ndatabase=school\r\n") << QString() << "srv:5432";
-        QTest::newRow("no database") << QByteArray("host=srv\n") << "Нужны хотя бы host и database." << QString();
+                                  << QString() << "10.0.0.5:5433" << 15000;
+        QTest::newRow("the default port")
+            << QByteArray("host=srv\r\ndatabase=school\r\n") << QString() << "srv:5432" << 15000;
+        QTest::newRow("a timeout") << QByteArray("host=srv\ndatabase=school\ntimeout = 40\n") << QString() << "srv:5432"
+                                   << 40000;
+        QTest::newRow("a timeout below the lock's wait")
+            << QByteArray("host=srv\ndatabase=school\ntimeout=5\n") << "Строка 3: timeout — число секунд от 15 до 600."
+            << QString() << 0;
+        QTest::newRow("no database") << QByteArray("host=srv\n") << "Нужны хотя бы host и database." << QString() << 0;
         QTest::newRow("a bad port") << QByteArray("host=srv\nport=99999\ndatabase=s\n")
-                                    << "Строка 2: порт — число от 1 до 65535." << QString();
-        QTest::newRow("a password") << QByteArray("host=srv\npassword=x\n")
-                                    << "Строка 2: неизвестное имя «password»; бывают host, port, database, user."
-                                    << QString();
+                                    << "Строка 2: порт — число от 1 до 65535." << QString() << 0;
+        QTest::newRow("a password")
+            << QByteArray("host=srv\npassword=x\n")
+            << "Строка 2: неизвестное имя «password»; бывают host, port, database, user, timeout." << QString() << 0;
     }
 
     // basa/server.txt beside the program opens its server; without it the
@@ -112,7 +119,7 @@ private Q_SLOTS:
         int asked = 0;
         const store::OpenedStore opened =
             store::openStore(program.path(), daily ? store::FolderCopies::Daily : store::FolderCopies::None,
-                             [&asked](const QString &) -> std::optional<QString> {
+                             [&asked](const store::PasswordRequest &) -> std::optional<QString> {
                                  ++asked;
                                  return std::nullopt;
                              });
@@ -162,11 +169,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QString, error);
         QFETCH(QString, where);
+        QFETCH(int, timeoutMs);
         const store::server::SettingsRead read = store::server::parseServerSettings(text);
         QCOMPARE(read.error, error);
         QCOMPARE(read.settings.has_value(), error.isEmpty());
-        if (read.settings)
+        if (read.settings) {
             QCOMPARE(store::server::connectionParams(*read.settings).where, where);
+            QCOMPARE(store::server::connectionParams(*read.settings).requestTimeoutMs, timeoutMs);
+        }
     }
 };
 
