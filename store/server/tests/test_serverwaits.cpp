@@ -198,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(this->stall(stall, pid, "SHARE"));
         QElapsedTimer waited;
         waited.start();
-        const WriteResult result = write.session->append(Records::GradeBook, u"k"_s, u"лист"_s);
+        const WriteResult result = write.session->append({Records::GradeBook, u"k"_s, u"лист"_s});
         const qint64 elapsed = waited.elapsed();
         // The lost answer is settled within 15 s of the request.
         QVERIFY2(elapsed >= kDeadlineMs && elapsed < 15000, qPrintable(QString::number(elapsed)));
