@@ -32,6 +32,16 @@ StartupLists buildAllYearsLists(const store::GradeBook &gradeBook)
     return listsOf(store::sheetNamesOfAllYears(gradeBook));
 }
 
+Startup buildStartup(const store::GradeBook &gradeBook, const store::ClassListBook *classLists, QStringView year)
+{
+    Startup startup;
+    startup.lists = buildStartupLists(gradeBook, year);
+    startup.years = gradeBook.years();
+    if (classLists)
+        startup.years += classLists->years();
+    return startup;
+}
+
 ClassCheck checkClassList(const store::ClassListBook &classLists, QStringView year, QStringView classText)
 {
     ClassCheck check;
