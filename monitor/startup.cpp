@@ -24,7 +24,7 @@ StartupLists listsOf(store::SheetNames names)
 
 StartupLists buildStartupLists(const store::GradeBook &gradeBook, QStringView year)
 {
-    return listsOf(store::sheetNames(gradeBook, year));
+    return listsOf(store::sheetNamesAndYears(gradeBook, year).names);
 }
 
 StartupLists buildAllYearsLists(const store::GradeBook &gradeBook)
@@ -35,8 +35,9 @@ StartupLists buildAllYearsLists(const store::GradeBook &gradeBook)
 Startup buildStartup(const store::GradeBook &gradeBook, const store::ClassListBook *classLists, QStringView year)
 {
     Startup startup;
-    startup.lists = buildStartupLists(gradeBook, year);
-    startup.years = gradeBook.years();
+    store::SheetNamesAndYears found = store::sheetNamesAndYears(gradeBook, year);
+    startup.lists = listsOf(std::move(found.names));
+    startup.years = std::move(found.years);
     if (classLists)
         startup.years += classLists->years();
     return startup;

@@ -14,7 +14,8 @@ struct StartupLists
     QString subjectText;
 };
 
-// The teachers and subjects of the sheets of one year (store::sheetNames).
+// The teachers and subjects of the sheets of one year (store::sheetNames, by
+// the one pass of store::sheetNamesAndYears).
 StartupLists buildStartupLists(const store::GradeBook &gradeBook, QStringView year);
 
 // The same over every sheet, whatever its year: the names "Общий" reports on.
