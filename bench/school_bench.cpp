@@ -7,6 +7,7 @@
 #include "monitor/summary/summary.h"
 #include "monitor/teacher_report/teacherreport.h"
 #include "store/folderstore.h"
+#include "store/schoolyears.h"
 #include "tools/schoolgen.h"
 #ifdef SCHOOL_SERVER_STORE
 #include "store/server/schooltransfer.h"
@@ -318,6 +319,27 @@ void StartupLists(benchmark::State &state)
     });
 }
 
+// The window's whole start-up once it has read both books: the lists of
+// 2010-2011 and the year box's items from the years of both (the window adds
+// "Общий" after them).
+template <bool OnServer>
+void StartupWindow(benchmark::State &state)
+{
+    const Book &book = plainBook();
+    measure<OnServer>(state, book, true, [](const Texts &texts) {
+        const store::ClassListBook classLists(texts.classLists);
+        const monitor::Startup startup =
+            monitor::buildStartup(store::GradeBook(texts.gradeBook), &classLists, u"2010-2011");
+        const QStringList items = store::yearItems(startup.years, QDate(2026, 12, 22));
+        Verdict v;
+        if (startup.lists.teachers.isEmpty())
+            v.error = QStringLiteral("no teachers of 2010-2011");
+        else if (!items.contains(u"2343-2344"))
+            v.error = QStringLiteral("no year 2343-2344 in the year box");
+        return v;
+    });
+}
+
 template <bool OnServer>
 void ClassReport(benchmark::State &state)
 {
@@ -429,12 +451,14 @@ void ServerAppends(benchmark::State &state)
 
 BENCHMARK(ReadFiles<false>)->Name("ReadFiles")->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupLists<false>)->Name("StartupLists")->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupWindow<false>)->Name("StartupWindow")->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassReport<false>)->Name("ClassReport")->Unit(benchmark::kMillisecond);
 BENCHMARK(TeacherReportOneYear<false>)->Name("TeacherReportOneYear")->Unit(benchmark::kMillisecond);
 BENCHMARK(TeacherReportGeneral<false>)->Name("TeacherReportGeneral")->Unit(benchmark::kMillisecond);
 BENCHMARK(SchoolSummary<false>)->Name("SchoolSummary")->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFiles<true>)->Name("ServerReadFiles")->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupLists<true>)->Name("ServerStartupLists")->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupWindow<true>)->Name("ServerStartupWindow")->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassReport<true>)->Name("ServerClassReport")->Unit(benchmark::kMillisecond);
 BENCHMARK(TeacherReportOneYear<true>)->Name("ServerTeacherReportOneYear")->Unit(benchmark::kMillisecond);
 BENCHMARK(TeacherReportGeneral<true>)->Name("ServerTeacherReportGeneral")->Unit(benchmark::kMillisecond);

@@ -423,20 +423,18 @@ std::optional<Book> MonitorWindow::bookOrWarn(store::BookRead<Book> read)
 
 void MonitorWindow::loadStartupLists()
 {
-    // A missing grade book leaves both lists empty: the window works without them.
+    // A missing grade book leaves both lists empty: the window works without
+    // them; class lists that cannot be read add no years.
     const store::BookRead<store::GradeBook> book = m_store->gradeBook();
-    const StartupLists lists = buildStartupLists(book.book, m_year->currentText());
-    m_teacher->addItems(lists.teachers);
-    m_teacher->setEditText(lists.teacherText);
-    m_subject->addItems(lists.subjects);
-    m_subject->setEditText(lists.subjectText);
+    const store::BookRead<store::ClassListBook> classLists = m_store->classLists();
+    const Startup startup =
+        buildStartup(book.book, classLists.error ? nullptr : &classLists.book, m_year->currentText());
+    m_teacher->addItems(startup.lists.teachers);
+    m_teacher->setEditText(startup.lists.teacherText);
+    m_subject->addItems(startup.lists.subjects);
+    m_subject->setEditText(startup.lists.subjectText);
     m_namesYear = m_year->currentText();
-    // The grade book is already read; class lists that cannot be read add no
-    // years.
-    QStringList years = book.book.years();
-    if (const store::BookRead<store::ClassListBook> classLists = m_store->classLists(); !classLists.error)
-        years += classLists.book.years();
-    common::replaceItems(m_year, yearItems(years, m_today));
+    common::replaceItems(m_year, yearItems(startup.years, m_today));
     if (book.error)
         QTimer::singleShot(0, this, [this, message = book.error->message()] { common::showWarning(this, message); });
 }

@@ -24,12 +24,23 @@ StartupLists listsOf(store::SheetNames names)
 
 StartupLists buildStartupLists(const store::GradeBook &gradeBook, QStringView year)
 {
-    return listsOf(store::sheetNames(gradeBook, year));
+    return listsOf(store::sheetNamesAndYears(gradeBook, year).names);
 }
 
 StartupLists buildAllYearsLists(const store::GradeBook &gradeBook)
 {
     return listsOf(store::sheetNamesOfAllYears(gradeBook));
+}
+
+Startup buildStartup(const store::GradeBook &gradeBook, const store::ClassListBook *classLists, QStringView year)
+{
+    Startup startup;
+    store::SheetNamesAndYears found = store::sheetNamesAndYears(gradeBook, year);
+    startup.lists = listsOf(std::move(found.names));
+    startup.years = std::move(found.years);
+    if (classLists)
+        startup.years += classLists->years();
+    return startup;
 }
 
 ClassCheck checkClassList(const store::ClassListBook &classLists, QStringView year, QStringView classText)

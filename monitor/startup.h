@@ -14,11 +14,24 @@ struct StartupLists
     QString subjectText;
 };
 
-// The teachers and subjects of the sheets of one year (store::sheetNames).
+// The teachers and subjects of the sheets of one year (store::sheetNames, by
+// the one pass of store::sheetNamesAndYears).
 StartupLists buildStartupLists(const store::GradeBook &gradeBook, QStringView year);
 
 // The same over every sheet, whatever its year: the names "Общий" reports on.
 StartupLists buildAllYearsLists(const store::GradeBook &gradeBook);
+
+// What the window finds in the books it has read at start: the lists of its
+// year and the years its year box offers.
+struct Startup
+{
+    StartupLists lists;
+    QStringList years; // the grade book's, then the class lists', as each book finds them
+};
+
+// The lists of `year` (buildStartupLists) and the years of the grade book and
+// of the class lists; classLists null: they could not be read and add none.
+Startup buildStartup(const store::GradeBook &gradeBook, const store::ClassListBook *classLists, QStringView year);
 
 struct ClassCheck
 {

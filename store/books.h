@@ -98,6 +98,8 @@ struct Sheet
     qsizetype pupilCount() const { return marks.size(); }
 };
 
+struct SheetNamesAndYears;
+
 class GradeBook final
 {
 public:
@@ -122,6 +124,9 @@ public:
     bool isEmpty() const { return m_text.isEmpty(); }
 
 private:
+    // The start-up's pass over the bytes (sheetwalks.h).
+    friend SheetNamesAndYears sheetNamesAndYears(const GradeBook &book, QStringView year);
+
     QByteArray m_text;
 };
 

@@ -40,26 +40,30 @@ bool isSchoolYear(QStringView year)
     return first >= 0 && fourDigits(year.utf16() + 5) == first + 1;
 }
 
+void RecordYears::takeDash(qsizetype at)
+{
+    // A year is 9 bytes, its dash the fifth, and a mark after it.
+    const qsizetype p = at - 4;
+    if (p < 0 || p + 9 >= m_bytes.size())
+        return;
+    const char *text = m_bytes.data();
+    const char before = p == 0 ? '\n' : text[p - 1];
+    const char after = text[p + 9];
+    if ((before != '\n' && before != '|') || (after != '|' && after != ';'))
+        return;
+    const int first = fourDigits(text + p);
+    if (first < 0 || fourDigits(text + p + 5) != first + 1 || m_seen.test(first))
+        return;
+    m_seen.set(first);
+    years.append(QString::fromLatin1(text + p, 9));
+}
+
 QStringList recordYears(QByteArrayView bytes)
 {
-    QStringList years;
-    QSet<int> seen;
-    const char *text = bytes.data();
-    // A year is 9 bytes and a mark after it.
-    for (qsizetype p = 0; p + 9 < bytes.size(); ++p) {
-        if (text[p + 4] != '-')
-            continue;
-        const char before = p == 0 ? '\n' : text[p - 1];
-        const char after = text[p + 9];
-        if ((before != '\n' && before != '|') || (after != '|' && after != ';'))
-            continue;
-        const int first = fourDigits(text + p);
-        if (first < 0 || fourDigits(text + p + 5) != first + 1 || seen.contains(first))
-            continue;
-        seen.insert(first);
-        years.append(QString::fromLatin1(text + p, 9));
-    }
-    return years;
+    RecordYears found(bytes);
+    for (qsizetype at = bytes.indexOf('-'); at >= 0; at = bytes.indexOf('-', at + 1))
+        found.takeDash(at);
+    return std::move(found.years);
 }
 
 QStringList dataFileYears(const RecordStore &store)

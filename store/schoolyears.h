@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <bitset>
+
 namespace store {
 
 class RecordStore;
@@ -18,8 +20,25 @@ bool isSchoolYear(QStringView year);
 // The school years that records of a data file begin with, each once, in
 // the order first met: a grade sheet's year before its bar, a class list's
 // year between its opening bar and ";". Only a year of two years in a row
-// ("2024-2025") counts. One pass over the bytes; nothing is decoded.
+// ("2024-2025") counts. One pass over the dashes; nothing is decoded.
 QStringList recordYears(QByteArrayView bytes);
+
+// recordYears taken one dash at a time, for a pass over the dashes of the
+// bytes that looks for more than years: hand it every dash in order.
+class RecordYears final
+{
+public:
+    explicit RecordYears(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {}
+    // The dash at `at`: the year it stands in the middle of, if any, is taken.
+    void takeDash(qsizetype at);
+    QStringList years;
+
+private:
+    QByteArrayView m_bytes;
+    std::bitset<10000> m_seen; // by the first year's number
+};
 
 // The years of the class lists and of the grade book; records that cannot
 // be read add none.

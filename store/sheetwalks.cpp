@@ -2,6 +2,7 @@
 
 #include "store/codepage1251.h"
 #include "store/records.h"
+#include "store/schoolyears.h"
 
 #include <QSet>
 
@@ -162,6 +163,27 @@ QByteArrayView fieldAt(QByteArrayView text, qsizetype from, qsizetype *bar)
     return text.sliced(from, end - from);
 }
 
+// The end of the field of the book from `from`: the next bar, or the end of
+// the record before it, as the walk ends records (at CR LF; the last one at
+// the book's end, before a lone CR there). atBar: the field ends at a bar.
+// Only the bytes up to the bar are looked at.
+qsizetype bookFieldEnd(QByteArrayView book, qsizetype from, bool *atBar)
+{
+    const qsizetype bar = book.indexOf('|', from);
+    const QByteArrayView field = book.sliced(from, (bar < 0 ? book.size() : bar) - from);
+    // A field starts after a bar: the byte before an LF in it is in the book.
+    for (qsizetype lf = field.indexOf('\n'); lf >= 0; lf = field.indexOf('\n', lf + 1)) {
+        if (book[from + lf - 1] == '\r') {
+            *atBar = false;
+            return from + lf - 1;
+        }
+    }
+    *atBar = bar >= 0;
+    if (bar >= 0)
+        return bar;
+    return book.endsWith('\r') ? book.size() - 1 : book.size();
+}
+
 void addName(QByteArrayView name, QSet<QByteArray> &seen, QStringList &names)
 {
     const QByteArray bytes = name.toByteArray();
@@ -184,6 +206,19 @@ public:
             return; // no bar after the teacher: no subject field
         qsizetype subjectEnd = -1;
         addName(fieldAt(record, teacherEnd + 1, &subjectEnd), m_subjects, names.subjects);
+    }
+
+    // The same for a sheet whose teacher field starts at `teacher` of the
+    // whole book: the fields end with the record.
+    void addInBook(QByteArrayView book, qsizetype teacher)
+    {
+        bool atBar = false;
+        const qsizetype teacherEnd = bookFieldEnd(book, teacher, &atBar);
+        addName(book.sliced(teacher, teacherEnd - teacher), m_teachers, names.teachers);
+        if (!atBar)
+            return;
+        const qsizetype subjectEnd = bookFieldEnd(book, teacherEnd + 1, &atBar);
+        addName(book.sliced(teacherEnd + 1, subjectEnd - teacherEnd - 1), m_subjects, names.subjects);
     }
 
     SheetNames names;
@@ -209,6 +244,26 @@ SheetNames sheetNames(const GradeBook &book, QStringView year)
         },
         KeyMarking::None);
     return gatherer.names;
+}
+
+SheetNamesAndYears sheetNamesAndYears(const GradeBook &book, QStringView year)
+{
+    const auto key = cp1251::encode(year.toString() + u'|');
+    const qsizetype keyDash = key ? key->indexOf('-') : -1;
+    // Every match of a key with a dash has a dash of the book at the key's
+    // first dash; a key without line breaks never runs past a record's end.
+    if (keyDash < 0 || key->contains('\r') || key->contains('\n'))
+        return {sheetNames(book, year), book.years()};
+    const QByteArrayView text(book.m_text);
+    NameGatherer gatherer;
+    RecordYears years(text);
+    for (qsizetype at = text.indexOf('-'); at >= 0; at = text.indexOf('-', at + 1)) {
+        years.takeDash(at);
+        const qsizetype match = at - keyDash;
+        if (match >= 0 && text.sliced(match).startsWith(*key))
+            gatherer.addInBook(text, match + key->size());
+    }
+    return {std::move(gatherer.names), std::move(years.years)};
 }
 
 SheetNames sheetNamesOfAllYears(const GradeBook &book)

@@ -53,6 +53,16 @@ struct SheetNames
 // teacher field without a bar after it has no subject field.
 SheetNames sheetNames(const GradeBook &book, QStringView year);
 
+// sheetNames of one year and the book's years (GradeBook::years) in one pass
+// over the dashes of the book, for a year with a dash and no line break; any
+// other year takes the walk and the years' own pass.
+struct SheetNamesAndYears
+{
+    SheetNames names;
+    QStringList years;
+};
+SheetNamesAndYears sheetNamesAndYears(const GradeBook &book, QStringView year);
+
 // The same over every sheet, whatever its year: a sheet begins a line of a
 // record (a lone LF starts one) with nine characters and a bar.
 SheetNames sheetNamesOfAllYears(const GradeBook &book);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 using namespace monitor;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -101,6 +102,30 @@ private Q_SLOTS:
         QCOMPARE(lists.teacherText, teacherText);
         QCOMPARE(lists.subjects, subjects);
         QCOMPARE(lists.subjectText, subjectText);
+    }
+
+    // The window's start-up: the year's lists, then the grade book's years
+    // and the class lists' after them; class lists not read add none.
+    void startup_data()
+    {
+        QTest::addColumn<bool>("listsRead");
+        QTest::addColumn<QStringList>("years");
+        QTest::newRow("class lists read")
+            << true << QStringList{u"2011-2012"_s, u"2010-2011"_s, u"2015-2016"_s, u"2010-2011"_s};
+        QTest::newRow("class lists not read") << false << QStringList{u"2011-2012"_s, u"2010-2011"_s};
+    }
+    void startup()
+    {
+        QFETCH(bool, listsRead);
+        QFETCH(QStringList, years);
+        const store::GradeBook gradeBook(book({u"2011-2012|C|Z"_s, u"2010-2011|A|X"_s, u"2010-2011|B|Y"_s}));
+        const store::ClassListBook classLists(*cp1251::encode(u"|2015-2016;0701Аа,|\r\n|2010-2011;0501Бб,|\r\n"_s));
+        const Startup startup = buildStartup(gradeBook, listsRead ? &classLists : nullptr, u"2010-2011");
+        QCOMPARE(startup.lists.teachers, (QStringList{u"A"_s, u"B"_s}));
+        QCOMPARE(startup.lists.teacherText, u"B"_s);
+        QCOMPARE(startup.lists.subjects, (QStringList{u"X"_s, u"Y"_s}));
+        QCOMPARE(startup.lists.subjectText, u"Y"_s);
+        QCOMPARE(startup.years, years);
     }
 
     void classCheck_data()

@@ -111,6 +111,48 @@ private Q_SLOTS:
         QCOMPARE(names.teachers, teachers);
         QCOMPARE(names.subjects, subjects);
     }
+
+    // The start-up's pass over the dashes finds what the walk and the years'
+    // own pass find, on books cut or broken where the pass ends a field.
+    void namesAndYearsInOnePass_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("year");
+        const QString whole = sheet(u"2011-2012"_s, u"В"_s, u"Химия"_s, u"1\\050155"_s)
+            + sheet(u"2010-2011"_s, u"Б"_s, u"Физика"_s, u"1\\050155"_s)
+            + sheet(u"2010-2011"_s, u"А"_s, u"Химия"_s, u"1\\050155"_s);
+        // clang-format off
+        QTest::newRow("whole sheets") << whole << u"2010-2011"_s;
+        QTest::newRow("empty book") << QString() << u"2010-2011"_s;
+        QTest::newRow("CR LF in the teacher and in the subject")
+            << u"2010-2011|А\r\n2010-2011|Б|Хи\r\n|мия|"_s << u"2010-2011"_s;
+        QTest::newRow("lone CR and LF inside the fields")
+            << u"2010-2011|А\nБ|Хи\rмия\r|"_s + kTail << u"2010-2011"_s;
+        QTest::newRow("LF after a line end starts the next record")
+            << u"1\r\n\n2010-2011|А\r\n\n2010-2011|Б|\r\n"_s << u"2010-2011"_s;
+        QTest::newRow("cut after the key") << whole + u"2010-2011|"_s << u"2010-2011"_s;
+        QTest::newRow("cut in the subject before a lone CR") << u"2010-2011|А|Хим\r"_s << u"2010-2011"_s;
+        QTest::newRow("cut after the teacher's bar, a lone CR last") << u"2010-2011|А|\r"_s << u"2010-2011"_s;
+        QTest::newRow("the key inside a record, years after bars and before ;")
+            << u"2011-2012|2010-2011|Химия|2012-2013;\r\n|2013-2014;0701Аа,|"_s << u"2010-2011"_s;
+        QTest::newRow("keys overlapping, a year with a bar")
+            << u"20-0|20-0|20-0|А|Б\r\n"_s << u"20-0|20-0"_s;
+        QTest::newRow("a year without a dash") << whole + u"Общий|Г|Химия|"_s << u"Общий"_s;
+        QTest::newRow("a year with a line end") << whole << u"окончание|\r\n2010-2011"_s;
+        QTest::newRow("a year windows-1251 cannot hold") << whole << u"2010-201✓"_s;
+        // clang-format on
+    }
+    void namesAndYearsInOnePass()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, year);
+        const store::GradeBook gradeBook(cp(book));
+        const store::SheetNamesAndYears found = store::sheetNamesAndYears(gradeBook, year);
+        const store::SheetNames walked = store::sheetNames(gradeBook, year);
+        QCOMPARE(found.names.teachers, walked.teachers);
+        QCOMPARE(found.names.subjects, walked.subjects);
+        QCOMPARE(found.years, gradeBook.years());
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSheetWalks)
