@@ -19,6 +19,13 @@ void showWarning(QWidget *parent, const QString &text, const QString &details)
     box.exec();
 }
 
+void showInformation(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Сообщение"), text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("InformationBox"));
+    box.exec();
+}
+
 bool askYesNo(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Сообщение"), text, QMessageBox::Yes | QMessageBox::No,

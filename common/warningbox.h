@@ -13,6 +13,10 @@ void showWarning(QWidget *parent, const QString &text);
 // "Показать подробности..."; without details, as above.
 void showWarning(QWidget *parent, const QString &text, const QString &details);
 
+// The same box with the information icon, for what went as asked: a copy
+// saved, lists recorded.
+void showInformation(QWidget *parent, const QString &text);
+
 // A confirmation before something is changed: modal, question icon, title
 // "Сообщение", the buttons "Да" and "Нет". "Нет" is the default button and
 // Esc presses it. True when the user pressed "Да".

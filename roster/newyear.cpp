@@ -172,6 +172,7 @@ NewYearSaved saveNewYear(const store::RecordStore &store, const NewYearPlan &pla
         newcomers += list.newcomers;
     }
     saved.written = !written.isEmpty();
+    saved.complete = saved.written && skipped.isEmpty() && failure.isEmpty() && !write.warning;
 
     QStringList parts;
     if (written.isEmpty()) {

@@ -105,7 +105,8 @@ NewYearPlan planNewYear(const NewYearChoices &choices, const store::ClassListBoo
 struct NewYearSaved
 {
     QString message;
-    bool written = false; // at least one list was appended
+    bool written = false;  // at least one list was appended
+    bool complete = false; // every list was appended and the day's copy made
 };
 NewYearSaved saveNewYear(const store::RecordStore &store, const NewYearPlan &plan, int lockTimeoutMs = 3000);
 

@@ -274,7 +274,10 @@ void NewYearWindow::save()
     }
     const NewYearPlan next = plan(lists.book);
     const NewYearSaved saved = saveNewYear(*m_store, next);
-    common::showWarning(this, saved.message);
+    if (saved.complete)
+        common::showInformation(this, saved.message);
+    else
+        common::showWarning(this, saved.message);
     if (!saved.written)
         return;
     for (NamesEdit *edit : m_newcomers)

@@ -402,7 +402,10 @@ void RosterWindow::saveDataCopy()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const store::SavedCopy saved = m_store->saveCopy(folder, m_today);
     QGuiApplication::restoreOverrideCursor();
-    common::showWarning(this, saved.message());
+    if (saved.error)
+        common::showWarning(this, saved.message());
+    else
+        common::showInformation(this, saved.message());
 }
 
 void RosterWindow::showRecorded(const QString &text)

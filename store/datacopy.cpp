@@ -182,8 +182,9 @@ QString SavedCopy::message() const
 {
     if (error)
         return QStringLiteral("Копия данных не сохранена.\n\n%1").arg(error->message());
-    return QStringLiteral("Копия данных сохранена в папке\n%1\n\nФайлов: %2, %3. Копия прочитана заново и совпадает с "
-                          "данными байт в байт.")
+    return QStringLiteral(
+               "Копия данных сохранена в папке\n%1\n\nФайлов: %2, всего %3. Копия прочитана заново и совпадает с "
+               "данными байт в байт.")
         .arg(QDir::toNativeSeparators(folder))
         .arg(files)
         .arg(kilobytes(bytes));

@@ -97,6 +97,7 @@ private Q_SLOTS:
         typeText(five, u"Новикова Алёна\nАбрамов Юрий"_s);
 
         QTest::mouseClick(window->findChild<QPushButton *>(u"NewYearSave"_s), Qt::LeftButton);
+        QCOMPARE(m_warnings.takeInformed().size(), 1);
         QCOMPARE(m_warnings.take(),
                  QStringList{u"Записаны списки 4 классов 2013-2014 учебного года: переходят 2 из 6 учащихся; "
                              u"остаются в классе: 1; новых учащихся: 2.\nКлассы: 5, 8, 9, 10."_s});

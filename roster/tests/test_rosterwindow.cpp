@@ -889,6 +889,8 @@ private Q_SLOTS:
             QCOMPARE(texts.size(), 1);
             QVERIFY2(texts.first().startsWith(said), qPrintable(texts.first()));
         }
+        // A copy saved is told with the information icon, a refusal with the warning one.
+        QCOMPARE(m_warnings.takeInformed(), pick == u"stick" ? texts : QStringList());
         const QString copy = stick + QStringLiteral("/copi-") + kSchoolDay.toString(u"yyyy-MM-dd");
         QCOMPARE(fileBytes(copy + QStringLiteral("/spisok.txt")), pick == u"stick" ? kWorkedBytes : "<missing>");
         QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

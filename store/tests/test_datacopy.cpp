@@ -211,6 +211,7 @@ private Q_SLOTS:
         QCOMPARE(saved.files, 5);
         QVERIFY(saved.message().contains(QStringLiteral("совпадает с данными байт в байт")));
         QVERIFY(saved.message().contains(QDir::toNativeSeparators(saved.folder)));
+        QVERIFY2(saved.message().contains(QStringLiteral("Файлов: 5, всего ")), qPrintable(saved.message()));
 
         const store::SavedCopy again = folder.saveCopy(stick.path(), QDate(2024, 5, 14));
         QCOMPARE(again.folder, stick.filePath(QStringLiteral("copi-2024-05-14-2")));

@@ -12,7 +12,8 @@
 
 // Closes every message box a window opens during a test, as soon as it is
 // shown, and keeps its text. A box that is not the suite's warning box
-// (title "Сообщение", exclamation icon) is noted as odd; so is its question
+// (title "Сообщение", exclamation icon) or its information box (information
+// icon) is noted as odd; so is its question
 // box (question icon, "Да" and "Нет") unless the test has said how to answer.
 class MessageBoxCatcher final : public QObject
 {
@@ -40,9 +41,13 @@ public:
                     box->done(QMessageBox::No);
                 return;
             }
-            if (box->windowTitle() != QStringLiteral("Сообщение") || box->icon() != QMessageBox::Warning)
+            const bool information = box->icon() == QMessageBox::Information;
+            if (box->windowTitle() != QStringLiteral("Сообщение")
+                || (box->icon() != QMessageBox::Warning && !information))
                 m_odd.append(box->windowTitle());
             m_texts.append(box->text());
+            if (information)
+                m_informed.append(box->text());
             box->done(QMessageBox::Ok);
         });
         m_timer.start(5);
@@ -52,6 +57,8 @@ public:
     const QStringList &seen() const { return m_texts; }
     // The texts seen since the last take.
     QStringList take() { return std::exchange(m_texts, {}); }
+    // The texts of information boxes among them, since the last take.
+    QStringList takeInformed() { return std::exchange(m_informed, {}); }
     // Titles of boxes that were not the suite's warning box.
     QStringList oddBoxes() { return std::exchange(m_odd, {}); }
 
@@ -65,6 +72,7 @@ private:
     QTimer m_timer;
     QStringList m_texts;
     QStringList m_odd;
+    QStringList m_informed;
     QStringList m_questions;
     std::optional<QMessageBox::StandardButton> m_answer;
 };
