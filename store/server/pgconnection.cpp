@@ -27,6 +27,9 @@ constexpr int kCancelGraceMs = 1000;
 // A connect this soon after a request was lost unanswered goes on the
 // same wait.
 constexpr int kLossFollowsMs = 1000;
+// How long an unanswered first connect stands for the connects after it:
+// the reads of a start follow each other well within it.
+constexpr int kSilenceStandsMs = 3000;
 // Password boxes for one connect: the first, and again when it was wrong.
 constexpr int kPasswordTries = 3;
 // A COPY's rows may take longer than a statement's deadline; this
@@ -141,8 +144,12 @@ std::optional<QString> PgConnection::open(int timeoutMs)
 {
     if (isOpen())
         return std::nullopt;
-    if (timeoutMs < 0)
+    if (timeoutMs < 0) {
         timeoutMs = kConnectTimeoutMs;
+        const QElapsedTimer &silent = m_access->silentSince;
+        if (silent.isValid() && silent.elapsed() < kSilenceStandsMs)
+            return m_access->silentReason;
+    }
     if (m_busy)
         return QStringLiteral("Сервер ещё отвечает на предыдущий запрос.");
     bool needsPassword = false;
@@ -209,6 +216,10 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
             break;
         if (!waitSocket(polling == PGRES_POLLING_READING ? Wait::Read : Wait::Write, remaining(deadline))) {
             error = noAnswer(waited);
+            if (!m_access->reached) {
+                m_access->silentReason = error;
+                m_access->silentSince.start();
+            }
             break;
         }
         polling = PQconnectPoll(m_conn);
@@ -222,6 +233,8 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
         PQsetnonblocking(m_conn, 1);
         ++m_connections;
         m_unanswered.invalidate();
+        m_access->reached = true;
+        m_access->silentSince.invalidate();
         return std::nullopt;
     }
     if (error.isEmpty())

@@ -46,6 +46,12 @@ struct ServerAccess
     PasswordPrompt askPassword;
     std::optional<QByteArray> password;
     bool passwordRefused = false; // the last one typed
+    bool reached = false;         // a connect of the store has succeeded
+    // A connect left unanswered before the server was ever reached, and
+    // since when: the connects of the same start are told the same
+    // without a wait.
+    QString silentReason = {};
+    QElapsedTimer silentSince = {};
 };
 
 // A query's parameter: bytes in binary form (bytea, bool) or text.
@@ -89,7 +95,10 @@ public:
     PgConnection &operator=(const PgConnection &) = delete;
 
     // Connects unless connected, waiting up to `timeoutMs` (5 s when
-    // negative): the system's or the server's reason on failure.
+    // negative): the system's or the server's reason on failure. With the
+    // 5 s, a server never reached that left a connect of the store
+    // unanswered moments ago is not tried again: its reason comes back at
+    // once.
     std::optional<QString> open(int timeoutMs = -1);
     void close();
     bool isOpen() const;
