@@ -30,6 +30,10 @@ constexpr int kLossFollowsMs = 1000;
 // How long an unanswered first connect stands for the connects after it:
 // the reads of a start follow each other well within it.
 constexpr int kSilenceStandsMs = 3000;
+// Why a connect fails once the password box was cancelled.
+constexpr auto kPasswordDeclined =
+    QStringView(u"Пароль не введён, а без него записи с сервера не прочитать.\nПароль спросит "
+                u"снова кнопка, которой нужен сервер.");
 // Password boxes for one connect: the first, and again when it was wrong.
 constexpr int kPasswordTries = 3;
 // A COPY's rows may take longer than a statement's deadline; this
@@ -152,6 +156,8 @@ std::optional<QString> PgConnection::open(int timeoutMs)
     }
     if (m_busy)
         return QStringLiteral("Сервер ещё отвечает на предыдущий запрос.");
+    if (m_access->passwordDeclined)
+        return kPasswordDeclined.toString();
     bool needsPassword = false;
     std::optional<QString> error = connectOnce(&needsPassword, timeoutMs);
     // Asked once per run; a wrong one is forgotten and asked again, saying so.
@@ -159,14 +165,28 @@ std::optional<QString> PgConnection::open(int timeoutMs)
         m_access->password.reset();
         const std::optional<QString> typed =
             m_access->askPassword(PasswordRequest{where(), m_login, m_database, m_access->passwordRefused});
-        if (!typed)
-            break;
+        if (!typed) {
+            declinePassword();
+            return kPasswordDeclined.toString();
+        }
         m_access->password = typed->toUtf8();
         error = connectOnce(&needsPassword, timeoutMs);
         if (error && needsPassword)
             m_access->password.reset();
     }
     return error;
+}
+
+void PgConnection::declinePassword()
+{
+    // Without an event loop nothing would ask again.
+    if (!QCoreApplication::instance())
+        return;
+    m_access->passwordDeclined = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [access = std::weak_ptr<ServerAccess>(m_access)] {
+        if (const auto held = access.lock())
+            held->passwordDeclined = false;
+    });
 }
 
 std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeoutMs)
