@@ -356,7 +356,7 @@ void GradebookWindow::applyChange(const FormChange &change)
     showCorrectionNote(change.hint);
     alignWithMarks();
     if (!change.message.isEmpty())
-        common::showWarning(this, change.message);
+        common::showWarning(this, change.message, change.details);
 }
 
 void GradebookWindow::replaceMarks(const QString &text)

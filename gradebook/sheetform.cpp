@@ -125,6 +125,7 @@ FormChange loadPupilList(const store::RecordStore &store, const SheetForm &form)
     const store::BookRead<store::ClassListBook> classLists = store.classLists();
     if (classLists.error) {
         change.message = classLists.error->message();
+        change.details = classLists.error->details();
         return change;
     }
     if (classLists.book.holdsNoList()) {
@@ -164,16 +165,19 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error) {
         change.message = notRecorded(write.error->message());
+        change.details = write.error->details();
         return change;
     }
     store::WriteSession &session = *write.session;
     const store::BookRead<store::ClassListBook> classLists = session.classLists();
     if (classLists.error) {
         change.message = notRecorded(classLists.error->message());
+        change.details = classLists.error->details();
         return change;
     }
     if (auto error = session.beginAppend(store::Records::GradeBook)) {
         change.message = notRecorded(error->message());
+        change.details = error->details();
         return change;
     }
 
@@ -227,11 +231,13 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
         change.message = appended.error->message()
             + u"\n\nОценки остались в поле. Когда сервер ответит, нажмите «Запись» ещё раз: записанную ведомость "
               u"программа второй раз не запишет и скажет, что она уже есть."_s;
+        change.details = appended.error->details();
         return change;
     }
     if (appended.error) {
         change.recordShown.reset();
         change.message = notRecorded(appended.error->message());
+        change.details = appended.error->details();
         return change;
     }
     change.marks = QString();
@@ -240,6 +246,7 @@ FormChange recordSheet(const store::RecordStore &store, const SheetForm &form, i
     if (appended.warning) {
         change.message = u"Ведомость записана %1, но его копию обновить не удалось:\n%2"_s.arg(
             store.place(store::Records::GradeBook).into, appended.warning->message());
+        change.details = appended.warning->details();
     }
     addCopyWarning(write, change);
     return change;
@@ -275,6 +282,7 @@ std::optional<store::Sheet> readRecordedSheet(const store::RecordStore &store, c
     const store::BookRead<store::GradeBook> book = store.gradeBook();
     if (book.error) {
         change.message = book.error->message();
+        change.details = book.error->details();
         return std::nullopt;
     }
     auto sheet = book.book.sheet(key);
@@ -326,6 +334,7 @@ FormChange openRecordedSheet(const store::RecordStore &store, const SheetForm &f
     const store::BookRead<store::ClassListBook> classLists = store.classLists();
     if (classLists.error) {
         change.message = classLists.error->message();
+        change.details = classLists.error->details();
         return change;
     }
     const auto list = classLists.book.find(key->year, key->schoolClass);
@@ -352,6 +361,7 @@ RewritePlan planCorrection(const store::RecordStore &store, const SheetForm &for
     const store::BookRead<store::ClassListBook> classLists = store.classLists();
     if (classLists.error) {
         plan.refusal = keepCorrecting(notRecorded(classLists.error->message()));
+        plan.refusal.details = classLists.error->details();
         return plan;
     }
     if (auto problem = checkRecordFields(key.teacher, key.subject, form.marks)) {
@@ -427,12 +437,14 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error) {
         change.message = write.error->message() + u"\n\n"_s + undone;
+        change.details = write.error->details();
         return change;
     }
     store::WriteSession &session = *write.session;
     const store::BookRead<store::GradeBook> book = session.gradeBook();
     if (book.error) {
         change.message = book.error->message() + u"\n\n"_s + undone;
+        change.details = book.error->details();
         return change;
     }
     // Another program may have corrected or removed the sheet since it was
@@ -465,11 +477,13 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
     if (written.journalFailed) {
         change.message =
             QStringLiteral("Журнал исправлений дополнить не удалось:\n%1\n\n%2").arg(written.error->message(), undone);
+        change.details = written.error->details();
         return change;
     }
     if (const auto &error = written.error) {
         // Not known to be undone when the server's answer was lost.
         change.message = error->message();
+        change.details = error->details();
         if (written.lost != store::WriteResult::Lost::Unknown)
             change.message += u"\n\n"_s + undone;
         return change;
@@ -486,6 +500,7 @@ FormChange applyRewrite(const store::RecordStore &store, const SheetRewrite &rew
     if (const auto &warning = written.warning) {
         change.message = u"Ведомость %1 %2, но его копию обновить не удалось:\n%3"_s.arg(
             removal ? u"удалена"_s : u"исправлена"_s, store.place(store::Records::GradeBook).in, warning->message());
+        change.details = warning->details();
     }
     addCopyWarning(write, change);
     return change;

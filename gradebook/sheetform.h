@@ -54,6 +54,7 @@ struct FormChange
     QString recorded;                // confirms a sheet on disk until the next action; empty for none
     QString undoNote;                // in place of the confirmation: how to bring the replaced marks back
     QString message;                 // warning box text; empty for none
+    QString details;                 // the server's own words under the box
 
     // Исправить: the sheet whose marks the box now holds for correction.
     std::optional<store::Sheet> opened;

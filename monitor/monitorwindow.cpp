@@ -415,7 +415,7 @@ template <typename Book>
 std::optional<Book> MonitorWindow::bookOrWarn(store::BookRead<Book> read)
 {
     if (read.error) {
-        common::showWarning(this, read.error->message());
+        common::showWarning(this, read.error->message(), read.error->details());
         return std::nullopt;
     }
     return std::move(read.book);

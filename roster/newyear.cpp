@@ -137,11 +137,13 @@ NewYearSaved saveNewYear(const store::RecordStore &store, const NewYearPlan &pla
     }
     if (auto error = store.unreachable()) {
         saved.message = error->message();
+        saved.details = error->details();
         return saved;
     }
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error) {
         saved.message = write.error->message() + QStringLiteral("\n\nНичего не записано.");
+        saved.details = write.error->details();
         return saved;
     }
     QList<int> written;
@@ -164,6 +166,7 @@ NewYearSaved saveNewYear(const store::RecordStore &store, const NewYearPlan &pla
         if (appended.error) {
             failure = QStringLiteral("Список %1 класса не записан:\n%2")
                           .arg(QString::number(list.classNumber), appended.error->message());
+            saved.details = appended.error->details();
             break;
         }
         written.append(list.classNumber);

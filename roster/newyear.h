@@ -105,6 +105,7 @@ NewYearPlan planNewYear(const NewYearChoices &choices, const store::ClassListBoo
 struct NewYearSaved
 {
     QString message;
+    QString details;       // the server's own words under the box
     bool written = false;  // at least one list was appended
     bool complete = false; // every list was appended and the day's copy made
 };

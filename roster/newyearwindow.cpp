@@ -158,7 +158,7 @@ void NewYearWindow::loadYear()
 {
     store::BookRead<store::ClassListBook> lists = m_store->classLists();
     if (lists.error) {
-        common::showWarning(this, lists.error->message());
+        common::showWarning(this, lists.error->message(), lists.error->details());
         return;
     }
     m_classLists = std::move(lists.book);
@@ -269,7 +269,7 @@ void NewYearWindow::save()
     // The file as it is now: another program may have added lists.
     const store::BookRead<store::ClassListBook> lists = m_store->classLists();
     if (lists.error) {
-        common::showWarning(this, lists.error->message());
+        common::showWarning(this, lists.error->message(), lists.error->details());
         return;
     }
     const NewYearPlan next = plan(lists.book);
@@ -277,7 +277,7 @@ void NewYearWindow::save()
     if (saved.complete)
         common::showInformation(this, saved.message);
     else
-        common::showWarning(this, saved.message);
+        common::showWarning(this, saved.message, saved.details);
     if (!saved.written)
         return;
     for (NamesEdit *edit : m_newcomers)

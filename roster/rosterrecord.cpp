@@ -178,20 +178,21 @@ ListAppend appendClassList(const store::RecordStore &store, const RosterRecord &
 {
     // Told before the lock, which would only say that it cannot be created.
     if (auto error = store.unreachable())
-        return {error->message(), {}};
+        return {error->message(), error->details(), {}};
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error)
-        return {write.error->message(), {}};
+        return {write.error->message(), write.error->details(), {}};
     const store::WriteResult appended = appendClassList(*write.session, record);
     if (appended.error && appended.error->kind == store::StoreError::Kind::Duplicate) {
         return {QStringLiteral("Список %1 класса за %2 учебный год уже записан.\nЧтобы исправить его, нажмите "
                                "«Исправить» (F2): записанные имена появятся в поле списка.")
                     .arg(record.schoolClass.text(), record.year),
+                {},
                 {}};
     }
     if (appended.error)
-        return {appended.error->message(), {}};
-    return {{}, afterWrite(appended, write)};
+        return {appended.error->message(), appended.error->details(), {}};
+    return {{}, {}, afterWrite(appended, write)};
 }
 
 store::WriteResult appendClassList(store::WriteSession &session, const RosterRecord &record)
@@ -246,6 +247,7 @@ OpenedList openClassList(const store::RecordStore &store, QStringView year, QStr
     const store::BookRead<store::ClassListBook> lists = store.classLists();
     if (lists.error) {
         opened.warning = lists.error->message();
+        opened.details = lists.error->details();
         return opened;
     }
     auto list = lists.book.find(opened.year, *schoolClass);
@@ -322,12 +324,14 @@ ListReplace replaceClassList(const store::RecordStore &store, const RecordedList
     const store::WriteStart write = store.beginWrite(lockTimeoutMs);
     if (write.error) {
         result.warning = write.error->message() + kept;
+        result.details = write.error->details();
         return result;
     }
     store::WriteSession &session = *write.session;
     const store::BookRead<store::ClassListBook> lists = session.classLists();
     if (lists.error) {
         result.warning = lists.error->message() + kept;
+        result.details = lists.error->details();
         return result;
     }
     // Another program may have corrected the list since it was opened.
@@ -344,10 +348,12 @@ ListReplace replaceClassList(const store::RecordStore &store, const RecordedList
     if (changed.journalFailed) {
         result.warning =
             QStringLiteral("Журнал исправлений дополнить не удалось:\n%1").arg(changed.error->message()) + kept;
+        result.details = changed.error->details();
         return result;
     }
     if (changed.error) {
         result.warning = changed.error->message() + kept;
+        result.details = changed.error->details();
         return result;
     }
     result.copyWarning = afterWrite(changed, write);

@@ -52,6 +52,7 @@ RosterRecord buildRosterRecord(QStringView year, QStringView classText, QStringV
 struct ListAppend
 {
     std::optional<QString> warning; // why nothing was written
+    QString details;                // the server's own words under the warning box
     // Written, but its answer was lost (and found on the server), or the
     // day's copy of the data failed.
     std::optional<QString> copyWarning;
@@ -78,6 +79,7 @@ struct OpenedList
     std::optional<RecordedList> list;
     QString names;   // CR LF lines
     QString warning; // empty when the list was found
+    QString details; // the server's own words under the warning box
     QString year;    // the year without spaces
     bool yearCleaned = false;
 };
@@ -112,6 +114,7 @@ ListCorrection checkListCorrection(const store::RecordStore &store, const Record
 struct ListReplace
 {
     std::optional<QString> warning;
+    QString details; // the server's own words under the warning box
     bool stale = false;
     std::optional<QString> copyWarning; // replaced, but its answer was lost or the day's copy failed
 };

@@ -357,7 +357,7 @@ void RosterWindow::recordList()
     // The names stay until the list is safely on disk.
     const ListAppend appended = appendClassList(*m_store, record);
     if (appended.warning) {
-        common::showWarning(this, *appended.warning);
+        common::showWarning(this, *appended.warning, appended.details);
         return;
     }
     m_names->clear();
@@ -384,7 +384,7 @@ void RosterWindow::correctList(const RosterRecord &record)
     if (replaced.stale || !replaced.warning)
         endCorrection();
     if (replaced.warning) {
-        common::showWarning(this, *replaced.warning);
+        common::showWarning(this, *replaced.warning, replaced.details);
         return;
     }
     m_names->clear();
@@ -437,7 +437,7 @@ void RosterWindow::openList()
     if (opened.yearCleaned)
         m_year->setEditText(opened.year);
     if (!opened.list) {
-        common::showWarning(this, opened.warning);
+        common::showWarning(this, opened.warning, opened.details);
         return;
     }
     m_names->setPlainText(store::normalizeLineBreaks(opened.names, u"\n"));

@@ -61,39 +61,44 @@ QList<store::PlanLine> carriedLines(const store::Plan &plan, const QString &from
     return lines;
 }
 
-std::optional<QString> savePlan(const store::RecordStore &store, const QString &year,
-                                const QList<store::PlanLine> &lines, int lockTimeoutMs)
+std::optional<PlanRefusal> savePlan(const store::RecordStore &store, const QString &year,
+                                    const QList<store::PlanLine> &lines, int lockTimeoutMs)
 {
     const QString kept = QStringLiteral("\n\nУчебный план не сохранён, часы остались в таблице.");
     for (const store::PlanLine &line : lines) {
         if (const qsizetype bar = line.subject.indexOf(QLatin1Char('|')); bar >= 0)
-            return QStringLiteral("В названии предмета «%1» стоит символ %2: он разделяет части строки плана.")
-                       .arg(line.subject, store::describeCharacter(QStringView(line.subject).sliced(bar, 1)))
-                + kept;
+            return PlanRefusal{
+                QStringLiteral("В названии предмета «%1» стоит символ %2: он разделяет части строки плана.")
+                        .arg(line.subject, store::describeCharacter(QStringView(line.subject).sliced(bar, 1)))
+                    + kept,
+                {}};
         if (const QStringView bad = cp1251::firstUnrepresentableCharacter(line.subject); !bad.isEmpty())
-            return QStringLiteral("В названии предмета «%1» стоит символ %2, которого нет в кодировке файлов.")
-                       .arg(line.subject, store::describeCharacter(bad))
-                + kept;
+            return PlanRefusal{
+                QStringLiteral("В названии предмета «%1» стоит символ %2, которого нет в кодировке файлов.")
+                        .arg(line.subject, store::describeCharacter(bad))
+                    + kept,
+                {}};
     }
     store::WriteStart start = store.beginWrite(lockTimeoutMs);
     if (!start.session)
-        return start.error->message() + kept;
+        return PlanRefusal{start.error->message() + kept, start.error->details()};
     store::WriteSession &session = *start.session;
     const store::BookRead<store::Plan> plan = store::readPlan(session);
     if (plan.error)
-        return plan.error->message() + kept;
+        return PlanRefusal{plan.error->message() + kept, plan.error->details()};
     std::optional<store::Correction> correction = store::planCorrection(plan.book, year, lines);
     if (!correction)
-        return u"Год «%1» нельзя записать в файл."_s.arg(year) + kept;
+        return PlanRefusal{u"Год «%1» нельзя записать в файл."_s.arg(year) + kept, {}};
     if (store::changesNothing(*correction))
         return std::nullopt;
     correction->program = u"monitor"_s;
     correction->action = u"Изменён учебный план %1 учебного года."_s.arg(year);
     const store::WriteResult written = session.change(*correction);
     if (written.journalFailed)
-        return u"Журнал исправлений дополнить не удалось:\n%1"_s.arg(written.error->message()) + kept;
+        return PlanRefusal{u"Журнал исправлений дополнить не удалось:\n%1"_s.arg(written.error->message()) + kept,
+                           written.error->details()};
     if (written.error)
-        return written.error->message() + kept;
+        return PlanRefusal{written.error->message() + kept, written.error->details()};
     return std::nullopt;
 }
 

@@ -29,7 +29,12 @@ QList<store::PlanLine> carriedLines(const store::Plan &plan, const QString &from
 // Replaces the plan of `year` by `lines` in a write session: the old and
 // the new lines of the year in the journal, then the plan whole. The
 // warning to show, or nothing once the plan is stored (or nothing changed).
-std::optional<QString> savePlan(const store::RecordStore &store, const QString &year,
-                                const QList<store::PlanLine> &lines, int lockTimeoutMs = 3000);
+struct PlanRefusal
+{
+    QString message;
+    QString details; // the server's own words under the box
+};
+std::optional<PlanRefusal> savePlan(const store::RecordStore &store, const QString &year,
+                                    const QList<store::PlanLine> &lines, int lockTimeoutMs = 3000);
 
 } // namespace monitor::summary

@@ -136,7 +136,7 @@ bool PlanWindow::load()
     const store::BookRead<store::GradeBook> book =
         plan.error ? store::BookRead<store::GradeBook>{{}, plan.error} : m_store->gradeBook();
     if (book.error) {
-        common::showWarning(this, book.error->message());
+        common::showWarning(this, book.error->message(), book.error->details());
         return false;
     }
     m_plan = std::move(plan.book);
@@ -265,7 +265,7 @@ bool PlanWindow::save()
 {
     // What was typed stays in the table when the save is refused.
     if (const auto warning = savePlan(*m_store, m_year, typedLines())) {
-        common::showWarning(this, *warning);
+        common::showWarning(this, warning->message, warning->details);
         return false;
     }
     load();

@@ -237,7 +237,7 @@ void SummaryWindow::open(const SummaryPicks &kept)
     m_date = QDate::currentDate();
     const store::BookRead<store::GradeBook> book = m_store->gradeBook();
     if (book.error) {
-        common::showWarning(parentWidget() ? parentWidget() : this, book.error->message());
+        common::showWarning(parentWidget() ? parentWidget() : this, book.error->message(), book.error->details());
         return;
     }
     const bool shown = isVisible();

@@ -27,6 +27,13 @@ constexpr int kCancelGraceMs = 1000;
 // A connect this soon after a request was lost unanswered goes on the
 // same wait.
 constexpr int kLossFollowsMs = 1000;
+// How long an unanswered first connect stands for the connects after it:
+// the reads of a start follow each other well within it.
+constexpr int kSilenceStandsMs = 3000;
+// Why a connect fails once the password box was cancelled.
+constexpr auto kPasswordDeclined =
+    QStringView(u"Пароль не введён, а без него записи с сервера не прочитать.\nПароль спросит "
+                u"снова кнопка, которой нужен сервер.");
 // Password boxes for one connect: the first, and again when it was wrong.
 constexpr int kPasswordTries = 3;
 // A COPY's rows may take longer than a statement's deadline; this
@@ -141,10 +148,16 @@ std::optional<QString> PgConnection::open(int timeoutMs)
 {
     if (isOpen())
         return std::nullopt;
-    if (timeoutMs < 0)
+    if (timeoutMs < 0) {
         timeoutMs = kConnectTimeoutMs;
+        const QElapsedTimer &silent = m_access->silentSince;
+        if (silent.isValid() && silent.elapsed() < kSilenceStandsMs)
+            return m_access->silentReason;
+    }
     if (m_busy)
         return QStringLiteral("Сервер ещё отвечает на предыдущий запрос.");
+    if (m_access->passwordDeclined)
+        return kPasswordDeclined.toString();
     bool needsPassword = false;
     std::optional<QString> error = connectOnce(&needsPassword, timeoutMs);
     // Asked once per run; a wrong one is forgotten and asked again, saying so.
@@ -152,14 +165,28 @@ std::optional<QString> PgConnection::open(int timeoutMs)
         m_access->password.reset();
         const std::optional<QString> typed =
             m_access->askPassword(PasswordRequest{where(), m_login, m_database, m_access->passwordRefused});
-        if (!typed)
-            break;
+        if (!typed) {
+            declinePassword();
+            return kPasswordDeclined.toString();
+        }
         m_access->password = typed->toUtf8();
         error = connectOnce(&needsPassword, timeoutMs);
         if (error && needsPassword)
             m_access->password.reset();
     }
     return error;
+}
+
+void PgConnection::declinePassword()
+{
+    // Without an event loop nothing would ask again.
+    if (!QCoreApplication::instance())
+        return;
+    m_access->passwordDeclined = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [access = std::weak_ptr<ServerAccess>(m_access)] {
+        if (const auto held = access.lock())
+            held->passwordDeclined = false;
+    });
 }
 
 std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeoutMs)
@@ -209,6 +236,10 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
             break;
         if (!waitSocket(polling == PGRES_POLLING_READING ? Wait::Read : Wait::Write, remaining(deadline))) {
             error = noAnswer(waited);
+            if (!m_access->reached) {
+                m_access->silentReason = error;
+                m_access->silentSince.start();
+            }
             break;
         }
         polling = PQconnectPoll(m_conn);
@@ -222,6 +253,8 @@ std::optional<QString> PgConnection::connectOnce(bool *needsPassword, int timeou
         PQsetnonblocking(m_conn, 1);
         ++m_connections;
         m_unanswered.invalidate();
+        m_access->reached = true;
+        m_access->silentSince.invalidate();
         return std::nullopt;
     }
     if (error.isEmpty())

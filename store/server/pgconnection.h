@@ -46,6 +46,15 @@ struct ServerAccess
     PasswordPrompt askPassword;
     std::optional<QByteArray> password;
     bool passwordRefused = false; // the last one typed
+    bool reached = false;         // a connect of the store has succeeded
+    // The password box was cancelled: the connects until the program next
+    // waits for the user are refused without asking again.
+    bool passwordDeclined = false;
+    // A connect left unanswered before the server was ever reached, and
+    // since when: the connects of the same start are told the same
+    // without a wait.
+    QString silentReason = {};
+    QElapsedTimer silentSince = {};
 };
 
 // A query's parameter: bytes in binary form (bytea, bool) or text.
@@ -89,7 +98,11 @@ public:
     PgConnection &operator=(const PgConnection &) = delete;
 
     // Connects unless connected, waiting up to `timeoutMs` (5 s when
-    // negative): the system's or the server's reason on failure.
+    // negative): the system's or the server's reason on failure. With the
+    // 5 s, a server never reached that left a connect of the store
+    // unanswered moments ago is not tried again: its reason comes back at
+    // once. Once the password box is cancelled, nothing asks again until
+    // the event loop has turned: the program waits for the user.
     std::optional<QString> open(int timeoutMs = -1);
     void close();
     bool isOpen() const;
@@ -114,6 +127,8 @@ public:
 private:
     enum class Wait { Read, Write };
     std::optional<QString> connectOnce(bool *needsPassword, int timeoutMs);
+    // The password box cancelled: told until the event loop turns.
+    void declinePassword();
     // Waits until the socket is ready or the deadline passes (false).
     bool waitSocket(Wait wait, int timeoutMs);
     // Sends what libpq holds; false with `error` empty when the deadline

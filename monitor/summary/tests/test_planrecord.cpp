@@ -72,8 +72,8 @@ private Q_SLOTS:
 
         const auto warning = monitor::summary::savePlan(folder, "2011-2012", {{"2011-2012", 7, subject, 2}}, 50);
         QVERIFY(warning);
-        QVERIFY2(warning->startsWith(start), qPrintable(*warning));
-        QVERIFY(warning->endsWith("Учебный план не сохранён, часы остались в таблице."));
+        QVERIFY2(warning->message.startsWith(start), qPrintable(warning->message));
+        QVERIFY(warning->message.endsWith("Учебный план не сохранён, часы остались в таблице."));
         QCOMPARE(fileBytes(dir.filePath("plan.txt")), plan);
         QCOMPARE(fileBytes(dir.filePath("zhurnal.txt")), QByteArray("<missing>"));
     }
@@ -89,8 +89,9 @@ private Q_SLOTS:
 
         const auto warning = monitor::summary::savePlan(folder, "2011-2012", {{"2011-2012", 7, "История", 2}});
         QVERIFY(warning);
-        QVERIFY2(warning->startsWith("Журнал исправлений дополнить не удалось:\n"), qPrintable(*warning));
-        QVERIFY(warning->endsWith("Учебный план не сохранён, часы остались в таблице."));
+        QVERIFY2(warning->message.startsWith("Журнал исправлений дополнить не удалось:\n"),
+                 qPrintable(warning->message));
+        QVERIFY(warning->message.endsWith("Учебный план не сохранён, часы остались в таблице."));
         QCOMPARE(fileBytes(dir.filePath("plan.txt")), plan);
     }
 

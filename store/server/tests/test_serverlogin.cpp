@@ -5,9 +5,12 @@
 // the server holds, by the report alone and in monitor's window, equal to
 // those made from the school's folder.
 #include "common/appsetup.h"
+#include "common/storechoice.h"
+#include "gradebook/gradebookwindow.h"
 #include "monitor/class_report/classreport.h"
 #include "monitor/monitorwindow.h"
 #include "monitor/report_out/shownreport.h"
+#include "roster/rosterwindow.h"
 #include "store/folderstore.h"
 #include "store/server/schooltransfer.h"
 #include "store/server/serverstore.h"
@@ -44,6 +47,17 @@ store::server::PasswordPrompt answering(const QString &password, int *asked,
     };
 }
 
+// The password box cancelled each time it is shown.
+store::server::PasswordPrompt cancelling(int *asked)
+{
+    return [asked](const store::PasswordRequest &) -> std::optional<QString> {
+        ++*asked;
+        return std::nullopt;
+    };
+}
+
+using Start = std::function<std::unique_ptr<QWidget>(std::shared_ptr<const store::RecordStore>)>;
+
 // Where libpq looks for the user's passwords: %APPDATA%\postgresql\pgpass.conf
 // on Windows; elsewhere a file of the test's own named by PGPASSFILE, so that
 // ~/.pgpass stays as it is.
@@ -60,6 +74,8 @@ QString pgpassPath(const QTemporaryDir &dir)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Start)
 
 class TestServerLogin final : public QObject
 {
@@ -213,6 +229,42 @@ private Q_SLOTS:
         QVERIFY(error);
         QVERIFY2(error->message().contains(u"Сервер просит пароль, а он не введён."), qPrintable(error->message()));
         QVERIFY2(error->details().contains(u"no password supplied"), qPrintable(error->details()));
+    }
+
+    // Отмена in the password box at a program's start: the box is shown
+    // once, the window tells once that nothing is read without the
+    // password, and the next read asks again.
+    void passwordCancelledAtStart_data()
+    {
+        QTest::addColumn<Start>("start");
+        QTest::newRow("roster") << Start([](std::shared_ptr<const store::RecordStore> records) {
+            return std::unique_ptr<QWidget>(std::make_unique<roster::RosterWindow>(std::move(records)));
+        });
+        QTest::newRow("gradebook") << Start([](std::shared_ptr<const store::RecordStore> records) {
+            return std::unique_ptr<QWidget>(std::make_unique<gradebook::GradebookWindow>(std::move(records)));
+        });
+    }
+    void passwordCancelledAtStart()
+    {
+        QFETCH(Start, start);
+        int asked = 0;
+        const auto server =
+            std::make_shared<store::server::ServerStore>(settingsFor(env("SCHOOL_TEST_PGADMIN")), cancelling(&asked));
+        MessageBoxCatcher boxes;
+        const std::unique_ptr<QWidget> window = start(server);
+        QVERIFY(!common::checkStore(window.get(), store::OpenedStore{server, std::nullopt}, store::DataAccess::Write));
+        window->show();
+        QTRY_COMPARE(boxes.seen().size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(boxes.seen().size(), 1);
+        QCOMPARE(asked, 1);
+        QVERIFY2(boxes.seen().first().contains(u"без него записи с сервера не прочитать"),
+                 qPrintable(boxes.seen().first()));
+        QVERIFY(boxes.oddBoxes().isEmpty());
+
+        // A press that needs the server.
+        QVERIFY(server->classLists().error);
+        QCOMPARE(asked, 2);
     }
 
     // A refused connect is told at once, not when the connect deadline ends.
