@@ -436,7 +436,9 @@ void MonitorWindow::loadStartupLists()
     m_namesYear = m_year->currentText();
     common::replaceItems(m_year, yearItems(startup.years, m_today));
     if (book.error)
-        QTimer::singleShot(0, this, [this, message = book.error->message()] { common::showWarning(this, message); });
+        QTimer::singleShot(0, this, [this, message = book.error->message(), details = book.error->details()] {
+            common::showWarning(this, message, details);
+        });
 }
 
 void MonitorWindow::pickYear()
