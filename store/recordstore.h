@@ -12,8 +12,9 @@
 #include <optional>
 
 // Where the three programs keep their records, whatever keeps them: readers
-// take the class lists or the grade book as one windows-1251 text, writers
-// work in a session that holds the store's write lock.
+// take the class lists and the grade book as books, writers work in a
+// session that holds the store's write lock. The whole windows-1251 text of
+// a kind (read) is the store's own and its checks': the books are made of it.
 namespace store {
 
 // What a write of a record came to.
