@@ -83,10 +83,13 @@ private Q_SLOTS:
             names.append(QStringLiteral("plan.txt"));
         if (!journal.isEmpty())
             names.append(QStringLiteral("zhurnal.txt"));
-        names.sort();
-        QCOMPARE(QDir(to.path()).entryList(QDir::Files, QDir::Name), names);
         for (const QString &name : names)
             QVERIFY2(fileBytes(to.filePath(name)) == fileBytes(from.filePath(name)), qPrintable(name));
+        // gradebook's copy, as it stands after every recording.
+        QVERIFY(fileBytes(to.filePath(QStringLiteral("uhet1.txt"))) == fileBytes(book));
+        names.append(QStringLiteral("uhet1.txt"));
+        names.sort();
+        QCOMPARE(QDir(to.path()).entryList(QDir::Files, QDir::Name), names);
     }
 
     // The day's copies of a server: pg_dump once a day, the 14 newest and
