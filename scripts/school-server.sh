@@ -69,7 +69,8 @@ SQL
     cat <<ADVICE
 $db's sessions end a cut-off computer's transaction within seconds
 (idle_in_transaction_session_timeout 10s, keepalives 5/2/3, tcp_user_timeout
-10 s). For the whole server, put the same in postgresql.conf and reload:
+10 s). For the whole server, put the same in postgresql.conf and restart
+it (listen_addresses takes effect only at a start; a reload does the rest):
     listen_addresses = '*'   # or the school network's address
     idle_in_transaction_session_timeout = '10s'
     tcp_keepalives_idle = 5
