@@ -97,7 +97,12 @@ done
 [ "$(grep -c '' "$data/spisok.txt")" = 2 ] || fail "spisok.txt should hold two class lists"
 [ "$(grep -c '' "$data/uhet.txt")" = 2 ] || fail "uhet.txt should hold two sheets"
 cmp -s "$data/uhet.txt" "$data/uhet1.txt" || fail "uhet1.txt is not a copy of uhet.txt"
-leftovers=$(find "$data" -mindepth 1 ! -name '*.txt' ! -name zapis.lock)
+# The day's copies: arhiv/YYYY-MM-DD, group-writable as the data folder.
+for d in "$data"/arhiv "$data"/arhiv/????-??-??; do
+    [ "$(stat -c '%a %G' "$d" 2>/dev/null)" = "2775 users" ] || fail "$d: $(stat -c '%a %U:%G' "$d" 2>&1)"
+done
+leftovers=$(find "$data" -mindepth 1 ! -name '*.txt' ! -name zapis.lock ! -path "$data/arhiv" \
+    ! -path "$data/arhiv/????-??-??")
 [ -z "$leftovers" ] || fail "left in the data folder: $leftovers"
 
 echo "== start-up time (Xvfb)"
