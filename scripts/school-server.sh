@@ -91,6 +91,7 @@ SQL
     if [ -n "$exists" ]; then
         # A login of another school keeps its password and gets this one.
         "${psql[@]}" -d "$db" -v teachers="$teachers" -v login="$login" <<'SQL'
+SET client_min_messages = warning;
 GRANT :"teachers" TO :"login";
 SQL
         echo "$login teaches at $db too"
@@ -99,17 +100,21 @@ SQL
 CREATE ROLE :"login" LOGIN PASSWORD :'password' IN ROLE :"teachers";
 SQL
     elif [ -t 0 ]; then
+        # No login is left without a password: not when \password fails,
+        # nor when the script is stopped while it asks.
+        unmade() {
+            "${psql[@]}" -d "$db" -v login="$login" <<'SQL' || true
+DROP ROLE IF EXISTS :"login";
+SQL
+            echo "$login not added: no password set" >&2
+        }
+        trap unmade EXIT
+        trap 'exit 1' INT TERM HUP
         "${psql[@]}" -d "$db" -v teachers="$teachers" -v login="$login" <<'SQL'
 CREATE ROLE :"login" LOGIN IN ROLE :"teachers";
 SQL
-        # No login is left without a password.
-        if ! "${psql[@]}" -d "$db" -c "\\password \"$login\""; then
-            "${psql[@]}" -d "$db" -v login="$login" <<'SQL'
-DROP ROLE :"login";
-SQL
-            echo "$login not added: no password set" >&2
-            exit 1
-        fi
+        "${psql[@]}" -d "$db" -c "\\password \"$login\""
+        trap - EXIT INT TERM HUP
     else
         echo "teacher asks $login's password on a terminal: run it in one, or give SCHOOL_TEACHER_PASSWORD" >&2
         exit 2
