@@ -31,6 +31,16 @@ install(TARGETS monitor gradebook roster RUNTIME DESTINATION ${SCHOOL_FOLDER})
 # project set-up would give $ORIGIN/../lib, that is /opt/lib for the package.
 set_target_properties(monitor gradebook roster PROPERTIES INSTALL_RPATH "")
 install(DIRECTORY DESTINATION ${SCHOOL_FOLDER}/basa/copi)
+# The school server's tools beside the programs: schoolserver, and where bash
+# runs, scripts/school-server.sh with its tables (it finds the tool beside it).
+if(TARGET schoolserver)
+    install(TARGETS schoolserver RUNTIME DESTINATION ${SCHOOL_FOLDER})
+    set_target_properties(schoolserver PROPERTIES INSTALL_RPATH "")
+    if(NOT WIN32)
+        install(PROGRAMS ${school_packaging}/../scripts/school-server.sh DESTINATION ${SCHOOL_FOLDER})
+        install(FILES ${school_packaging}/../scripts/school-server.sql DESTINATION ${SCHOOL_FOLDER})
+    endif()
+endif()
 if(WIN32)
     # Every Notepad reads the guide as UTF-8 when it starts with a byte-order
     # mark, and breaks its lines only at CR LF.
@@ -125,6 +135,7 @@ if(SCHOOL_PACKAGE_TESTS)
 endif()
 if(SCHOOL_BUILD_TESTS AND UNIX)
     add_test(NAME installed_runpath COMMAND bash ${school_packaging}/runpath-test.sh ${CMAKE_BINARY_DIR})
+    add_test(NAME installed_server_tools COMMAND bash ${school_packaging}/server-tools-test.sh ${CMAKE_BINARY_DIR})
 endif()
 
 # Packages: the .deb on Linux, a ZIP of the portable folder on Windows.
@@ -149,6 +160,8 @@ else()
     # name; qt6-translations-l10n puts Qt's own dialogs and menus in Russian.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-crosextra-caladea, fonts-wine")
+    # school-server.sh runs psql, pg_dump and pg_restore on the server.
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql-client")
     # CPack puts the summary in front as the synopsis.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Three desktop programs for a school: roster records the pupils of each
 class, gradebook the marks and missed lessons of a quarter, and monitor

@@ -60,6 +60,20 @@ expect_ok() { # label, output
     [ "$(echo "$2" | tail -n 1)" = ok ] || fail "$1"
 }
 
+echo "== the server's tools"
+for f in schoolserver school-server.sh; do
+    [ -x "$folder/$f" ] || fail "missing $folder/$f"
+done
+[ -f "$folder/school-server.sql" ] || fail "missing $folder/school-server.sql"
+paths=$(readelf -d "$folder/schoolserver" | grep -E '\((RPATH|RUNPATH)\)' || true)
+[ -z "$paths" ] || fail "schoolserver searches libraries through $paths"
+# The installed script runs the installed tool: its word on the server it
+# cannot reach, as another user.
+out=$(setpriv --reuid=61004 --regid=61004 --clear-groups -- env -i PATH=/usr/bin:/bin HOME=/ \
+    PGHOST=/nonexistent PGPORT=1 PGUSER=admin bash "$folder/school-server.sh" export school /tmp 2>&1 || true)
+echo "school-server.sh export: $out"
+echo "$out" | grep -q '^/nonexistent:1: ' || fail "school-server.sh did not run the installed schoolserver"
+
 echo "== drive the installed programs"
 mkdir -p "$work/links"
 ln -s "$folder/gradebook" "$work/links/gradebook"
@@ -83,7 +97,12 @@ done
 [ "$(grep -c '' "$data/spisok.txt")" = 2 ] || fail "spisok.txt should hold two class lists"
 [ "$(grep -c '' "$data/uhet.txt")" = 2 ] || fail "uhet.txt should hold two sheets"
 cmp -s "$data/uhet.txt" "$data/uhet1.txt" || fail "uhet1.txt is not a copy of uhet.txt"
-leftovers=$(find "$data" -mindepth 1 ! -name '*.txt' ! -name zapis.lock)
+# The day's copies: arhiv/YYYY-MM-DD, group-writable as the data folder.
+for d in "$data"/arhiv "$data"/arhiv/????-??-??; do
+    [ "$(stat -c '%a %G' "$d" 2>/dev/null)" = "2775 users" ] || fail "$d: $(stat -c '%a %U:%G' "$d" 2>&1)"
+done
+leftovers=$(find "$data" -mindepth 1 ! -name '*.txt' ! -name zapis.lock ! -path "$data/arhiv" \
+    ! -path "$data/arhiv/????-??-??")
 [ -z "$leftovers" ] || fail "left in the data folder: $leftovers"
 
 echo "== start-up time (Xvfb)"

@@ -1,7 +1,8 @@
 // Moves a school's data folder onto its server and back, byte for byte.
 // schoolserver import|export <folder> --database NAME [--host H] [--port P] [--user U]
-// Unset options come from PGHOST, PGPORT and PGUSER; the password from the
-// user's pgpass file or PGPASSWORD.
+// Unset options are libpq's own, as for psql: PGHOST, PGPORT, PGUSER (or the
+// local socket, 5432 and the system user); the password from the user's
+// pgpass file or PGPASSWORD.
 #include "store/server/schooltransfer.h"
 #include "store/server/serversettings.h"
 
@@ -20,12 +21,11 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("the data folder, basa/copi"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The school's database."),
                                       QStringLiteral("name"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("The server."), QStringLiteral("host"),
-                                  qEnvironmentVariable("PGHOST", QStringLiteral("localhost")));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Its port."), QStringLiteral("port"),
-                                  qEnvironmentVariable("PGPORT", QStringLiteral("5432")));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The login."), QStringLiteral("user"),
-                                  qEnvironmentVariable("PGUSER"));
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("The server (PGHOST)."),
+                                  QStringLiteral("host"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Its port (PGPORT)."), QStringLiteral("port"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The login (PGUSER)."),
+                                  QStringLiteral("user"));
     parser.addOptions({database, host, port, user});
     parser.process(app);
 
@@ -39,6 +39,16 @@ int main(int argc, char *argv[])
                                                  parser.value(user)};
     auto access = std::make_shared<store::server::ServerAccess>();
     access->params = store::server::connectionParams(settings);
+    // What is not given is left to libpq, which reads the environment as
+    // psql does: a Unix socket where PGHOST is unset.
+    access->params.values.removeIf([&](const auto &value) {
+        return (value.first == "host" && !parser.isSet(host)) || (value.first == "port" && !parser.isSet(port));
+    });
+    const auto given = [&](const QCommandLineOption &option, const char *variable, const QString &otherwise) {
+        return parser.isSet(option) ? parser.value(option) : qEnvironmentVariable(variable, otherwise);
+    };
+    access->params.where = QStringLiteral("%1:%2").arg(given(host, "PGHOST", QStringLiteral("local socket")),
+                                                       given(port, "PGPORT", QStringLiteral("5432")));
     store::server::PgConnection connection(access);
     if (auto error = connection.open()) {
         err << connection.where() << ": " << *error << '\n';

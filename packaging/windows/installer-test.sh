@@ -38,7 +38,7 @@ target='C:\school-test'
 folder=$WINEPREFIX/drive_c/school-test
 wine "$setup" /S "/D=$target"
 wineserver -w
-for f in roster.exe gradebook.exe monitor.exe uninstall.exe README.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+for f in roster.exe gradebook.exe monitor.exe schoolserver.exe uninstall.exe README.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
          Qt6PrintSupport.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll libpq.dll platforms/qwindows.dll \
          styles/qwindowsvistastyle.dll translations/qtbase_ru.qm; do
     [ -f "$folder/$f" ] || fail "not installed: $f"
@@ -52,10 +52,15 @@ text = open(sys.argv[1], "rb").read()
 sys.exit(not text.startswith(b"\xef\xbb\xbf") or text.count(b"\n") != text.count(b"\r\n"))' "$folder/README.txt" ||
     fail "README.txt is not UTF-8 with a byte-order mark and CR LF line ends"
 for words in "программу установки" 'в папку basa рядом с программами файл server.txt' \
-             '%APPDATA%\postgresql\pgpass.conf'; do
+             '%APPDATA%\postgresql\pgpass.conf' 'schoolserver.exe import basa\copi'; do
     tr -d '\r' < "$folder/README.txt" | tr '\n' ' ' | sed 's/  */ /g' | grep -qF "$words" ||
         fail "README.txt does not tell of \"$words\""
 done
+# The installed tool runs from there: its word on a server it cannot reach.
+out=$(cd "$folder" && wine schoolserver.exe export 'C:\school-test\out' --database school --host 127.0.0.1 \
+    --port 1 --user admin 2>&1 | tr -d '\r' || true)
+echo "schoolserver.exe export: $out"
+echo "$out" | grep -q '^127.0.0.1:1: ' || fail "schoolserver.exe did not run from the installed folder"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Школьный мониторинг знаний"
 for entry in "Списки классов" "Успеваемость и посещаемость" "Мониторинг знаний учащихся" "Удалить программы"; do
     [ -f "$menu/$entry.lnk" ] || fail "no Start-menu entry \"$entry\""
@@ -173,7 +178,7 @@ printf 'a record\r\n' >> "$folder/basa/copi/uhet.txt"
 before=$(cd "$folder/basa/copi" && sha256sum ./*)
 wine "$folder/uninstall.exe" /S
 wineserver -w
-for f in roster.exe gradebook.exe monitor.exe uninstall.exe Qt6Core.dll libpq.dll platforms; do
+for f in roster.exe gradebook.exe monitor.exe schoolserver.exe uninstall.exe Qt6Core.dll libpq.dll platforms; do
     [ ! -e "$folder/$f" ] || fail "left after uninstall: $f"
 done
 [ ! -e "$menu" ] || fail "Start-menu folder left after uninstall"

@@ -80,6 +80,9 @@ std::optional<QString> exportSchool(PgConnection &connection, const QString &fol
         ReadResult text = readRecords(connection, kind.records);
         if (text.error)
             return text.error->message();
+        // The folder's copy of a file, as it stands after every recording.
+        if (!kind.copyFile.isEmpty())
+            texts.append({kind.copyFile.toString(), text.bytes});
         texts.append({kind.file.toString(), std::move(text.bytes)});
     }
     ReadResult journal = readJournal(connection);

@@ -14,7 +14,8 @@ namespace store::server {
 // The reason when nothing was imported.
 std::optional<QString> importSchool(PgConnection &connection, const QString &folder);
 
-// Writes each file the server holds into `folder`, replacing it whole.
+// Writes each file the server holds into `folder`, replacing it whole, and
+// the folder's copies (uhet1.txt) equal to their files.
 std::optional<QString> exportSchool(PgConnection &connection, const QString &folder);
 
 } // namespace store::server

@@ -130,13 +130,16 @@ public:
         return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
-    // A school's database and a teacher's login, made by the project's
-    // script; its output when it fails.
+    // A school's database and a teacher's login (its password its name),
+    // made by the project's script; its output when it fails.
     bool createSchool(const QString &database, const QString &teacher, QString *output) const
     {
         const QString script = QStringLiteral(SCHOOL_SOURCE_DIR "/scripts/school-server.sh");
         return run(QStringLiteral("bash"), {script, QStringLiteral("create"), database}, output)
-            && run(QStringLiteral("bash"), {script, QStringLiteral("teacher"), database, teacher}, output);
+            && run(QStringLiteral("env"),
+                   {QStringLiteral("SCHOOL_TEACHER_PASSWORD=") + teacher, QStringLiteral("bash"), script,
+                    QStringLiteral("teacher"), database, teacher},
+                   output);
     }
 
     // SQL through psql as admin in `database`; its output.

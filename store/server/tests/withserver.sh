@@ -66,10 +66,7 @@ done
 
 export PGHOST=127.0.0.1 PGPORT=$port PGUSER=$admin PGPASSWORD=$admin_password
 bash "$top/scripts/school-server.sh" create school > /dev/null
-bash "$top/scripts/school-server.sh" teacher school "$teacher" < /dev/null
-psql -X -q -v ON_ERROR_STOP=1 -d school -v login="$teacher" -v password="$teacher_password" <<'SQL'
-ALTER ROLE :"login" PASSWORD :'password';
-SQL
+SCHOOL_TEACHER_PASSWORD=$teacher_password bash "$top/scripts/school-server.sh" teacher school "$teacher" < /dev/null
 # Every password is kept as a SCRAM verifier, and only SCRAM logs in.
 verifiers=$(psql -X -A -t -d school -c "SELECT count(*) FROM pg_authid WHERE rolpassword LIKE 'SCRAM-SHA-256\$%'")
 [ "$verifiers" = 2 ] || { echo "passwords not kept as SCRAM verifiers: $verifiers of 2"; exit 1; }
