@@ -433,7 +433,11 @@ void MonitorWindow::loadStartupLists()
     m_subject->addItems(startup.lists.subjects);
     m_subject->setEditText(startup.lists.subjectText);
     common::replaceItems(m_year, yearItems(startup.years, m_today));
-    m_year->setEditText(startup.year);
+    {
+        // The year is one of the items: the keys move on from it.
+        const QSignalBlocker quiet(m_year);
+        m_year->setCurrentIndex(m_year->findText(startup.year));
+    }
     m_namesYear = startup.year;
     if (book.error)
         QTimer::singleShot(0, this, [this, message = book.error->message(), details = book.error->details()] {
