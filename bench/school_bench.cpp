@@ -319,8 +319,8 @@ void StartupLists(benchmark::State &state)
     });
 }
 
-// The window's whole start-up once it has read both books: the lists of
-// 2010-2011 and the year box's items from the years of both (the window adds
+// The window's whole start-up once it has read both books: the lists of the
+// book's latest year and the year box's items from the years of both (the window adds
 // "Общий" after them).
 template <bool OnServer>
 void StartupWindow(benchmark::State &state)
@@ -329,11 +329,13 @@ void StartupWindow(benchmark::State &state)
     measure<OnServer>(state, book, true, [](const Texts &texts) {
         const store::ClassListBook classLists(texts.classLists);
         const monitor::Startup startup =
-            monitor::buildStartup(store::GradeBook(texts.gradeBook), &classLists, u"2010-2011");
+            monitor::buildStartup(store::GradeBook(texts.gradeBook), &classLists, QDate(2026, 12, 22));
         const QStringList items = store::yearItems(startup.years, QDate(2026, 12, 22));
         Verdict v;
-        if (startup.lists.teachers.isEmpty())
-            v.error = QStringLiteral("no teachers of 2010-2011");
+        if (startup.year != u"2343-2344")
+            v.error = QStringLiteral("starts on %1, not 2343-2344").arg(startup.year);
+        else if (startup.lists.teachers.isEmpty())
+            v.error = QStringLiteral("no teachers of 2343-2344");
         else if (!items.contains(u"2343-2344"))
             v.error = QStringLiteral("no year 2343-2344 in the year box");
         return v;

@@ -104,7 +104,7 @@ void MonitorWindow::buildSelectionRow()
         titleFont.setLetterSpacing(QFont::PercentageSpacing, 114);
     m_frame1->setFont(titleFont);
 
-    // The years of the files join these at start-up.
+    // The years of the files join these at start-up, which picks the year.
     m_year = makeCombo(QStringLiteral("Combo6"), m_frame1, {8, 32, 121, 28}, yearItems({}, m_today),
                        QStringLiteral("2010-2011"), 12);
     m_namesYear = m_year->currentText();
@@ -427,14 +427,18 @@ void MonitorWindow::loadStartupLists()
     // them; class lists that cannot be read add no years.
     const store::BookRead<store::GradeBook> book = m_store->gradeBook();
     const store::BookRead<store::ClassListBook> classLists = m_store->classLists();
-    const Startup startup =
-        buildStartup(book.book, classLists.error ? nullptr : &classLists.book, m_year->currentText());
+    const Startup startup = buildStartup(book.book, classLists.error ? nullptr : &classLists.book, m_today);
     m_teacher->addItems(startup.lists.teachers);
     m_teacher->setEditText(startup.lists.teacherText);
     m_subject->addItems(startup.lists.subjects);
     m_subject->setEditText(startup.lists.subjectText);
-    m_namesYear = m_year->currentText();
     common::replaceItems(m_year, yearItems(startup.years, m_today));
+    {
+        // The year is one of the items: the keys move on from it.
+        const QSignalBlocker quiet(m_year);
+        m_year->setCurrentIndex(m_year->findText(startup.year));
+    }
+    m_namesYear = startup.year;
     if (book.error)
         QTimer::singleShot(0, this, [this, message = book.error->message(), details = book.error->details()] {
             common::showWarning(this, message, details);

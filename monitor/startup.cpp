@@ -1,6 +1,9 @@
 #include "monitor/startup.h"
 
+#include "store/schoolyears.h"
 #include "store/sheetwalks.h"
+
+#include <algorithm>
 
 namespace monitor {
 
@@ -32,12 +35,16 @@ StartupLists buildAllYearsLists(const store::GradeBook &gradeBook)
     return listsOf(store::sheetNamesOfAllYears(gradeBook));
 }
 
-Startup buildStartup(const store::GradeBook &gradeBook, const store::ClassListBook *classLists, QStringView year)
+Startup buildStartup(const store::GradeBook &gradeBook, const store::ClassListBook *classLists, QDate today)
 {
     Startup startup;
-    store::SheetNamesAndYears found = store::sheetNamesAndYears(gradeBook, year);
-    startup.lists = listsOf(std::move(found.names));
-    startup.years = std::move(found.years);
+    startup.years = gradeBook.years();
+    // School years of nine characters each: the text order is the order of time.
+    const auto latest = std::max_element(startup.years.cbegin(), startup.years.cend());
+    startup.year = latest != startup.years.cend() ? *latest : store::schoolYearOf(today);
+    if (startup.year.isEmpty())
+        startup.year = store::firstYears().constFirst();
+    startup.lists = buildStartupLists(gradeBook, startup.year);
     if (classLists)
         startup.years += classLists->years();
     return startup;

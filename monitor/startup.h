@@ -2,6 +2,7 @@
 
 #include "store/books.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace monitor {
@@ -21,17 +22,21 @@ StartupLists buildStartupLists(const store::GradeBook &gradeBook, QStringView ye
 // The same over every sheet, whatever its year: the names "Общий" reports on.
 StartupLists buildAllYearsLists(const store::GradeBook &gradeBook);
 
-// What the window finds in the books it has read at start: the lists of its
-// year and the years its year box offers.
+// What the window finds in the books it has read at start: the year it opens
+// on, the lists of that year and the years its year box offers.
 struct Startup
 {
+    QString year;
     StartupLists lists;
     QStringList years; // the grade book's, then the class lists', as each book finds them
 };
 
-// The lists of `year` (buildStartupLists) and the years of the grade book and
-// of the class lists; classLists null: they could not be read and add none.
-Startup buildStartup(const store::GradeBook &gradeBook, const store::ClassListBook *classLists, QStringView year);
+// The year: the latest school year of the grade book's sheets, or the school
+// year of `today` when they carry none (the first year box item when `today`
+// has none). Its lists as buildStartupLists builds them, and the years of the
+// grade book and of the class lists; classLists null: they could not be read
+// and add none.
+Startup buildStartup(const store::GradeBook &gradeBook, const store::ClassListBook *classLists, QDate today);
 
 struct ClassCheck
 {

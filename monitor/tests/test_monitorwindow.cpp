@@ -39,12 +39,15 @@ class TestMonitorWindow final : public QObject, private MonitorFixture
 private Q_SLOTS:
     void initTestCase() { common::setupApplication(*qApp); }
 
+    // The window opens on the latest year, 2011-2012; the tests work in 2010-2011.
     void init()
     {
         openWindow(u"|2010-2011;0701Орлова Анна,0702Белов Илья,|\r\n",
                    u"2010-2011|Петрова|Алгебра|1\\0501545\rокончание|\r\n"
                    u"2010-2011|Сидоров|История|1\\0501545\rокончание|\r\n"
                    u"2011-2012|Другой|Химия|1\\0501545\rокончание|\r\n");
+        if (!QTest::currentTestFailed())
+            chooseYear(QStringLiteral("2010-2011"));
     }
     void cleanup() { m_window.reset(); }
 
@@ -206,8 +209,13 @@ private Q_SLOTS:
         }
     }
 
+    // Opened on a book whose latest year is 2010-2011.
     void startupLists()
     {
+        openWindow(u"|2010-2011;0701Орлова Анна,0702Белов Илья,|\r\n",
+                   u"2010-2011|Петрова|Алгебра|1\\0501545\rокончание|\r\n"
+                   u"2010-2011|Сидоров|История|1\\0501545\rокончание|\r\n"
+                   u"2009-2010|Другой|Химия|1\\0501545\rокончание|\r\n");
         auto *teacher = m_window->findChild<QComboBox *>(QStringLiteral("Combo8"));
         auto *subject = m_window->findChild<QComboBox *>(QStringLiteral("Combo7"));
         QCOMPARE(teacher->count(), 2);
@@ -216,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(subject->currentText(), QStringLiteral("История"));
         auto *year = m_window->findChild<QComboBox *>(QStringLiteral("Combo6"));
         QCOMPARE(year->currentText(), QStringLiteral("2010-2011"));
-        QCOMPARE(year->count(), 4);
+        QCOMPARE(year->count(), 5); // 2009-2010 after the first years
         auto *classes = m_window->findChild<QListWidget *>(QStringLiteral("List2"));
         QStringList items;
         for (int i = 0; i < classes->count(); ++i)
@@ -243,8 +251,8 @@ private Q_SLOTS:
         QTest::newRow("a year without sheets") << QStringList{"2026-2027"} << QStringList() << QStringList();
         QTest::newRow("Общий") << QStringList{"Общий"} << QStringList{"Петрова", "Кузнецова", "Сидоров"}
                                << QStringList{"Алгебра", "Физика", "История", "Химия"};
-        QTest::newRow("there and back") << QStringList{"2024-2025", "2010-2011"} << QStringList{"Петрова", "Сидоров"}
-                                        << QStringList{"Алгебра", "История"};
+        QTest::newRow("there and back") << QStringList{"2010-2011", "2024-2025"} << QStringList{"Петрова"}
+                                        << QStringList{"Химия"};
     }
     void yearPick()
     {
@@ -269,9 +277,9 @@ private Q_SLOTS:
         QCOMPARE(items(year),
                  (QStringList{"2010-2011", "2011-2012", "2012-2013", "2013-2014", "2024-2025", "2026-2027", "2027-2028",
                               "Общий"}));
-        QCOMPARE(year->currentText(), QStringLiteral("2010-2011"));
-        QCOMPARE(items(teacher), (QStringList{"Петрова", "Сидоров"}));
-        QCOMPARE(subject->currentText(), QStringLiteral("История"));
+        QCOMPARE(year->currentText(), QStringLiteral("2024-2025"));
+        QCOMPARE(items(teacher), (QStringList{"Петрова"}));
+        QCOMPARE(subject->currentText(), QStringLiteral("Химия"));
 
         MessageBoxCatcher boxes;
         teacher->lineEdit()->clear();
@@ -290,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(items(teacher), teachers);
         QCOMPARE(items(subject), subjects);
         QCOMPARE(teacher->currentText(), QStringLiteral("Кузн"));
-        QCOMPARE(subject->currentText(), QStringLiteral("История"));
+        QCOMPARE(subject->currentText(), QStringLiteral("Химия"));
         QCOMPARE(boxes.take(), QStringList());
         QCOMPARE(items(year).size(), 8);
     }
@@ -298,12 +306,14 @@ private Q_SLOTS:
     // A teacher of a later year, picked from the list, has a teacher report.
     void laterTeacherReport()
     {
-        openWindow(u"", u"2013-2014|Кузнецова|Физика|1\\05015432\rокончание|\r\n", QDate(2026, 12, 22));
+        openWindow(u"",
+                   u"2013-2014|Кузнецова|Физика|1\\05015432\rокончание|\r\n"
+                   u"2024-2025|Петрова|Химия|1\\0501545\rокончание|\r\n",
+                   QDate(2026, 12, 22));
         auto *year = m_window->findChild<QComboBox *>(QStringLiteral("Combo6"));
+        QCOMPARE(year->currentText(), QStringLiteral("2024-2025"));
         year->setFocus();
-        QTest::keyClick(year, Qt::Key_Down);
-        QTest::keyClick(year, Qt::Key_Down);
-        QTest::keyClick(year, Qt::Key_Down);
+        QTest::keyClick(year, Qt::Key_Up);
         QCOMPARE(year->currentText(), QStringLiteral("2013-2014"));
         auto *teacher = m_window->findChild<QComboBox *>(QStringLiteral("Combo8"));
         QCOMPARE(teacher->count(), 1);

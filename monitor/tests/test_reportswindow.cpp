@@ -179,6 +179,7 @@ private Q_SLOTS:
         for (const QString &code : {u"05"_s, u"06"_s, u"08"_s, u"09"_s, u"10"_s, u"11"_s})
             lists += u"|2010-2011;"_s + code + code + u"01Ученик,|\r\n"_s;
         openWindow(lists, workedschool::gradeBook());
+        chooseYear(u"2010-2011"_s);
         MessageBoxCatcher boxes;
         auto *classes = m_window->findChild<QListWidget *>(u"List2"_s);
         QWindow *window = m_window->windowHandle();

@@ -2,6 +2,7 @@
 #include "store/codepage1251.h"
 #include "tests/support/labelledchange.h"
 
+#include <QDate>
 #include <QTest>
 
 using namespace monitor;
@@ -104,9 +105,52 @@ private Q_SLOTS:
         QCOMPARE(lists.subjectText, subjectText);
     }
 
-    // The window's start-up: the year's lists, then the grade book's years
-    // and the class lists' after them; class lists not read add none.
-    void startup_data()
+    // The window's start-up: the grade book's latest year and its lists, or
+    // the school year of the day when the sheets carry none.
+    void startYear_data()
+    {
+        QTest::addColumn<QByteArray>("gradeBook");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("teachers");
+        QTest::addColumn<QString>("teacherText");
+        QTest::addColumn<QStringList>("subjects");
+        QTest::addColumn<QString>("subjectText");
+        QTest::newRow("latest year met first")
+            << book({u"2012-2013|C|Z"_s, u"2010-2011|A|X"_s, u"2012-2013|D|W"_s, u"2010-2011|B|Y"_s})
+            << QDate(2027, 1, 5) << u"2012-2013"_s << QStringList{u"C"_s, u"D"_s} << u"D"_s
+            << QStringList{u"Z"_s, u"W"_s} << u"W"_s;
+        QTest::newRow("latest year between others")
+            << book({u"2011-2012|C|Z"_s, u"2013-2014|A|X"_s, u"2010-2011|B|Y"_s}) << QDate(2011, 1, 5) << u"2013-2014"_s
+            << QStringList{u"A"_s} << u"A"_s << QStringList{u"X"_s} << u"X"_s;
+        QTest::newRow("no sheets, only class lists") << QByteArray() << QDate(2027, 1, 5) << u"2026-2027"_s
+                                                     << QStringList() << QString() << QStringList() << QString();
+        QTest::newRow("no school year in the sheets")
+            << book({u"2010-2012|A|X"_s}) << QDate(2027, 9, 1) << u"2027-2028"_s << QStringList() << QString()
+            << QStringList() << QString();
+    }
+    void startYear()
+    {
+        QFETCH(QByteArray, gradeBook);
+        QFETCH(QDate, today);
+        QFETCH(QString, year);
+        QFETCH(QStringList, teachers);
+        QFETCH(QString, teacherText);
+        QFETCH(QStringList, subjects);
+        QFETCH(QString, subjectText);
+        // Class lists of another year have no say in it.
+        const store::ClassListBook classLists(*cp1251::encode(u"|2030-2031;0701Аа,|\r\n"_s));
+        const Startup startup = buildStartup(store::GradeBook(gradeBook), &classLists, today);
+        QCOMPARE(startup.year, year);
+        QCOMPARE(startup.lists.teachers, teachers);
+        QCOMPARE(startup.lists.teacherText, teacherText);
+        QCOMPARE(startup.lists.subjects, subjects);
+        QCOMPARE(startup.lists.subjectText, subjectText);
+    }
+
+    // The years the year box adds: the grade book's, then the class lists'
+    // after them; class lists not read add none.
+    void startupYears_data()
     {
         QTest::addColumn<bool>("listsRead");
         QTest::addColumn<QStringList>("years");
@@ -114,17 +158,14 @@ private Q_SLOTS:
             << true << QStringList{u"2011-2012"_s, u"2010-2011"_s, u"2015-2016"_s, u"2010-2011"_s};
         QTest::newRow("class lists not read") << false << QStringList{u"2011-2012"_s, u"2010-2011"_s};
     }
-    void startup()
+    void startupYears()
     {
         QFETCH(bool, listsRead);
         QFETCH(QStringList, years);
         const store::GradeBook gradeBook(book({u"2011-2012|C|Z"_s, u"2010-2011|A|X"_s, u"2010-2011|B|Y"_s}));
         const store::ClassListBook classLists(*cp1251::encode(u"|2015-2016;0701Аа,|\r\n|2010-2011;0501Бб,|\r\n"_s));
-        const Startup startup = buildStartup(gradeBook, listsRead ? &classLists : nullptr, u"2010-2011");
-        QCOMPARE(startup.lists.teachers, (QStringList{u"A"_s, u"B"_s}));
-        QCOMPARE(startup.lists.teacherText, u"B"_s);
-        QCOMPARE(startup.lists.subjects, (QStringList{u"X"_s, u"Y"_s}));
-        QCOMPARE(startup.lists.subjectText, u"Y"_s);
+        const Startup startup = buildStartup(gradeBook, listsRead ? &classLists : nullptr, QDate(2027, 1, 5));
+        QCOMPARE(startup.year, u"2011-2012"_s);
         QCOMPARE(startup.years, years);
     }
 

@@ -67,7 +67,9 @@ CHAINS = {
         ("push button", "Выход", "", []),
     ],
     "monitor": [
-        ("combo box", "Уч. год", "Учебный год, например 2010-2011; «Общий» — все годы для данных по учителю", []),
+        # The worked school opens on its latest year, 2011-2012: Up picks 2010-2011.
+        ("combo box", "Уч. год", "Учебный год, например 2010-2011; «Общий» — все годы для данных по учителю",
+         ["key", "Up"]),
         ("combo box", "Учитель", "Учитель, как в ведомостях", []),
         ("combo box", "Предмет", "Предмет, как в ведомостях", []),
         ("list", "Класс", "Класс от 5 до 11", ["key", "7"]),
@@ -335,6 +337,8 @@ def check_monitor(bin_dir):
         table = find(app, "table", "Таблица результатов")
         check(table.queryTable().nRows == 0, "a table before any report")
         for node in follow_chain(app, CHAINS["monitor"]):
+            if node.name == "Уч. год":
+                wait_for(lambda: combo_text(node) == "2010-2011", "the year 2010-2011")
             if node.name == "Кол-во час.":
                 wait_for(lambda: combo_text(node) == "2", "2 hours a week")
         expect_table(table, CLASS_TABLE, "the class report")

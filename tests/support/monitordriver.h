@@ -27,6 +27,16 @@ public:
     {
         m_target->findChild<QComboBox *>(QLatin1String(combo))->setEditText(text);
     }
+    // Chooses the item of the year box, as a pick from its list does: the
+    // teacher and subject lists become the year's.
+    void chooseYear(const QString &year) const
+    {
+        auto *combo = m_target->findChild<QComboBox *>(u"Combo6"_s);
+        const int index = combo->findText(year);
+        QVERIFY2(index >= 0, qPrintable(year));
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
     void click(const char *button) const
     {
         QTest::mouseClick(m_target->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);

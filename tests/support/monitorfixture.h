@@ -20,8 +20,14 @@
 class MonitorFixture : public MonitorDriver
 {
 protected:
-    // On the worked school.
-    void openWindow() { openWindow(workedschool::classLists(), workedschool::gradeBook()); }
+    // On the worked school, its year 2010-2011 chosen (the window opens on
+    // its latest, 2011-2012).
+    void openWindow()
+    {
+        openWindow(workedschool::classLists(), workedschool::gradeBook());
+        if (!QTest::currentTestFailed())
+            chooseYear(u"2010-2011"_s);
+    }
 
     // On spisok.txt and uhet.txt holding these texts. A file that cannot be
     // written or a window that is never exposed fails the test: look at

@@ -47,6 +47,7 @@ private Q_SLOTS:
         openWindow(chartfixture::classLists(), chartfixture::gradeBook());
         if (QTest::currentTestFailed())
             return;
+        chooseYear(u"2010-2011"_s); // the window opens on the latest, 2011-2012
         m_chart = m_window->findChild<ChartWindow *>(u"ChartWindow"_s);
         m_show = m_window->findChild<QAction *>(u"ShowChart"_s);
     }
