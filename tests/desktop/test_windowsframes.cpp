@@ -78,6 +78,7 @@ private Q_SLOTS:
         QTRY_VERIFY(area.contains(drawnRect(window)));
 
         MonitorDriver user(&window);
+        user.chooseYear(u"2010-2011"_s); // the worked school opens on 2011-2012
         user.setText("Combo8", u"Петрова"_s);
         user.setText("Combo7", u"Алгебра"_s);
         user.pickClass(u"7"_s);
