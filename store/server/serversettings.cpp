@@ -9,6 +9,9 @@ namespace store::server {
 SettingsRead parseServerSettings(QByteArrayView text)
 {
     ServerSettings settings;
+    // A byte-order mark, which older Notepads write, is no part of the first name.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
     const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].section(QLatin1Char('#'), 0, 0).trimmed();

@@ -74,6 +74,9 @@ private Q_SLOTS:
                                   << QString() << "10.0.0.5:5433" << 15000;
         QTest::newRow("the default port")
             << QByteArray("host=srv\r\ndatabase=school\r\n") << QString() << "srv:5432" << 15000;
+        // Notepad of older Windows saves UTF-8 with a byte-order mark.
+        QTest::newRow("a byte-order mark")
+            << QByteArray("\xEF\xBB\xBFhost=srv\r\ndatabase=school\r\n") << QString() << "srv:5432" << 15000;
         QTest::newRow("a timeout") << QByteArray("host=srv\ndatabase=school\ntimeout = 40\n") << QString() << "srv:5432"
                                    << 40000;
         QTest::newRow("a timeout below the lock's wait")
