@@ -138,7 +138,7 @@ NewYearWindow::NewYearWindow(std::shared_ptr<const store::RecordStore> store, QW
     layout->addWidget(m_note);
     layout->addLayout(buttons);
 
-    const store::BookRead<store::ClassListBook> lists = m_store->classLists();
+    store::BookRead<store::ClassListBook> lists = m_store->classLists();
     if (lists.error)
         m_note->setText(lists.error->message());
     const QStringList years = classListYears(lists.book);
@@ -151,7 +151,11 @@ NewYearWindow::NewYearWindow(std::shared_ptr<const store::RecordStore> store, QW
         }
     }
     connect(m_from, &QComboBox::currentIndexChanged, this, &NewYearWindow::loadYear);
-    loadYear();
+    // The lists just read serve the first year; a failed read is tried again and told.
+    if (lists.error)
+        loadYear();
+    else
+        showYear(std::move(lists.book));
 }
 
 void NewYearWindow::loadYear()
@@ -161,7 +165,12 @@ void NewYearWindow::loadYear()
         common::showWarning(this, lists.error->message(), lists.error->details());
         return;
     }
-    m_classLists = std::move(lists.book);
+    showYear(std::move(lists.book));
+}
+
+void NewYearWindow::showYear(store::ClassListBook lists)
+{
+    m_classLists = std::move(lists);
     m_choices.fromYear = m_from->currentText();
     m_choices.pages = m_loadedPages = yearPages(m_classLists, m_choices.fromYear);
     const QString next = nextSchoolYear(m_choices.fromYear);

@@ -44,6 +44,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The pages of the year picked, from the lists read.
+    void showYear(store::ClassListBook lists);
     // Ticks other than those the year was loaded with, or newcomers typed.
     bool holdsUnsavedChoices() const;
     void showPages();

@@ -6,14 +6,11 @@
 #include "gradebook/gradebookwindow.h"
 #include "roster/rosterwindow.h"
 #include "store/server/serverstore.h"
+#include "tests/support/loopbackports.h"
 #include "tests/support/messageboxes.h"
 
 #include <QElapsedTimer>
 #include <QTest>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -23,33 +20,6 @@ namespace {
 
 // One connect's wait, as the store's connects take it.
 constexpr int kConnectMs = 5000;
-
-// A port on the loopback that is listened on and never read: the system
-// completes each connect, libpq then waits for an answer in vain.
-class SilentPort final
-{
-public:
-    SilentPort()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(m_fd, 16) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(m_fd); }
-    SilentPort(const SilentPort &) = delete;
-    SilentPort &operator=(const SilentPort &) = delete;
-
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 using Start = std::function<std::unique_ptr<QWidget>(std::shared_ptr<const store::RecordStore>)>;
 

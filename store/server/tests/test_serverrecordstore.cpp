@@ -2,37 +2,14 @@
 // PostgreSQL server the test starts.
 #include "store/server/serverstore.h"
 #include "store/tests/recordstorecontract.h"
+#include "tests/support/loopbackports.h"
 #include "tests/support/schooldatabase.h"
 
 #include <QTest>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A port of this computer that nothing listens on.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), size) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-} // namespace
 
 class TestServerRecordStore final : public RecordStoreContract
 {

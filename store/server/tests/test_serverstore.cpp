@@ -8,6 +8,7 @@
 #include "store/plan.h"
 #include "store/server/serverstore.h"
 #include "store/tests/recordstorecases.h"
+#include "tests/support/loopbackports.h"
 #include "tests/support/schooldatabase.h"
 #include "tests/support/testfiles.h"
 
@@ -15,9 +16,6 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 using store::Records;
@@ -29,31 +27,6 @@ namespace {
 
 const QString kDatabase = QStringLiteral("school");
 const QString kTeacher = QStringLiteral("ivanova");
-
-// A port that takes connections and never answers, as a server that hangs.
-class SilentPort final
-{
-public:
-    SilentPort()
-        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(m_fd, 4) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(m_fd); }
-    SilentPort(const SilentPort &) = delete;
-    SilentPort &operator=(const SilentPort &) = delete;
-    int port() const { return m_port; }
-
-private:
-    int m_fd;
-    int m_port = 0;
-};
 
 // What a correction came to.
 enum class Outcome { Done, Changed, Refused, JournalRefused };

@@ -3,12 +3,10 @@
 // details; words not known shown as they came; a folder's messages as
 // ever. Against a server the test starts, the words libpq really gives.
 #include "store/server/serverstore.h"
+#include "tests/support/loopbackports.h"
 #include "tests/support/schooldatabase.h"
 
 #include <QTest>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 using store::Records;
@@ -18,22 +16,6 @@ using namespace store::server;
 namespace {
 
 const QString kWhere = u"10.0.0.5:5432"_s;
-
-// A port nothing listens on.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), size) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 } // namespace
 
